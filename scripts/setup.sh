@@ -1,0 +1,35 @@
+# Shared by ./run and ./test: install what is missing, configure and build.
+# Sourced; expects KELVADA_ROOT to be set.
+
+KELVADA_PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
+libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond"
+
+kelvada_missing_packages() {
+    local missing=""
+    for pkg in $KELVADA_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
+    done
+    echo "$missing"
+}
+
+kelvada_install_packages() {
+    local missing
+    missing=$(kelvada_missing_packages)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Kelvada needs these Debian packages:$missing" >&2
+        echo "Install them as root (apt-get install$missing) and run this command again." >&2
+        exit 1
+    fi
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+}
+
+kelvada_build() {
+    local build_dir="$KELVADA_ROOT/build"
+    cmake -S "$KELVADA_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$build_dir" -j"$(nproc)"
+}

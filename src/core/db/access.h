@@ -1,0 +1,59 @@
+#pragma once
+// The operations every part of the program uses to read and write the database, and the two
+// standard failure boxes. Conventions: a list query walks RunQuery's rows and closes the dataset;
+// a one-value query reports its own failure; commands raise EDatabase, which the caller shows with
+// ShowUpdateError (after rolling back its transaction).
+
+#include "db/dataset.h"
+
+#include <QStringList>
+
+namespace kelvada {
+
+class Prompter;
+
+// The named datasets of the main window; each has its own connection.
+struct Datasets {
+    Dataset dsCom{QStringLiteral("dsCom")};
+    Dataset dsQry{QStringLiteral("dsQry")};
+    Dataset dsCom2{QStringLiteral("dsCom2")};
+    Dataset dsCom3{QStringLiteral("dsCom3")};
+    Dataset dsExt{QStringLiteral("dsExt")};
+    // Sets the main database file on every dataset but dsExt.
+    void setDatabaseFile(const QString& fileName);
+};
+
+void RunQuery(Dataset& ds, const QString& sql);
+bool QueryInteger(Dataset& ds, const QString& sql, int& value, Prompter& prompter);
+bool QueryFloat(Dataset& ds, const QString& sql, double& value, Prompter& prompter);
+bool QueryString(Dataset& ds, const QString& sql, QString& value, Prompter& prompter);
+void ExecCommand(Dataset& ds, const QString& sql);
+void BeginTransaction(Dataset& ds);
+void CommitTransaction(Dataset& ds);
+void RollbackTransaction(Dataset& ds);
+void AttachDatabase(Dataset& ds, const QString& fileName, const QString& alias);
+void DetachDatabase(Dataset& ds, const QString& alias);
+int LastInsertID(Dataset& ds);
+void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns);
+
+// Rolls back unless committed: for code paths that may throw between begin and commit.
+class Transaction {
+public:
+    explicit Transaction(Dataset& ds);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Dataset& ds_;
+    bool active_ = true;
+};
+
+// The standard boxes: "Database query error." and "Database update error." with SQL and error.
+void ShowQueryError(Prompter& prompter, const EDatabase& error);
+void ShowUpdateError(Prompter& prompter, const EDatabase& error);
+QString QueryErrorText(const EDatabase& error);
+QString UpdateErrorText(const EDatabase& error);
+
+} // namespace kelvada

@@ -1,0 +1,210 @@
+#include "db/dataset.h"
+
+#include <sqlite3.h>
+
+namespace kelvada {
+
+namespace {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+} // namespace
+
+EDatabase::EDatabase(const QString& sql, const QString& errorText)
+    : std::runtime_error(errorText.toStdString()), sql_(sql), errorText_(errorText)
+{
+}
+
+Field::Field(QString name, Type type, qint64 integer, double real, QString text)
+    : name_(std::move(name)), type_(type), integer_(integer), real_(real), text_(std::move(text))
+{
+}
+
+void Dataset::ConnectionCloser::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+
+Dataset::Dataset(QString name) : name_(std::move(name)) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setDatabaseName(const QString& fileName)
+{
+    if (fileName == fileName_) return;
+    disconnect();
+    fileName_ = fileName;
+}
+
+void Dataset::disconnect()
+{
+    close();
+    db_.reset();
+}
+
+sqlite3* Dataset::connection()
+{
+    if (!db_) {
+        sqlite3* raw = nullptr;
+        lastResult_ = sqlite3_open(fileName_.toUtf8().constData(), &raw);
+        db_.reset(raw);
+        if (lastResult_ != SQLITE_OK) {
+            const QString error = errorText();
+            db_.reset();
+            throw EDatabase(sql_, error);
+        }
+    }
+    return db_.get();
+}
+
+void Dataset::fail()
+{
+    const QString error = errorText();
+    close();
+    throw EDatabase(sql_, error);
+}
+
+void Dataset::open()
+{
+    close();
+    sqlite3* db = connection();
+    const QByteArray text = sql_.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    lastResult_ = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, nullptr);
+    Statement stmt(raw);
+    if (lastResult_ != SQLITE_OK) fail();
+    if (!stmt) {
+        // An empty text: an empty result.
+        open_ = true;
+        return;
+    }
+    const int count = sqlite3_column_count(stmt.get());
+    for (int i = 0; i < count; ++i) columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+    while ((lastResult_ = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        std::vector<Cell> row(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            Cell& cell = row[static_cast<size_t>(i)];
+            switch (sqlite3_column_type(stmt.get(), i)) {
+            case SQLITE_NULL: cell.type = Field::Type::Null; continue;
+            case SQLITE_INTEGER: cell.type = Field::Type::Integer; break;
+            case SQLITE_FLOAT: cell.type = Field::Type::Float; break;
+            case SQLITE_TEXT: cell.type = Field::Type::Text; break;
+            default: cell.type = Field::Type::Blob; break;
+            }
+            cell.integer = sqlite3_column_int64(stmt.get(), i);
+            cell.real = sqlite3_column_double(stmt.get(), i);
+            const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
+            cell.text = QString::fromUtf8(chars, sqlite3_column_bytes(stmt.get(), i));
+        }
+        rows_.push_back(std::move(row));
+    }
+    if (lastResult_ != SQLITE_DONE) {
+        columns_.clear();
+        rows_.clear();
+        fail();
+    }
+    open_ = true;
+    current_ = 0;
+}
+
+void Dataset::close()
+{
+    open_ = false;
+    columns_.clear();
+    rows_.clear();
+    current_ = 0;
+}
+
+void Dataset::next()
+{
+    if (current_ < rows_.size()) ++current_;
+}
+
+QString Dataset::fieldName(int index) const
+{
+    return columns_.value(index);
+}
+
+Field Dataset::makeField(int index) const
+{
+    if (eof()) return Field(columns_.value(index), Field::Type::Null, 0, 0, {});
+    const Cell& cell = rows_[current_][static_cast<size_t>(index)];
+    return Field(columns_.at(index), cell.type, cell.integer, cell.real, cell.text);
+}
+
+Field Dataset::field(const QString& name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0) return makeField(i);
+    throw EDatabase(sql_, QStringLiteral("Field '%1' not found").arg(name));
+}
+
+Field Dataset::field(int index) const
+{
+    if (index < 0 || index >= columns_.size())
+        throw EDatabase(sql_, QStringLiteral("Field index %1 out of range").arg(index));
+    return makeField(index);
+}
+
+void Dataset::execSQL(const QString& sql)
+{
+    sql_ = sql;
+    execSQL();
+}
+
+void Dataset::execSQL()
+{
+    close();
+    sqlite3* db = connection();
+    const QByteArray text = sql_.toUtf8();
+    const char* tail = text.constData();
+    const char* end = tail + text.size();
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        lastResult_ = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &raw, &tail);
+        Statement stmt(raw);
+        if (lastResult_ != SQLITE_OK) fail();
+        if (!stmt) continue; // whitespace or a comment
+        while ((lastResult_ = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        if (lastResult_ != SQLITE_DONE) fail();
+    }
+}
+
+QString Dataset::errorText() const
+{
+    const int code = db_ ? sqlite3_errcode(db_.get()) : lastResult_;
+    const char* message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(lastResult_);
+    return ResultCodeName(code) + QStringLiteral(" - ") + QString::fromUtf8(message);
+}
+
+qint64 Dataset::lastInsertRowId()
+{
+    return sqlite3_last_insert_rowid(connection());
+}
+
+int Dataset::changes()
+{
+    return sqlite3_changes(connection());
+}
+
+QString ResultCodeName(int code)
+{
+    static const char* const names[] = {
+        "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+        "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+        "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+        "SQLITE_RANGE",    "SQLITE_NOTADB",   "SQLITE_NOTICE",   "SQLITE_WARNING",
+    };
+    if (code >= 0 && code < static_cast<int>(std::size(names))) return QString::fromLatin1(names[code]);
+    if (code == SQLITE_ROW) return QStringLiteral("SQLITE_ROW");
+    if (code == SQLITE_DONE) return QStringLiteral("SQLITE_DONE");
+    return QStringLiteral("Unknow Return Value");
+}
+
+} // namespace kelvada

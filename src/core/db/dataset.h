@@ -1,0 +1,120 @@
+#pragma once
+// A dataset runs one SQL text at a time on its own SQLite connection. The connection opens on first
+// use with SQLite's default settings; a query loads its whole result into memory (results are small
+// lists of catalogue and project rows) and is walked with eof()/next().
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace kelvada {
+
+// A failed prepare, step or column lookup: the statement and the connection's ErrorText.
+class EDatabase : public std::runtime_error {
+public:
+    EDatabase(const QString& sql, const QString& errorText);
+    const QString& sql() const { return sql_; }
+    const QString& errorText() const { return errorText_; }
+
+private:
+    QString sql_;
+    QString errorText_;
+};
+
+// One value of the current row.
+class Field {
+public:
+    enum class Type { Null, Integer, Float, Text, Blob };
+    Field() = default;
+    Field(QString name, Type type, qint64 integer, double real, QString text);
+
+    const QString& name() const { return name_; }
+    bool isNull() const { return type_ == Type::Null; }
+    QString asString() const { return text_; }
+    qint64 asInt64() const { return integer_; }
+    int asInteger() const { return static_cast<int>(integer_); }
+    double asFloat() const { return real_; }
+
+private:
+    QString name_;
+    Type type_ = Type::Null;
+    qint64 integer_ = 0;
+    double real_ = 0;
+    QString text_;
+};
+
+class Dataset {
+public:
+    explicit Dataset(QString name = {});
+    ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    const QString& name() const { return name_; }
+    // Changing the file closes the connection; the next use opens the new file.
+    void setDatabaseName(const QString& fileName);
+    const QString& databaseName() const { return fileName_; }
+
+    void setSQL(const QString& sql) { sql_ = sql; }
+    const QString& sql() const { return sql_; }
+
+    // Runs the SQL text as a query and loads all rows; positions on the first row.
+    void open();
+    void close();
+    bool isOpen() const { return open_; }
+    bool eof() const { return !open_ || current_ >= rows_.size(); }
+    void next();
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+
+    int fieldCount() const { return static_cast<int>(columns_.size()); }
+    QString fieldName(int index) const;
+    // Column of the current row by name (case-insensitive) or position; raises EDatabase when absent.
+    Field field(const QString& name) const;
+    Field field(int index) const;
+    Field operator[](const QString& name) const { return field(name); }
+
+    // Prepares and runs the SQL text to completion (all its statements).
+    void execSQL();
+    void execSQL(const QString& sql);
+
+    // Name of the connection's last result code, " - ", and SQLite's message.
+    QString errorText() const;
+    qint64 lastInsertRowId();
+    int changes();
+    // Closes the connection (and drops the result); the next use reopens it.
+    void disconnect();
+
+private:
+    struct Cell {
+        Field::Type type = Field::Type::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QString text;
+    };
+    sqlite3* connection();
+    [[noreturn]] void fail();
+    Field makeField(int index) const;
+
+    QString name_;
+    QString fileName_;
+    QString sql_;
+    struct ConnectionCloser {
+        void operator()(sqlite3* db) const;
+    };
+    std::unique_ptr<sqlite3, ConnectionCloser> db_;
+    int lastResult_ = 0;
+    bool open_ = false;
+    QStringList columns_;
+    std::vector<std::vector<Cell>> rows_;
+    size_t current_ = 0;
+};
+
+// Symbolic name of an SQLite result code as the C interface spells it.
+QString ResultCodeName(int code);
+
+} // namespace kelvada

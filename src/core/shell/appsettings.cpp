@@ -1,0 +1,11 @@
+#include "shell/appsettings.h"
+
+namespace kelvada {
+
+TAppSettings& AppSettings()
+{
+    static TAppSettings settings;
+    return settings;
+}
+
+} // namespace kelvada

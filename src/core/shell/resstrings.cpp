@@ -1,0 +1,43 @@
+#include "shell/resstrings.h"
+
+#include <QHash>
+
+namespace kelvada {
+
+namespace {
+
+QHash<QString, QString>& overrides()
+{
+    static QHash<QString, QString> table;
+    return table;
+}
+
+QString qualified(const QString& group, const QString& name)
+{
+    return group + QLatin1Char('.') + name;
+}
+
+} // namespace
+
+QString GetResString(const ResString& entry)
+{
+    return GetResString(QString::fromLatin1(entry.group), QString::fromLatin1(entry.name),
+                        QString::fromUtf8(entry.text));
+}
+
+QString GetResString(const QString& group, const QString& name, const QString& defaultText)
+{
+    return overrides().value(qualified(group, name), defaultText);
+}
+
+void SetResString(const QString& group, const QString& name, const QString& text)
+{
+    overrides().insert(qualified(group, name), text);
+}
+
+void ResetResStrings()
+{
+    overrides().clear();
+}
+
+} // namespace kelvada

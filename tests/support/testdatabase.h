@@ -1,0 +1,39 @@
+#pragma once
+// Temporary databases for tests: the schema plus a catalogue (the delivered one or a fixture), in a
+// file that is removed with the object.
+
+#include "db/access.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kelvada::test {
+
+class TestDatabase {
+public:
+    // The schema and the delivered catalogue.
+    TestDatabase();
+    // The schema plus the given SQL files (absolute, or relative to the fixtures folder).
+    explicit TestDatabase(const QStringList& scripts);
+
+    const QString& fileName() const { return fileName_; }
+    Datasets& datasets() { return datasets_; }
+    Dataset& dsCom() { return datasets_.dsCom; }
+    // Runs SQL directly; fails the test on an error.
+    void exec(const QString& sql);
+    // First column of the first row as text ("" when no row).
+    QString value(const QString& sql);
+    int count(const QString& sql) { return value(sql).toInt(); }
+    // A folder that lives as long as the database, for further files.
+    QString dir() const { return dir_.path(); }
+
+private:
+    void build(const QStringList& scripts);
+    QTemporaryDir dir_;
+    QString fileName_;
+    Datasets datasets_;
+};
+
+QString FixturePath(const QString& name);
+
+} // namespace kelvada::test
