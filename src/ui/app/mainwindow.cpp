@@ -1,0 +1,365 @@
+#include "ui/app/mainwindow.h"
+
+#include "shell/appsettings.h"
+#include "shell/resources.h"
+#include "shell/resstrings.h"
+#include "shell/textformat.h"
+#include "ui/app/aboutdialog.h"
+#include "ui/app/progressdialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kelvada::ui {
+
+namespace {
+
+constexpr char kDatabaseFile[] = "pelkom.sdb";
+
+inline constexpr ResString serrfilenotexists{"AppConsts", "serrfilenotexists", "The file \"%s\" does not exist."};
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& caption)
+{
+    QMenu* sub = menu->addMenu(caption);
+    sub->setObjectName(QString::fromLatin1(name));
+    sub->menuAction()->setObjectName(QString::fromLatin1(name));
+    return sub;
+}
+
+} // namespace
+
+TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("fMain"));
+    resize(760, 680);
+    setMinimumSize(760, 540);
+
+    tvNav = new QTreeWidget;
+    tvNav->setObjectName(QStringLiteral("tvNav"));
+    tvNav->header()->hide();
+    tvNav->setRootIsDecorated(true);
+    tvNav->setExpandsOnDoubleClick(false);
+    tvNav->setMinimumWidth(150);
+    nbUI = new QStackedWidget;
+    nbUI->setObjectName(QStringLiteral("nbUI"));
+    sMain = new QSplitter(Qt::Horizontal);
+    sMain->setObjectName(QStringLiteral("sMain"));
+    sMain->addWidget(tvNav);
+    sMain->addWidget(nbUI);
+    sMain->setChildrenCollapsible(false);
+    sMain->setStretchFactor(1, 1);
+    sMain->setSizes({197, 563});
+    nbUI->setMinimumWidth(180);
+    setCentralWidget(sMain);
+
+    buildMenus();
+    buildPages();
+    // The window sees key presses before its controls (Escape on a manhole node).
+    qApp->installEventFilter(this);
+}
+
+TfMain::~TfMain()
+{
+    qApp->removeEventFilter(this);
+    datasets_.dsQry.close();
+}
+
+QString TfMain::VersionLabel()
+{
+    return QStringLiteral("v2.32");
+}
+
+QString TfMain::GetAppTitle() const
+{
+    QString title = Format(QStringLiteral("%s %s"), GetResString(AppConsts::SAppTitle), VersionLabel());
+    if (AppSettings().MaintenanceMode) title += QStringLiteral(" - ") + GetResString(AppConsts::scapmaintenancemode);
+    return title;
+}
+
+void TfMain::buildMenus()
+{
+    QMenuBar* mMain = menuBar();
+    mMain->setObjectName(QStringLiteral("mMain"));
+    QMenu* file = mMain->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("miFile"));
+    AddItem(file, "miLogin", tr("&Login as Maintainer"));
+    file->addSeparator()->setObjectName(QStringLiteral("miSep1"));
+    connect(AddItem(file, "miExit", tr("&Exit")), &QAction::triggered, this, &TfMain::miExitClick);
+
+    QMenu* settings = mMain->addMenu(tr("&Settings"));
+    settings->setObjectName(QStringLiteral("miSettingsMenu"));
+    AddItem(settings, "miSettings", tr("&Settings..."));
+
+    QMenu* help = mMain->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("miHelp"));
+    QList<QAction*> helpItems;
+    helpItems << AddItem(help, "miUserGuide", tr("&User's Guide")) << AddItem(help, "miTechRef", tr("&Technical Reference"))
+              << AddItem(help, "miAppRef", tr("&Application Reference"));
+    help->addSeparator();
+    QMenu* sys80 = AddSubmenu(help, "miSys80", tr("System 80"));
+    helpItems << AddItem(sys80, "miSys80FJ", tr("Flanged Jointing"));
+    QMenu* sys100 = AddSubmenu(help, "miSys100", tr("System 100"));
+    helpItems << AddItem(sys100, "miSys100FJ", tr("Flanged Jointing"))
+              << AddItem(sys100, "miSys100RJ", tr("Rubber Jointing"))
+              << AddItem(sys100, "miSys100FJLD", tr("Flanged Jointing with Ladder"))
+              << AddItem(sys100, "miSys100RJLD", tr("Rubber Jointing with Ladder"));
+    QMenu* mixed = AddSubmenu(help, "miSysMxd", tr("Mixed System with Chamber"));
+    helpItems << AddItem(mixed, "miSysMxdFJ", tr("Flanged Jointing")) << AddItem(mixed, "miBaseFlow", tr("Flow-through Base"))
+              << AddItem(mixed, "miBaseEnd", tr("End Base"));
+    QMenu* sinking = AddSubmenu(help, "miSysWS", tr("Water Sinking System"));
+    helpItems << AddItem(sinking, "miSinkBaseFlow", tr("Flow-through Sinkhole Base"))
+              << AddItem(sinking, "miSinkBaseEnd", tr("End Sinkhole Base"));
+    for (QAction* item : helpItems) connect(item, &QAction::triggered, this, &TfMain::HelpMenuItemClick);
+    help->addSeparator();
+    connect(AddItem(help, "miAbout", tr("&About")), &QAction::triggered, this, &TfMain::miAboutClick);
+}
+
+QWidget* TfMain::buildEditorPage(const QString& name, const QString& header, const QString& headerImage)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    auto* image = new QLabel(page);
+    image->setObjectName(headerImage);
+    auto* caption = new QLabel(header, page);
+    caption->setObjectName(QStringLiteral("l") + name.mid(1) + QStringLiteral("Hdr"));
+    QFont font = caption->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    caption->setFont(font);
+    layout->addWidget(image);
+    layout->addWidget(caption);
+    layout->addStretch();
+    nbUI->addWidget(page);
+    return page;
+}
+
+void TfMain::buildPages()
+{
+    pDummy = new QWidget;
+    pDummy->setObjectName(QStringLiteral("pDummy"));
+    pDummy->setAutoFillBackground(true);
+    QPalette white = pDummy->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pDummy->setPalette(white);
+    imgAppLogo = new QLabel(pDummy);
+    imgAppLogo->setObjectName(QStringLiteral("imgAppLogo"));
+    imgAppLogo->setAlignment(Qt::AlignCenter);
+    auto* dummyLayout = new QVBoxLayout(pDummy);
+    dummyLayout->addWidget(imgAppLogo);
+    nbUI->addWidget(pDummy);
+    pPrj = buildEditorPage(QStringLiteral("pPrj"), tr("Input Project"), QStringLiteral("imgPrjHdr"));
+    pSct = buildEditorPage(QStringLiteral("pSct"), tr("Input Section"), QStringLiteral("imgSctHdr"));
+    pMnh = buildEditorPage(QStringLiteral("pMnh"), tr("Input Manhole"), QStringLiteral("imgMnhHdr"));
+    pMt = buildEditorPage(QStringLiteral("pMt"), tr("Maintenance"), QStringLiteral("imgMtHdr"));
+}
+
+void TfMain::loadPictures()
+{
+    QImage appLogo;
+    if (!LoadResourcePicture(appLogo, QStringLiteral("applogo"))) HaltExecutableCorrupt();
+    if (!LoadResourcePicture(headerPicture_, QStringLiteral("prnlogo"))) HaltExecutableCorrupt();
+    if (!LoadResourcePicture(ellipseGlyph_, QStringLiteral("ellipse"))) HaltExecutableCorrupt();
+    imgAppLogo->setPixmap(QPixmap::fromImage(appLogo));
+    const QPixmap header = QPixmap::fromImage(headerPicture_);
+    for (const char* name : {"imgMtHdr", "imgPrjHdr", "imgSctHdr", "imgMnhHdr"})
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name))) label->setPixmap(header);
+}
+
+void TfMain::checkVersionInfo()
+{
+    bool buildNoOk = false;
+    bool buildDateOk = false;
+    if (!ReadVersionInfo(buildNo_, buildDate_)) HaltExecutableCorrupt();
+    if (buildNo_.toInt(&buildNoOk) == 0 || !buildNoOk) HaltExecutableCorrupt();
+    if (buildDate_.toInt(&buildDateOk) == 0 || !buildDateOk) HaltExecutableCorrupt();
+}
+
+bool TfMain::checkDatabaseFile()
+{
+    const QString fileName = QString::fromLatin1(kDatabaseFile);
+    if (QFileInfo::exists(fileName)) return true;
+    prompter_.error(Format(GetResString(AppConsts::serrdbnotfound), fileName));
+    exitCode_ = kExitFatal;
+    return false;
+}
+
+void TfMain::LoadMtNodes()
+{
+    tnMt = new QTreeWidgetItem(QStringList{GetResString(AppConsts::scapmaintenance)});
+    tvNav->insertTopLevelItem(0, tnMt);
+}
+
+void TfMain::AddProjectsRoot()
+{
+    tnPrj = new QTreeWidgetItem(QStringList{GetResString(AppConsts::scapprojects)});
+    tvNav->addTopLevelItem(tnPrj);
+}
+
+bool TfMain::FormCreate()
+{
+    closing_ = false;
+    redrawSuspended_ = false;
+    tnMt = tnPrj = tnLastIns = nullptr;
+    try {
+        loadPictures();
+        checkVersionInfo();
+    } catch (const EFatalStop& stop) {
+        exitCode_ = stop.exitCode;
+        return false;
+    }
+    if (!checkDatabaseFile()) return false;
+    datasets_.setDatabaseFile(QString::fromLatin1(kDatabaseFile));
+    setWindowTitle(GetAppTitle());
+    LoadMtNodes();
+    AddProjectsRoot();
+    nbUI->setCurrentWidget(pDummy);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    starting_ = false;
+    return true;
+}
+
+void TfMain::HaltOutOfMemory()
+{
+    prompter_.error(GetResString(AppConsts::serroutofmemory));
+    if (starting_) throw EFatalStop{kExitFatal};
+    std::exit(kExitFatal);
+}
+
+void TfMain::HaltExecutableCorrupt()
+{
+    prompter_.error(GetResString(AppConsts::serrexecorrupt));
+    if (starting_) throw EFatalStop{kExitFatal};
+    std::exit(kExitFatal);
+}
+
+bool TfMain::tvNavChanging()
+{
+    return true;
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    if (!closing_ && !tvNavChanging()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    event->accept();
+}
+
+void TfMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && redrawSuspended_) EnableRedraw();
+    QMainWindow::changeEvent(event);
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && key->key() == Qt::Key_Escape &&
+            key->modifiers() == Qt::NoModifier) {
+            FormKeyDown(key->key(), key->modifiers());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Escape || modifiers != Qt::NoModifier) return;
+    QTreeWidgetItem* node = tvNav->currentItem();
+    if (!node || !tnPrj) return;
+    int level = 0;
+    QTreeWidgetItem* top = node;
+    while (top->parent()) {
+        top = top->parent();
+        ++level;
+    }
+    if (top == tnPrj && level == 3) tvNav->setCurrentItem(node->parent());
+}
+
+void TfMain::miExitClick()
+{
+    // Ends at once: the unsaved-changes question belongs to closing the window only.
+    closing_ = true;
+    close();
+    qApp->quit();
+}
+
+void TfMain::miAboutClick()
+{
+    TfAbout about(this);
+    about.InitForm();
+    about.exec();
+}
+
+void TfMain::HelpMenuItemClick()
+{
+    const auto* item = qobject_cast<QAction*>(sender());
+    if (!item) return;
+    const QString path = GetResString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_") + item->objectName(), {});
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        prompter_.error(Format(GetResString(serrfilenotexists), path));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void TfMain::BeginProgress()
+{
+    progress_ = std::make_unique<TfProgress>(this);
+    progress_->show();
+    QCoreApplication::processEvents();
+}
+
+void TfMain::setPosition(int percent)
+{
+    if (progress_) progress_->setPosition(percent);
+    QCoreApplication::processEvents();
+}
+
+void TfMain::EndProgress()
+{
+    if (!progress_) return;
+    progress_->hide();
+    progress_.reset();
+}
+
+void TfMain::DisableRedraw()
+{
+    setUpdatesEnabled(false);
+    redrawSuspended_ = true;
+}
+
+void TfMain::EnableRedraw()
+{
+    setUpdatesEnabled(true);
+    repaint();
+    redrawSuspended_ = false;
+}
+
+} // namespace kelvada::ui

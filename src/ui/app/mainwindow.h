@@ -1,0 +1,120 @@
+#pragma once
+// TfMain: the main window. It owns the datasets, the navigation tree `tvNav` and the page book
+// `nbUI` with the editor pages, and runs the start-up sequence. Domain rules live in the core; the
+// window reads controls, calls the core and applies the answer.
+
+#include "db/access.h"
+#include "shell/prompter.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelvada::ui {
+
+class TfProgress;
+
+// Ends the start-up (or the program) after a fatal message; carries the exit code.
+struct EFatalStop {
+    int exitCode;
+};
+
+inline constexpr int kExitFatal = 1;
+
+class TfMain : public QMainWindow, private Progress {
+    Q_OBJECT
+public:
+    explicit TfMain(Prompter& prompter, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // The start-up sequence. Returns false when the program must end; the message has been shown and
+    // exitCode() tells the code to end with.
+    bool FormCreate();
+    int exitCode() const { return exitCode_; }
+
+    static QString VersionLabel();
+    QString GetAppTitle() const;
+
+    Datasets& datasets() { return datasets_; }
+    Prompter& prompter() { return prompter_; }
+    // Progress of long operations through the progress window.
+    Progress& progress() { return *this; }
+
+    void BeginProgress();
+    void EndProgress();
+    TfProgress* progressWindow() const { return progress_.get(); }
+    void DisableRedraw();
+    void EnableRedraw();
+    bool redrawSuspended() const { return redrawSuspended_; }
+
+    // Error box, then the end of the program (raises EFatalStop during start-up).
+    [[noreturn]] void HaltOutOfMemory();
+    [[noreturn]] void HaltExecutableCorrupt();
+
+    // The glyph of the angle fields' buttons, loaded at start-up.
+    const QImage& ellipseGlyph() const { return ellipseGlyph_; }
+
+    // Whether the selected node may be left; asks about unsaved changes.
+    virtual bool tvNavChanging();
+    bool closing() const { return closing_; }
+
+    QTreeWidget* tvNav = nullptr;
+    QStackedWidget* nbUI = nullptr;
+    QWidget* pDummy = nullptr;
+    QWidget* pPrj = nullptr;
+    QWidget* pSct = nullptr;
+    QWidget* pMnh = nullptr;
+    QWidget* pMt = nullptr;
+    QTreeWidgetItem* tnPrj = nullptr;
+    QTreeWidgetItem* tnMt = nullptr;
+    QTreeWidgetItem* tnLastIns = nullptr;
+
+public slots:
+    void miExitClick();
+    void miAboutClick();
+    void HelpMenuItemClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void begin() override { BeginProgress(); }
+    void setPosition(int percent) override;
+    void end() override { EndProgress(); }
+
+    void buildMenus();
+    void buildPages();
+    QWidget* buildEditorPage(const QString& name, const QString& header, const QString& headerImage);
+    void loadPictures();
+    void checkVersionInfo();
+    bool checkDatabaseFile();
+    void LoadMtNodes();
+    void AddProjectsRoot();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    Prompter& prompter_;
+    Datasets datasets_;
+    std::unique_ptr<TfProgress> progress_;
+    QSplitter* sMain = nullptr;
+    QLabel* imgAppLogo = nullptr;
+    QImage headerPicture_;
+    QImage ellipseGlyph_;
+    QString buildNo_;
+    QString buildDate_;
+    bool closing_ = false;
+    bool redrawSuspended_ = false;
+    bool starting_ = true;
+    int exitCode_ = 0;
+};
+
+} // namespace kelvada::ui

@@ -1,0 +1,28 @@
+#pragma once
+// The application's Prompter: message boxes and input boxes over the active window.
+
+#include "shell/prompter.h"
+
+class QWidget;
+
+namespace kelvada::ui {
+
+class MessagePrompter : public Prompter {
+public:
+    explicit MessagePrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void error(const QString& text) override;
+    void warning(const QString& text) override;
+    void information(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    Answer askYesNoCancel(const QString& text) override;
+    bool inputText(const QString& caption, const QString& prompt, QString& value) override;
+    bool inputPassword(const QString& caption, const QString& prompt, QString& value) override;
+    void beep() override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace kelvada::ui
