@@ -1,0 +1,276 @@
+// The database access layer against a real SQLite file: queries, commands, transactions, failure
+// boxes, quoting and number conversion.
+
+#include "db/access.h"
+#include "db/sqltext.h"
+#include "scriptedprompter.h"
+#include "shell/exceptions.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelvada;
+using kelvada::test::ScriptedPrompter;
+using Kind = ScriptedPrompter::Kind;
+
+class TestAccess : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<Datasets> ds_;
+
+    void createTables()
+    {
+        ExecCommand(ds_->dsCom, QStringLiteral(
+            "CREATE TABLE projekt (azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, arfolyam REAL);"
+            "CREATE TABLE AKNA (PROJEKTAZON INTEGER, Azon INTEGER PRIMARY KEY AUTOINCREMENT, MegNev TEXT);"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        QFile::remove(dir_.filePath(QStringLiteral("t.sdb")));
+        ds_ = std::make_unique<Datasets>();
+        ds_->setDatabaseFile(dir_.filePath(QStringLiteral("t.sdb")));
+        createTables();
+    }
+
+    void cleanup() { ds_.reset(); }
+
+    void queryIntegerCountsZeroRows()
+    {
+        ScriptedPrompter prompter;
+        int count = -1;
+        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM akna WHERE projektazon=1"), count,
+                             prompter));
+        QCOMPARE(count, 0);
+        QVERIFY(!ds_->dsCom.isOpen());
+    }
+
+    void failingQueryShowsQueryBox()
+    {
+        ScriptedPrompter prompter;
+        prompter.expect(Kind::Error,
+                        QStringLiteral("Database query error.\r\n(SQL=\"SELECT a FROM x\")\r\n"
+                                       "(Error=\"SQLITE_ERROR - no such table: x\")"));
+        QString value = QStringLiteral("stale");
+        QVERIFY(!QueryString(ds_->dsCom, QStringLiteral("SELECT a FROM x"), value, prompter));
+        QVERIFY(value.isEmpty());
+        QVERIFY(!ds_->dsCom.isOpen());
+        QVERIFY(prompter.allSeen());
+    }
+
+    void failingCommandGivesUpdateText()
+    {
+        try {
+            ExecCommand(ds_->dsCom, QStringLiteral("DELETE FROM x"));
+            QFAIL("no failure raised");
+        } catch (const EDatabase& error) {
+            QCOMPARE(UpdateErrorText(error),
+                     QStringLiteral("Database update error.\r\n(SQL=\"DELETE FROM x\")\r\n"
+                                    "(Error=\"SQLITE_ERROR - no such table: x\")"));
+        }
+    }
+
+    void columnsByNameAndPosition()
+    {
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev, arfolyam) VALUES ('A', 1.5)"));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev, arfolyam) VALUES ('B', NULL)"));
+        Dataset& ds = ds_->dsCom;
+        RunQuery(ds, QStringLiteral("SELECT azon, megnev, arfolyam FROM projekt ORDER BY azon"));
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(ds.field(QStringLiteral("MEGNEV")).asString(), QStringLiteral("A"));
+        QCOMPARE(ds.field(2).asFloat(), 1.5);
+        QCOMPARE(ds.fieldName(1), QStringLiteral("megnev"));
+        QVERIFY(!ds.field(QStringLiteral("arfolyam")).isNull());
+        ds.next();
+        QVERIFY(ds.field(QStringLiteral("arfolyam")).isNull());
+        QCOMPARE(ds.field(QStringLiteral("arfolyam")).asString(), QString());
+        ds.next();
+        QVERIFY(ds.eof());
+        QVERIFY_THROWS_EXCEPTION(EDatabase, ds.field(QStringLiteral("nosuchcolumn")));
+        ds.close();
+    }
+
+    void floatsIgnoreTheLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev, arfolyam) VALUES ('A', 300.25)"));
+        RunQuery(ds_->dsCom, QStringLiteral("SELECT arfolyam FROM projekt"));
+        QCOMPARE(ds_->dsCom.field(0).asFloat(), 300.25);
+        ds_->dsCom.close();
+        QLocale::setDefault(saved);
+    }
+
+    void quotedTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quotes and symbols") << QStringLiteral("O'Brien's \"A&B\" 50%");
+        QTest::newRow("doubled quote") << QStringLiteral("''");
+        QTest::newRow("injection") << QStringLiteral("x'); DROP TABLE projekt; --");
+        QTest::newRow("accents") << QStringLiteral("Árvíztűrő tükörfúrógép");
+        QTest::newRow("printf directives") << QStringLiteral("%s %d %%");
+    }
+
+    void quotedTextsRoundTrip()
+    {
+        QFETCH(QString, name);
+        ScriptedPrompter prompter;
+        ExecCommand(ds_->dsCom, FormatSQL(QStringLiteral("INSERT INTO projekt (megnev) VALUES ('%s')"), name));
+        const int id = LastInsertID(ds_->dsCom);
+        QString stored;
+        QVERIFY(QueryString(ds_->dsCom, FormatSQL(QStringLiteral("SELECT megnev FROM projekt WHERE azon=%d"), id),
+                            stored, prompter));
+        QCOMPARE(stored, name);
+        int found = 0;
+        QVERIFY(QueryInteger(ds_->dsCom,
+                             FormatSQL(QStringLiteral("SELECT count(*) as DB FROM projekt where megnev = '%s'"), name),
+                             found, prompter));
+        QCOMPARE(found, 1);
+    }
+
+    void lastInsertIdFollowsAutoincrement()
+    {
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('a')"));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('b')"));
+        QCOMPARE(LastInsertID(ds_->dsCom), 2);
+        ExecCommand(ds_->dsCom, QStringLiteral("DELETE FROM projekt WHERE azon=2"));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('c')"));
+        QCOMPARE(LastInsertID(ds_->dsCom), 3);
+        // Ids beyond 31 bits: a negative low word gives 0, otherwise the low 31 bits.
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (azon, megnev) VALUES (4294967295, 'd')"));
+        QCOMPARE(LastInsertID(ds_->dsCom), 0);
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (azon, megnev) VALUES (4294967296 + 7, 'e')"));
+        QCOMPARE(LastInsertID(ds_->dsCom), 7);
+    }
+
+    void tableColumnsInLowerCase()
+    {
+        QStringList columns{QStringLiteral("stale")};
+        GetTableColumns(ds_->dsCom, QStringLiteral("AKNA"), columns);
+        QCOMPARE(columns, (QStringList{"projektazon", "azon", "megnev"}));
+        QVERIFY(!ds_->dsCom.isOpen());
+        QVERIFY_THROWS_EXCEPTION(EDatabase, GetTableColumns(ds_->dsCom, QStringLiteral("nosuch"), columns));
+        QVERIFY(columns.isEmpty());
+    }
+
+    void transactionRollsBackOnFailure()
+    {
+        try {
+            Transaction transaction(ds_->dsCom);
+            ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('kept?')"));
+            ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO nosuch VALUES (1)"));
+            transaction.commit();
+            QFAIL("no failure raised");
+        } catch (const EDatabase& error) {
+            QCOMPARE(error.sql(), QStringLiteral("INSERT INTO nosuch VALUES (1)"));
+        }
+        ScriptedPrompter prompter;
+        int count = -1;
+        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        QCOMPARE(count, 0);
+    }
+
+    void datasetsHaveTheirOwnConnections()
+    {
+        // An open transaction on dsCom is invisible to dsCom2 until committed.
+        BeginTransaction(ds_->dsCom);
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('a')"));
+        ScriptedPrompter prompter;
+        int count = -1;
+        QVERIFY(QueryInteger(ds_->dsCom2, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        QCOMPARE(count, 0);
+        CommitTransaction(ds_->dsCom);
+        QVERIFY(QueryInteger(ds_->dsCom2, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        QCOMPARE(count, 1);
+    }
+
+    void attachAndDetach()
+    {
+        const QString other = dir_.filePath(QStringLiteral("it's other.xdb"));
+        QFile::remove(other);
+        AttachDatabase(ds_->dsCom, other, QStringLiteral("ext"));
+        ExecCommand(ds_->dsCom, QStringLiteral("CREATE TABLE ext.t (a INTEGER); INSERT INTO ext.t VALUES (5)"));
+        ScriptedPrompter prompter;
+        int value = 0;
+        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT a FROM ext.t"), value, prompter));
+        QCOMPARE(value, 5);
+        DetachDatabase(ds_->dsCom, QStringLiteral("ext"));
+        QVERIFY(QFile::exists(other));
+    }
+
+    void resultCodeNames_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ok") << 0 << "SQLITE_OK";
+        QTest::newRow("busy") << 5 << "SQLITE_BUSY";
+        QTest::newRow("constraint") << 19 << "SQLITE_CONSTRAINT";
+        QTest::newRow("notadb") << 26 << "SQLITE_NOTADB";
+        QTest::newRow("row") << 100 << "SQLITE_ROW";
+        QTest::newRow("done") << 101 << "SQLITE_DONE";
+        QTest::newRow("unknown") << 77 << "Unknow Return Value";
+    }
+
+    void resultCodeNames()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        QCOMPARE(ResultCodeName(code), name);
+    }
+
+    void toSqlNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("empty") << "hu_HU" << "" << "0.0000" << "NULL";
+        QTest::newRow("comma locale") << "hu_HU" << "1,5" << "0.0000" << "1.5000";
+        QTest::newRow("point locale") << "en_US" << "300.25" << "0.0000" << "300.2500";
+        QTest::newRow("half up") << "en_US" << "1.005" << "0.00" << "1.01";
+        QTest::newRow("negative half up") << "en_US" << "-2.5" << "0" << "-2";
+        QTest::newRow("integer mask") << "hu_HU" << "12" << "0" << "12";
+    }
+
+    void toSqlNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, mask);
+        QFETCH(QString, sql);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        const QString result = ToSQLNumber(text, mask);
+        QLocale::setDefault(saved);
+        QCOMPARE(result, sql);
+    }
+
+    void toSqlNumberRejectsText()
+    {
+        QVERIFY_THROWS_EXCEPTION(EInvalidValue, ToSQLNumber(QStringLiteral("1x"), QStringLiteral("0.00")));
+    }
+
+    void formatColumnNumber()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev, arfolyam) VALUES ('a', 1234.005)"));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev, arfolyam) VALUES ('b', NULL)"));
+        RunQuery(ds_->dsCom, QStringLiteral("SELECT arfolyam FROM projekt ORDER BY azon"));
+        QCOMPARE(FormatColumnNumber(ds_->dsCom.field(0), QStringLiteral("0.00"), 2), QStringLiteral("1234,01"));
+        QCOMPARE(FormatColumnNumber(ds_->dsCom.field(0), QStringLiteral("#,##0.##"), 1),
+                 QLocale().groupSeparator().prepend(QLatin1Char('1')) + QStringLiteral("234"));
+        ds_->dsCom.next();
+        QCOMPARE(FormatColumnNumber(ds_->dsCom.field(0), QStringLiteral("0.00"), 2), QString());
+        ds_->dsCom.close();
+        QLocale::setDefault(saved);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccess)
+#include "tst_access.moc"
