@@ -1,0 +1,46 @@
+#include "pricing/skchangeover.h"
+
+#include "db/sqltext.h"
+#include "pricing/currencies.h"
+#include "shell/prompter.h"
+
+#include <QDate>
+
+namespace kelvada {
+
+namespace {
+const QString kSlovakia = QStringLiteral("SK");
+const QString kEuro = QStringLiteral("EUR");
+const QString kKoruna = QStringLiteral("SKK");
+} // namespace
+
+bool UpdateDBSKSpecific(Dataset& ds, const TCurrencyTable& currencies, int year, Prompter& prompter)
+{
+    QString current;
+    if (!QueryString(ds, FormatSQL(QStringLiteral("SELECT penznemkod FROM orszag WHERE kod='%s'"), kSlovakia), current,
+                     prompter))
+        return false;
+    if (year < 2009 || current != kKoruna) return true;
+
+    const QString divisor = FormatFloatMask(SKKPerEUR, QStringLiteral("0.0000"), QLocale::c());
+    try {
+        Transaction transaction(ds);
+        ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE orszag SET penznemkod='%s' WHERE kod='%s'"), kEuro, kSlovakia));
+        ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE gyartoelem SET listaar=ROUND((listaar+0.0)/%s+1e-15, %d) WHERE "
+                                                 "rowid IN (SELECT gye.rowid FROM orszag o, gyarto gy, gyartoelem gye "
+                                                 "WHERE o.kod='%s' AND gy.orszagkod=o.kod AND gye.gyartokod=gy.kod)"),
+                                  SqlRaw{divisor}, GetCurrencyPrecision(currencies, kEuro), kSlovakia));
+        transaction.commit();
+        return true;
+    } catch (const EDatabase& error) {
+        ShowUpdateError(prompter, error);
+        return false;
+    }
+}
+
+bool UpdateDBSKSpecific(Dataset& ds, const TCurrencyTable& currencies, Prompter& prompter)
+{
+    return UpdateDBSKSpecific(ds, currencies, QDate::currentDate().year(), prompter);
+}
+
+} // namespace kelvada

@@ -1,0 +1,51 @@
+#pragma once
+// The records behind the nodes of the project branch: listing children, renaming, deleting and the
+// duplicate-name warning. Levels: 1 project (`projekt`), 2 section (`szakasz`), 3 manhole (`akna`).
+
+#include "db/access.h"
+
+#include <QList>
+#include <QString>
+
+namespace kelvada {
+
+class Prompter;
+
+enum class TRecordLevel { Project = 1, Section = 2, Manhole = 3 };
+
+// One child of a node: its caption and key.
+struct TNodeRow {
+    int azon = 0;
+    QString megnev;
+};
+
+// The table of a level.
+QString RecordTable(TRecordLevel level);
+
+// Runs an "azon, megnev" query and collects its rows; shows the query error and returns false.
+bool QueryNodeRows(Dataset& ds, const QString& sql, QList<TNodeRow>& rows, Prompter& prompter);
+
+// The projects whose name matches the filter ("%" any run, "_" any one character, case ignored).
+bool QueryProjects(Dataset& ds, const QString& filter, QList<TNodeRow>& rows, Prompter& prompter);
+// The sections of a project and the manholes of a section.
+bool QuerySections(Dataset& ds, int projectAzon, QList<TNodeRow>& rows, Prompter& prompter);
+bool QueryManholes(Dataset& ds, int projectAzon, int sectionAzon, QList<TNodeRow>& rows, Prompter& prompter);
+// The children of a converted project or section node, in the order the query returns them.
+bool QueryConvertedChildren(Datasets& datasets, TRecordLevel level, int azon, QList<TNodeRow>& rows,
+                            Prompter& prompter);
+
+// Warns "There are identical names." when names repeat on the record's level (all projects, the
+// sections of a project, the manholes of a section); false only on a query failure.
+bool CheckUniqueNames(Dataset& ds, TRecordLevel level, int projectAzon, int sectionAzon, Prompter& prompter);
+
+// Stores a new name; shows the update error and returns false on failure.
+bool RenameRecord(Dataset& ds, TRecordLevel level, int azon, const QString& name, Prompter& prompter);
+
+// Deletes a project, section or manhole row (its dependants go with it); shows the update error.
+bool DeleteRecord(Dataset& ds, TRecordLevel level, int azon, Prompter& prompter);
+
+// True (after a beep and a warning) when a project of that name exists; false otherwise or when the
+// query failed (its message shown).
+bool CheckProjectNameExists(Dataset& ds, const QString& name, Prompter& prompter);
+
+} // namespace kelvada
