@@ -25,7 +25,7 @@ CREATE TABLE gyarto (
 );
 
 CREATE TABLE elemtipus (
-  kod    TEXT PRIMARY KEY,          -- module type code: AF, AKGY, ASZ, AGY, AFE, AFF, CSE, LYUK, EGY
+  kod    TEXT PRIMARY KEY,          -- module type code: AF, SZGY, ASZ, AGY, AFE, CSE, AFEF, AFLY, EGY
   megnev TEXT
 );
 
@@ -198,3 +198,120 @@ CREATE VIEW elem_v AS
          falvtg, tomeg, magassag, alsoatm, felsoatm, minkgatm, maxkgatm, maxlyukatm, iszlepeskoz,
          csakvalaszthato, megj
   FROM elem;
+
+-- Module lists. A list row is one distinct module (type, code, printed type and code) with its quantity
+-- (menny) and the mass of one piece (tomeg). Besides the generated modules the lists carry the "EGY"
+-- rows that are ordered with them: the rubber rings of each manhole, and in the section and project
+-- lists the ladder pieces and plaster packs of each section. Rows with quantity 0 are left out.
+-- Pieces of one module that were stored with different masses (a sinkhole base module without sand
+-- trap weighs more with two connectors) stay in separate rows, so mass totals remain exact integers.
+-- Rows are ordered by the module type order, then by printed code.
+
+CREATE VIEW aknaelemjegyzek AS
+SELECT * FROM (
+  SELECT projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, displayelemkod,
+         SUM(db) AS menny, tomeg
+  FROM aknaelem
+  WHERE db > 0
+  GROUP BY aknaazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg
+  UNION ALL
+  SELECT a.projektazon, a.szakaszazon, a.azon, 'EGY', 'GUMIGYURU', IFNULL(e.displaytipuskod, 'EGY'),
+         'GUMIGYURU', CAST(a.gumigyurudb AS INTEGER), IFNULL(e.tomeg, 0)
+  FROM akna a LEFT JOIN elem e ON e.tipuskod = 'EGY' AND e.elemkod = 'GUMIGYURU'
+  WHERE CAST(a.gumigyurudb AS INTEGER) > 0
+)
+ORDER BY aknaazon,
+         CASE tipuskod WHEN 'AF' THEN 0 WHEN 'SZGY' THEN 1 WHEN 'ASZ' THEN 2 WHEN 'AGY' THEN 3
+                       WHEN 'AFE' THEN 4 WHEN 'CSE' THEN 5 WHEN 'AFEF' THEN 6 WHEN 'AFLY' THEN 7 ELSE 8 END,
+         displaytipuskod, displayelemkod;
+
+CREATE VIEW szakaszelemjegyzek AS
+SELECT * FROM (
+  SELECT projektazon, szakaszazon, tipuskod, elemkod, displaytipuskod, displayelemkod,
+         SUM(menny) AS menny, tomeg
+  FROM aknaelemjegyzek
+  GROUP BY szakaszazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg
+  UNION ALL
+  SELECT s.projektazon, s.azon, 'EGY', 'HAGCSO', IFNULL(e.displaytipuskod, 'EGY'), 'HAGCSO',
+         CAST(s.hagcsodb AS INTEGER), IFNULL(e.tomeg, 0)
+  FROM szakasz s LEFT JOIN elem e ON e.tipuskod = 'EGY' AND e.elemkod = 'HAGCSO'
+  WHERE CAST(s.hagcsodb AS INTEGER) > 0
+  UNION ALL
+  SELECT s.projektazon, s.azon, 'EGY', 'GLETT', IFNULL(e.displaytipuskod, 'EGY'), 'GLETT',
+         CAST(s.glettdbz AS INTEGER), IFNULL(e.tomeg, 0)
+  FROM szakasz s LEFT JOIN elem e ON e.tipuskod = 'EGY' AND e.elemkod = 'GLETT'
+  WHERE CAST(s.glettdbz AS INTEGER) > 0
+)
+ORDER BY szakaszazon,
+         CASE tipuskod WHEN 'AF' THEN 0 WHEN 'SZGY' THEN 1 WHEN 'ASZ' THEN 2 WHEN 'AGY' THEN 3
+                       WHEN 'AFE' THEN 4 WHEN 'CSE' THEN 5 WHEN 'AFEF' THEN 6 WHEN 'AFLY' THEN 7 ELSE 8 END,
+         displaytipuskod, displayelemkod;
+
+CREATE VIEW projektelemjegyzek AS
+SELECT projektazon, tipuskod, elemkod, displaytipuskod, displayelemkod, SUM(menny) AS menny, tomeg
+FROM szakaszelemjegyzek
+GROUP BY projektazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg
+ORDER BY projektazon,
+         CASE tipuskod WHEN 'AF' THEN 0 WHEN 'SZGY' THEN 1 WHEN 'ASZ' THEN 2 WHEN 'AGY' THEN 3
+                       WHEN 'AFE' THEN 4 WHEN 'CSE' THEN 5 WHEN 'AFEF' THEN 6 WHEN 'AFLY' THEN 7 ELSE 8 END,
+         displaytipuskod, displayelemkod;
+
+-- The module count of a manhole: the precast pieces of its stack (covers, adjusting rings, tapers,
+-- shafts, base modules and base module covers). Pipe connectors are built into the base module and a
+-- cover hole is machining, so neither counts as a piece; rubber rings are not modules.
+CREATE VIEW aknaelem_va AS
+SELECT aknaazon, tipuskod, elemkod, db
+FROM aknaelem
+WHERE tipuskod IN ('AF', 'SZGY', 'ASZ', 'AGY', 'AFE', 'AFEF') AND db > 0;
+
+-- Current list price of a project's module at the project's manufacturer. Codes that carry an appended
+-- dimension ("LYUK 200", "MEGRENDELOI 150") take the price of their catalogue code: the exact code
+-- first, else the longest catalogue code that is followed by a blank.
+CREATE VIEW projektelemlistaar AS
+SELECT j.projektazon, j.tipuskod, j.elemkod,
+       (SELECT g.listaar FROM gyartoelem g
+        WHERE g.gyartokod = p.gyartokod AND g.tipuskod = j.tipuskod
+          AND (g.elemkod = j.elemkod OR substr(j.elemkod, 1, length(g.elemkod) + 1) = g.elemkod || ' ')
+        ORDER BY length(g.elemkod) DESC LIMIT 1) AS listaar
+FROM (SELECT DISTINCT projektazon, tipuskod, elemkod FROM projektelemjegyzek) j
+     INNER JOIN projekt p ON p.azon = j.projektazon;
+
+-- Modules of a project that have no price row yet, with their current list price.
+CREATE VIEW nemarazottelemjegyzek AS
+SELECT l.projektazon, l.tipuskod, l.elemkod, l.listaar
+FROM projektelemlistaar l
+WHERE NOT EXISTS (SELECT 1 FROM ar r
+                  WHERE r.projektazon = l.projektazon AND r.tipuskod = l.tipuskod AND r.elemkod = l.elemkod);
+
+-- Modules of a project with their quantity and prices. gylistaar: the list price frozen in the price
+-- row, else the current one; listaar: gylistaar in the project currency (divided by the exchange rate,
+-- rounded half up to the currency's decimals); ar: listaar plus the agreed difference. Should a module
+-- have more than one price row, the last written one counts.
+CREATE VIEW projektelemar AS
+SELECT m.projektazon, m.tipuskod, m.elemkod, m.displaytipuskod, m.displayelemkod, m.menny,
+       m.gylistaar, m.listaar, m.listaar + IFNULL(m.kulonbozet, 0) AS ar
+FROM (
+  SELECT q.projektazon, q.tipuskod, q.elemkod, q.displaytipuskod, q.displayelemkod, q.menny,
+         q.gylistaar, q.kulonbozet,
+         ROUND((q.gylistaar + 0.0) / p.arfolyam + 1e-15, IFNULL(CAST(pn.tjszam AS INTEGER), 2)) AS listaar
+  FROM (
+    SELECT j.projektazon, j.tipuskod, j.elemkod, j.displaytipuskod, j.displayelemkod,
+           SUM(j.menny) AS menny,
+           CASE WHEN r.projektazon IS NULL THEN l.listaar ELSE r.gylistaar END AS gylistaar,
+           r.kulonbozet AS kulonbozet
+    FROM projektelemjegyzek j
+         INNER JOIN projektelemlistaar l
+           ON l.projektazon = j.projektazon AND l.tipuskod = j.tipuskod AND l.elemkod = j.elemkod
+         LEFT JOIN ar r
+           ON r.rowid = (SELECT MAX(r2.rowid) FROM ar r2
+                         WHERE r2.projektazon = j.projektazon AND r2.tipuskod = j.tipuskod
+                           AND r2.elemkod = j.elemkod)
+    GROUP BY j.projektazon, j.tipuskod, j.elemkod, j.displaytipuskod, j.displayelemkod
+  ) q
+  INNER JOIN projekt p ON p.azon = q.projektazon
+  LEFT JOIN penznem pn ON pn.kod = p.penznemkod
+) m
+ORDER BY m.projektazon,
+         CASE m.tipuskod WHEN 'AF' THEN 0 WHEN 'SZGY' THEN 1 WHEN 'ASZ' THEN 2 WHEN 'AGY' THEN 3
+                         WHEN 'AFE' THEN 4 WHEN 'CSE' THEN 5 WHEN 'AFEF' THEN 6 WHEN 'AFLY' THEN 7 ELSE 8 END,
+         m.displaytipuskod, m.displayelemkod;
