@@ -1,0 +1,53 @@
+#include "manhole/catalogueaccess.h"
+
+#include <atomic>
+
+namespace kelvada {
+
+namespace {
+std::atomic<quint64> statementCount{0};
+}
+
+void RunCatalogueQuery(Dataset& ds, const QString& sql)
+{
+    ++statementCount;
+    RunQuery(ds, sql);
+}
+
+quint64 CatalogueStatementCount()
+{
+    return statementCount.load();
+}
+
+bool QueryCatalogueValue(CatalogueContext& ctx, const QString& sql, Field& value, bool showError)
+{
+    try {
+        RunCatalogueQuery(ctx.ds, sql);
+        value = ctx.ds.field(0);
+        ctx.ds.close();
+        return true;
+    } catch (const EDatabase& error) {
+        ctx.ds.close();
+        if (showError) ShowQueryError(ctx.prompter, error);
+        return false;
+    }
+}
+
+bool QueryCatalogueInteger(CatalogueContext& ctx, const QString& sql, int& value, bool showError)
+{
+    Field field;
+    if (!QueryCatalogueValue(ctx, sql, field, showError)) return false;
+    value = field.asInteger();
+    return true;
+}
+
+bool QueryCatalogueString(CatalogueContext& ctx, const QString& sql, QString& value, bool showError)
+{
+    Field field;
+    value.clear();
+    if (!QueryCatalogueValue(ctx, sql, field, showError)) return false;
+    value = field.asString();
+    return true;
+}
+
+} // namespace kelvada

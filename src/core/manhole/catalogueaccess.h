@@ -1,0 +1,28 @@
+#pragma once
+// How the manhole engine reaches the database: one dataset for its reads and the prompter for the
+// standard failure boxes. Every statement of the engine runs through RunCatalogueQuery, which also
+// counts statements so that the generator's cost can be measured.
+
+#include "db/access.h"
+
+namespace kelvada {
+
+class Prompter;
+
+struct CatalogueContext {
+    Dataset& ds;
+    Prompter& prompter;
+};
+
+// Runs a query (the dataset holds the whole result afterwards). Raises EDatabase.
+void RunCatalogueQuery(Dataset& ds, const QString& sql);
+// The number of statements run through RunCatalogueQuery since the program started.
+quint64 CatalogueStatementCount();
+
+// The first column of the first row (a NULL field when there is no row). On a database error shows
+// the query error box when showError and returns false.
+bool QueryCatalogueValue(CatalogueContext& ctx, const QString& sql, Field& value, bool showError = true);
+bool QueryCatalogueInteger(CatalogueContext& ctx, const QString& sql, int& value, bool showError = true);
+bool QueryCatalogueString(CatalogueContext& ctx, const QString& sql, QString& value, bool showError = true);
+
+} // namespace kelvada

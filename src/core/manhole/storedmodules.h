@@ -1,0 +1,23 @@
+#pragma once
+// The stored modules of a manhole: one aknaelem row per distinct module. Customer covers and
+// sockets keep their typed dimension in the stored code ("MEGRENDELOI 150", "LYUK 300").
+
+#include "manhole/catalogueaccess.h"
+#include "manhole/module.h"
+
+namespace kelvada {
+
+// Writes one row per module in list order (through ctx.ds, inside the caller's transaction). The
+// codes of customer covers and sockets are extended in the list's modules as they are stored.
+// False after the update error box when a statement fails.
+bool InsertManholeModules(CatalogueContext& ctx, TModuleList& modules, int projectID, int sectionID, int manholeID,
+                          const QString& system, bool sandTrap);
+bool DeleteManholeModules(CatalogueContext& ctx, int manholeID);
+
+// Fills a module of the right class from the manhole's stored row of TypeCode.
+bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, const QString& typeCode,
+                        const QString& system, bool useDisplayCodes);
+bool QueryWOBasemodule(CatalogueContext& ctx, int manholeID);
+bool QuerySludgePit(CatalogueContext& ctx, int manholeID);
+
+} // namespace kelvada
