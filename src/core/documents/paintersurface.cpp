@@ -1,0 +1,95 @@
+#include "documents/paintersurface.h"
+
+#include <algorithm>
+
+namespace kelvada {
+
+QFont ToQFont(const TTCFont& font)
+{
+    QFont result;
+    if (!font.name.isEmpty()) result.setFamily(font.name);
+    result.setPixelSize(std::max(1, font.pixelHeight()));
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setUnderline(font.underline);
+    result.setStrikeOut(font.strikeout);
+    return result;
+}
+
+QColor ToQColor(TTCColor color)
+{
+    return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+}
+
+TPainterSurface::TPainterSurface(QPainter& painter) : painter_(painter)
+{
+    setFont(TTCFont{});
+}
+
+void TPainterSurface::setFont(const TTCFont& font)
+{
+    if (metrics_ && font == font_) return;
+    font_ = font;
+    qfont_ = ToQFont(font);
+    metrics_.emplace(qfont_, painter_.device());
+}
+
+QSize TPainterSurface::textExtent(const QString& text)
+{
+    return QSize(metrics_->horizontalAdvance(text), metrics_->height());
+}
+
+void TPainterSurface::textOut(int x, int y, const QString& text)
+{
+    painter_.setFont(qfont_);
+    painter_.setPen(ToQColor(font_.color));
+    painter_.drawText(x, y + metrics_->ascent(), text);
+}
+
+void TPainterSurface::fillRect(const TTCRect& rect, TTCColor color)
+{
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    painter_.fillRect(QRect(rect.left, rect.top, rect.width(), rect.height()), ToQColor(color));
+}
+
+const QImage& TPainterSurface::keyed(const TPicture& picture, TTCColor transparentColor)
+{
+    if (keyedSource_ == picture.image.cacheKey() && keyedColor_ == transparentColor) return keyedImage_;
+    QImage image = picture.image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToQColor(transparentColor).rgb() & 0xFFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+    }
+    keyedSource_ = picture.image.cacheKey();
+    keyedColor_ = transparentColor;
+    keyedImage_ = image;
+    return keyedImage_;
+}
+
+void TPainterSurface::drawPicture(int x, int y, const TPicture& picture, const TTCRect& source,
+                                  TTCColor transparentColor)
+{
+    if (picture.isEmpty() || source.width() <= 0 || source.height() <= 0) return;
+    painter_.drawImage(QPoint(x, y), keyed(picture, transparentColor),
+                       QRect(source.left, source.top, source.width(), source.height()));
+}
+
+void TPainterSurface::stretchPicture(const TTCRect& dest, const TPicture& picture, TTCColor transparentColor)
+{
+    if (picture.isEmpty() || dest.width() <= 0 || dest.height() <= 0) return;
+    painter_.save();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_.drawImage(QRect(dest.left, dest.top, dest.width(), dest.height()), keyed(picture, transparentColor));
+    painter_.restore();
+}
+
+TMeasureSurface::TMeasureSurface() : image_(1, 1, QImage::Format_RGB32)
+{
+    painter_ = std::make_unique<QPainter>(&image_);
+    surface_ = std::make_unique<TPainterSurface>(*painter_);
+}
+
+} // namespace kelvada

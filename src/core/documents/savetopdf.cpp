@@ -1,0 +1,97 @@
+#include "documents/savetopdf.h"
+
+#include "documents/jpegencoder.h"
+#include "documents/paintersurface.h"
+#include "shell/textformat.h"
+
+#include <QSaveFile>
+
+#include <hpdf.h>
+
+namespace kelvada {
+
+namespace {
+
+struct PdfStatus {
+    HPDF_STATUS error = HPDF_OK;
+};
+
+void OnPdfError(HPDF_STATUS error, HPDF_STATUS, void* userData)
+{
+    auto* status = static_cast<PdfStatus*>(userData);
+    if (status->error == HPDF_OK) status->error = error;
+}
+
+struct PdfDocument {
+    explicit PdfDocument(PdfStatus& status) : doc(HPDF_New(OnPdfError, &status)) {}
+    ~PdfDocument()
+    {
+        if (doc != nullptr) HPDF_Free(doc);
+    }
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+    HPDF_Doc doc;
+};
+
+void AddPicturePage(HPDF_Doc doc, const QByteArray& jpeg, int width, int height, const QString& fileName)
+{
+    HPDF_Image image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
+                                                 static_cast<HPDF_UINT>(jpeg.size()));
+    HPDF_Page page = HPDF_AddPage(doc);
+    if (image == nullptr || page == nullptr) throw EPDFWrite(fileName);
+    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width + 2));
+    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height + 2));
+    HPDF_Page_DrawImage(page, image, 1, 1, static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
+}
+
+QByteArray DocumentBytes(HPDF_Doc doc, const QString& fileName)
+{
+    if (HPDF_SaveToStream(doc) != HPDF_OK) throw EPDFWrite(fileName);
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(HPDF_GetStreamSize(doc)));
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+    const HPDF_STATUS read = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    if (read != HPDF_OK && read != HPDF_STREAM_EOF) throw EPDFWrite(fileName);
+    bytes.truncate(static_cast<qsizetype>(size));
+    return bytes;
+}
+
+} // namespace
+
+EPDFWrite::EPDFWrite(const QString& fileName)
+    : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName))
+{
+}
+
+void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int quality, Progress& progress)
+{
+    const QSize size = printer.PaperSize(dpi);
+    const int count = printer.PageCount();
+    QImage bitmap(size, QImage::Format_RGB32);
+    if (bitmap.isNull()) throw EPDFWrite(fileName);
+    bitmap.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+    bitmap.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+
+    ProgressScope scope(progress);
+    PdfStatus status;
+    PdfDocument pdf(status);
+    if (pdf.doc == nullptr) throw EPDFWrite(fileName);
+    for (int page = 1; page <= count; ++page) {
+        {
+            QPainter painter(&bitmap);
+            TPainterSurface surface(painter);
+            printer.DrawPage(surface, page, dpi);
+        }
+        AddPicturePage(pdf.doc, EncodeJpeg(bitmap, quality), size.width(), size.height(), fileName);
+        if (status.error != HPDF_OK) throw EPDFWrite(fileName);
+        scope.step(page, count);
+    }
+    const QByteArray bytes = DocumentBytes(pdf.doc, fileName);
+    if (status.error != HPDF_OK) throw EPDFWrite(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw EPDFWrite(fileName);
+    }
+}
+
+} // namespace kelvada

@@ -1,0 +1,410 @@
+#include "documents/tablecell.h"
+
+#include "shell/rounding.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kelvada {
+
+namespace {
+
+bool IsBlank(QChar c) { return c.unicode() <= 32; }
+
+QStringList SplitLines(const QString& text)
+{
+    if (text.isEmpty()) return {};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(breaks);
+    // A line break at the very end does not open another line.
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+int Rescaled(int value, int fromDPI, int toDPI)
+{
+    return ConvertResolution(value, toDPI, fromDPI);
+}
+
+} // namespace
+
+QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth)
+{
+    QStringList lines = SplitLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bool firstSplit = true;
+        QString separator;
+        while (canvas.textExtent(lines[i]).width() > availableWidth) {
+            const QString line = lines[i];
+            qsizetype blank = line.size() - 1;
+            while (blank >= 0 && !IsBlank(line[blank])) --blank;
+            QString head;
+            QString tail;
+            QString newSeparator;
+            if (blank >= 0) {
+                head = line.left(blank + 1);
+                qsizetype end = head.size();
+                while (end > 0 && IsBlank(head[end - 1])) --end;
+                newSeparator = head.mid(end);
+                head.truncate(end);
+                tail = line.mid(blank + 1);
+            } else if (!line.isEmpty()) {
+                head = line.left(line.size() - 1);
+                tail = line.right(1);
+            }
+            if (head.isEmpty() || tail.isEmpty()) return {};
+            lines[i] = head;
+            if (firstSplit) {
+                lines.insert(i + 1, tail);
+            } else {
+                lines[i + 1] = tail + separator + lines[i + 1];
+            }
+            separator = newSeparator;
+            firstSplit = false;
+        }
+    }
+    return lines;
+}
+
+TTableCell::TTableCell(TTableCell* parent, TTableCellType cellType, int borderWidth, int width)
+    : parent_(parent), cellType_(cellType), borderWidth_(borderWidth), width_(width)
+{
+}
+
+TTableCell::~TTableCell() = default;
+
+std::unique_ptr<TTableCell> TTableCell::CreateRoot(int borderWidth, int width)
+{
+    return Create(nullptr, tctCol, borderWidth, width);
+}
+
+void TTableCell::CheckNewColumn(const TTableCell& row, int width)
+{
+    const int available = row.Width();
+    const int n = row.Count();
+    int fixedSum = 0;
+    bool hasAuto = false;
+    for (const auto& col : row.children_) {
+        if (col->width_ == 0) {
+            hasAuto = true;
+        } else {
+            fixedSum += col->width_;
+        }
+    }
+    const int bw = row.borderWidth_;
+    const int minWidth = 2 * bw + 1;
+    const int room = available + n * bw - fixedSum;
+    if (width == 0) {
+        if (hasAuto || room < minWidth) throw ETCCellWidth();
+        return;
+    }
+    const int roomLeft = room - (hasAuto ? minWidth + bw : 0);
+    if (width < minWidth || width > roomLeft) throw ETCCellWidth();
+}
+
+std::unique_ptr<TTableCell> TTableCell::Create(TTableCell* parent, TTableCellType cellType, int borderWidth,
+                                               int width)
+{
+    if (cellType != tctCol && cellType != tctRow) throw ETCCellType();
+    if (parent == nullptr) {
+        if (cellType != tctCol) throw ETCCellType();
+        if (width == 0) throw ETCCellWidth();
+        if (borderWidth < 0 || borderWidth >= width / 2 - 1) throw ETCBorderWidth();
+    } else {
+        if (cellType == parent->cellType_) throw ETCCellType();
+        if (borderWidth != parent->borderWidth_) throw ETCBorderWidth();
+        if (cellType == tctCol) CheckNewColumn(*parent, width);
+    }
+    std::unique_ptr<TTableCell> cell(new TTableCell(parent, cellType, borderWidth, width));
+    if (parent != nullptr) {
+        cell->CopyInheritable(*parent);
+    } else {
+        cell->SetPadding(0);
+    }
+    return cell;
+}
+
+void TTableCell::CopyInheritable(const TTableCell& source)
+{
+    BgColor = source.BgColor;
+    Borders = source.Borders;
+    BorderColor = source.BorderColor;
+    Font = source.Font;
+    HAlign = source.HAlign;
+    VAlign = source.VAlign;
+    LineSpace = source.LineSpace;
+    padding_ = source.padding_;
+}
+
+TTableCell* TTableCell::InsertChild(int index, std::unique_ptr<TTableCell> child)
+{
+    index = std::clamp(index, 0, Count());
+    text_.clear();
+    picture_ = nullptr;
+    TTableCell* raw = child.get();
+    children_.insert(children_.begin() + index, std::move(child));
+    return raw;
+}
+
+TTableCell* TTableCell::AddRow() { return InsertRow(Count()); }
+
+TTableCell* TTableCell::AddCol(int width) { return InsertCol(Count(), width); }
+
+TTableCell* TTableCell::InsertRow(int index)
+{
+    if (cellType_ != tctCol) throw ETCCellType();
+    return InsertChild(index, Create(this, tctRow, borderWidth_, Width()));
+}
+
+TTableCell* TTableCell::InsertCol(int index, int width)
+{
+    if (cellType_ != tctRow) throw ETCCellType();
+    return InsertChild(index, Create(this, tctCol, borderWidth_, width));
+}
+
+void TTableCell::Adopt(TTableCell* row)
+{
+    if (cellType_ != tctCol) throw ETCCellType();
+    if (row == nullptr || row->cellType_ != tctRow || row->parent_ == nullptr) throw ETCCellType();
+    for (const TTableCell* above = row->parent_; above != nullptr; above = above->parent_) {
+        if (above == this) return;
+    }
+    // Taking in one of our own ancestors would make the tree a cycle.
+    for (const TTableCell* above = parent_; above != nullptr; above = above->parent_) {
+        if (above == row) throw ETCAdopt();
+    }
+    TTableCell* oldParent = row->parent_;
+    if (borderWidth_ != oldParent->borderWidth_ || Width() != oldParent->Width()) throw ETCAdopt();
+    auto& siblings = oldParent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [row](const auto& c) { return c.get() == row; });
+    std::unique_ptr<TTableCell> moved = std::move(*it);
+    siblings.erase(it);
+    moved->parent_ = this;
+    text_.clear();
+    picture_ = nullptr;
+    children_.push_back(std::move(moved));
+}
+
+int TTableCell::AutoWidth() const
+{
+    const TTableCell* row = parent_;
+    if (row == nullptr) return 0;
+    int fixedSum = 0;
+    for (const auto& col : row->children_) fixedSum += col->width_;
+    return row->Width() + (row->Count() - 1) * borderWidth_ - fixedSum;
+}
+
+int TTableCell::Width() const
+{
+    int result = 0;
+    if (cellType_ == tctRow) {
+        result = parent_ != nullptr ? parent_->Width() : width_;
+    } else {
+        result = width_ != 0 ? width_ : AutoWidth();
+    }
+    return std::max(result, borderWidth_);
+}
+
+void TTableCell::SetMinHeight(int value) { minHeight_ = std::max(value, 0); }
+
+void TTableCell::SetPadding(int value)
+{
+    value = std::max(value, 0);
+    if (Width() < MinWidth() + 2 * value) throw ETCPadding();
+    padding_ = value;
+}
+
+void TTableCell::SetText(const QString& value)
+{
+    if (cellType_ != tctCol || !children_.empty()) throw ETCCannotSet();
+    text_ = value;
+}
+
+void TTableCell::SetPicture(const TPicture* value)
+{
+    if (cellType_ != tctCol || !children_.empty()) throw ETCCannotSet();
+    picture_ = value;
+}
+
+const TPicture* TTableCell::GetPicture() const
+{
+    const TPicture* result = picture_;
+    if (OnGetPicture) OnGetPicture(const_cast<TTableCell&>(*this), result);
+    return result;
+}
+
+QSize TTableCell::GetPictureSize() const
+{
+    QSize size(0, 0);
+    if (picture_ != nullptr) size = QSize(picture_->width(), picture_->height());
+    if (OnGetPictureSize) OnGetPictureSize(const_cast<TTableCell&>(*this), size);
+    return size;
+}
+
+bool TTableCell::HasPicture() const { return picture_ != nullptr || static_cast<bool>(OnGetPictureSize); }
+
+int TTableCell::LineHeight(TTCCanvas& canvas) const
+{
+    canvas.setFont(Font);
+    return canvas.textExtent(QStringLiteral("Gg")).height();
+}
+
+int TTableCell::TextHeight(TTCCanvas& canvas, const QStringList& lines) const
+{
+    const int lineHeight = LineHeight(canvas);
+    if (lines.isEmpty()) return lineHeight;
+    const int n = static_cast<int>(lines.size());
+    return n * lineHeight + (n - 1) * LineSpace;
+}
+
+QStringList TTableCell::WrappedLines(TTCCanvas& canvas) const
+{
+    if (cellType_ != tctCol || !children_.empty() || text_.isEmpty()) return {};
+    canvas.setFont(Font);
+    return WrapText(canvas, text_, Width() - 2 * borderWidth_ - 2 * padding_);
+}
+
+int TTableCell::ContentHeight(TTCCanvas& canvas) const
+{
+    int height = 0;
+    if (!children_.empty()) {
+        bool first = true;
+        for (const auto& row : children_) {
+            const int rowHeight = row->Height(canvas);
+            height += rowHeight;
+            if (!first && rowHeight > 0) height -= borderWidth_;
+            first = false;
+        }
+    } else {
+        height = 2 * borderWidth_ + 2 * padding_ + TextHeight(canvas, WrappedLines(canvas));
+        if (HasPicture() && PictureMode == tcpmCenter) {
+            height = std::max(height, GetPictureSize().height() + 2 * borderWidth_);
+        }
+    }
+    return std::max(height, minHeight_);
+}
+
+int TTableCell::RowHeight(TTCCanvas& canvas) const
+{
+    int height = minHeight_;
+    for (const auto& col : children_) height = std::max(height, col->ContentHeight(canvas));
+    return height;
+}
+
+int TTableCell::Height(TTCCanvas& canvas) const
+{
+    int height = 0;
+    if (cellType_ == tctRow) {
+        height = RowHeight(canvas);
+    } else if (parent_ != nullptr) {
+        height = parent_->RowHeight(canvas);
+    } else {
+        height = ContentHeight(canvas);
+    }
+    return std::max(height, borderWidth_);
+}
+
+void TTableCell::DrawPicture(TTCCanvas& canvas, int x, int y, int w, int h) const
+{
+    const TPicture* picture = GetPicture();
+    if (picture == nullptr || picture->isEmpty()) return;
+    const int bw = borderWidth_;
+    const TTCColor key = Transparent ? picture->transparentColor : BgColor;
+    const int pw = picture->width();
+    const int ph = picture->height();
+    switch (PictureMode) {
+    case tcpmCenter: {
+        const int ox = std::max(bw, (w - pw) / 2);
+        const int oy = std::max(bw, (h - ph) / 2);
+        const TTCRect source{0, 0, std::min(pw, w - 2 * bw), std::min(ph, h - 2 * bw)};
+        canvas.drawPicture(x + ox, y + oy, *picture, source, key);
+        break;
+    }
+    case tcpmStretch:
+        canvas.stretchPicture(TTCRect{x + bw, y + bw, x + w - bw, y + h - bw}, *picture, key);
+        break;
+    case tcpmTile: {
+        const int right = x + w - bw;
+        const int bottom = y + h - bw;
+        for (int ty = y + bw; ty < bottom; ty += ph) {
+            for (int tx = x + bw; tx < right; tx += pw) {
+                const TTCRect source{0, 0, std::min(pw, right - tx), std::min(ph, bottom - ty)};
+                canvas.drawPicture(tx, ty, *picture, source, key);
+            }
+        }
+        break;
+    }
+    }
+}
+
+void TTableCell::DrawText(TTCCanvas& canvas, int x, int y, int w, int h) const
+{
+    const QStringList lines = WrappedLines(canvas);
+    if (lines.isEmpty()) return;
+    const int bw = borderWidth_;
+    const int lineHeight = LineHeight(canvas);
+    const int textHeight = TextHeight(canvas, lines);
+    int top = y + bw + padding_;
+    if (VAlign == tcvaCenter) top = y + (h - textHeight) / 2;
+    if (VAlign == tcvaBottom) top = y + h - bw - padding_ - textHeight;
+    canvas.setFont(Font);
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineWidth = canvas.textExtent(lines[i]).width();
+        int left = x + bw + padding_;
+        if (HAlign == tchaCenter) left = x + (w - lineWidth) / 2;
+        if (HAlign == tchaRight) left = x + w - bw - padding_ - lineWidth;
+        canvas.textOut(left, top + i * (lineHeight + LineSpace), lines[i]);
+    }
+}
+
+TTCRect TTableCell::Draw(TTCCanvas& canvas, int x, int y) const
+{
+    const int w = Width();
+    const int h = Height(canvas);
+    const TTCRect covered{x, y, x + w, y + h};
+    if (h == 0) return covered;
+    const int bw = borderWidth_;
+    if (!Transparent) canvas.fillRect(TTCRect{x + bw, y + bw, x + w - bw, y + h - bw}, BgColor);
+    if (bw > 0) {
+        if (Borders[tcsLeft]) canvas.fillRect(TTCRect{x, y, x + bw, y + h}, BorderColor);
+        if (Borders[tcsTop]) canvas.fillRect(TTCRect{x, y, x + w, y + bw}, BorderColor);
+        if (Borders[tcsRight]) canvas.fillRect(TTCRect{x + w - bw, y, x + w, y + h}, BorderColor);
+        if (Borders[tcsBottom]) canvas.fillRect(TTCRect{x, y + h - bw, x + w, y + h}, BorderColor);
+    }
+    if (cellType_ == tctCol && children_.empty()) {
+        DrawPicture(canvas, x, y, w, h);
+        DrawText(canvas, x, y, w, h);
+    }
+    int cx = x;
+    int cy = y;
+    for (const auto& child : children_) {
+        const TTCRect r = child->Draw(canvas, cx, cy);
+        if (cellType_ == tctCol) {
+            cy = r.bottom - bw;
+        } else {
+            cx = r.right - bw;
+        }
+    }
+    return covered;
+}
+
+void TTableCell::Rescale(int fromDPI, int toDPI)
+{
+    if (cellType_ != tctCol || parent_ != nullptr) throw ETCCellType();
+    if (fromDPI == toDPI) return;
+    std::vector<TTableCell*> pending{this};
+    while (!pending.empty()) {
+        TTableCell* cell = pending.back();
+        pending.pop_back();
+        cell->borderWidth_ = Rescaled(cell->borderWidth_, fromDPI, toDPI);
+        cell->width_ = Rescaled(cell->width_, fromDPI, toDPI);
+        cell->LineSpace = Rescaled(cell->LineSpace, fromDPI, toDPI);
+        cell->padding_ = Rescaled(cell->padding_, fromDPI, toDPI);
+        cell->minHeight_ = Rescaled(cell->minHeight_, fromDPI, toDPI);
+        cell->Font.pixelsPerInch = toDPI;
+        for (const auto& child : cell->children_) pending.push_back(child.get());
+    }
+}
+
+} // namespace kelvada

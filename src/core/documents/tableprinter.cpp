@@ -1,0 +1,434 @@
+#include "documents/tableprinter.h"
+
+#include "documents/paintersurface.h"
+#include "documents/picturescale.h"
+#include "documents/tablevalues.h"
+#include "shell/resources.h"
+#include "shell/rounding.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+
+#include <deque>
+
+namespace kelvada {
+
+namespace {
+
+QString Attr(const QDomElement& element, const char* name)
+{
+    return element.attribute(QString::fromLatin1(name));
+}
+
+QString RequiredAttr(const QDomElement& element, const char* name)
+{
+    const QString value = Attr(element, name);
+    if (value.isEmpty()) throw ETPTableDef();
+    return value;
+}
+
+bool IsText(const QDomNode& node)
+{
+    return node.isText() || node.isCDATASection();
+}
+
+bool IsBlankText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace()) return false;
+    }
+    return true;
+}
+
+// The first text node that holds more than white space.
+QString TextContent(const QDomElement& element)
+{
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!IsText(node)) continue;
+        const QString text = node.toCharacterData().data();
+        if (!IsBlankText(text)) return text;
+    }
+    return {};
+}
+
+bool StartsWith(const QString& text, const char* prefix)
+{
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TTablePrinter::TTablePrinter(TTPPrinter& printer) : printer_(printer)
+{
+    workRect_ = PrintableRect();
+}
+
+TTablePrinter::~TTablePrinter()
+{
+    pages_.clear();
+    pictureCache_.clear();
+}
+
+void TTablePrinter::SetFont(const TTCFont& font)
+{
+    if (font == font_) return;
+    font_ = font;
+    dirty_ = true;
+}
+
+void TTablePrinter::SetPageNoFmt(const QString& value)
+{
+    if (value == pageNoFmt_) return;
+    pageNoFmt_ = value;
+    dirty_ = true;
+}
+
+void TTablePrinter::SetPageNoAdditionalText(const QString& value)
+{
+    if (value == pageNoAdditionalText_) return;
+    pageNoAdditionalText_ = value;
+    dirty_ = true;
+}
+
+void TTablePrinter::SetPageFooterText(const QStringList& lines)
+{
+    pageFooterText_ = lines;
+    dirty_ = true;
+}
+
+void TTablePrinter::SetTableDef(const QStringList& lines)
+{
+    tableDef_ = lines;
+    dirty_ = true;
+}
+
+int TTablePrinter::LayoutDPI() const
+{
+    return std::max(1, std::min(printer_.XDPI(), printer_.YDPI()));
+}
+
+TTCRect TTablePrinter::PaperRect() const
+{
+    TTCRect paper;
+    TTCRect printable;
+    if (printer_.PageRects(paper, printable)) return paper;
+    return TTCRect{0, 0, MmToPixels(210, LayoutDPI()), MmToPixels(297, LayoutDPI())};
+}
+
+TTCRect TTablePrinter::PrintableRect() const
+{
+    TTCRect paper;
+    TTCRect printable;
+    if (printer_.PageRects(paper, printable)) return printable;
+    return PaperRect();
+}
+
+int TTablePrinter::Scale(int value, int dpi) const
+{
+    return ConvertResolution(value, dpi, LayoutDPI());
+}
+
+QSize TTablePrinter::PaperSize(int dpi) const
+{
+    const TTCRect paper = PaperRect();
+    return QSize(Scale(paper.width(), dpi), Scale(paper.height(), dpi));
+}
+
+void TTablePrinter::SetWorkRect(const TTCRect& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0 || !PrintableRect().contains(rect)) throw EPTWorkRect();
+    workRect_ = rect;
+    dirty_ = true;
+}
+
+void TTablePrinter::ResetWorkRect()
+{
+    workRect_ = PrintableRect();
+    dirty_ = true;
+}
+
+TTCFont TTablePrinter::FontAt(int dpi, int size) const
+{
+    TTCFont font = font_;
+    font.pixelsPerInch = dpi;
+    if (size > 0) font.size = size;
+    return font;
+}
+
+TTCCanvas& TTablePrinter::MeasureCanvas()
+{
+    if (!measure_) measure_ = std::make_unique<TMeasureSurface>();
+    return measure_->canvas();
+}
+
+int TTablePrinter::PageCount()
+{
+    if (dirty_) Prepare(LayoutDPI());
+    return static_cast<int>(pages_.size());
+}
+
+void TTablePrinter::Prepare(int dpi)
+{
+    if (!dirty_ && dpi == lastDPI_) return;
+    BuildLayout(dpi);
+    dirty_ = false;
+    lastDPI_ = dpi;
+}
+
+TTablePrinter::Available TTablePrinter::AvailableArea(TTCCanvas& canvas) const
+{
+    const int layoutDPI = LayoutDPI();
+    Available area{workRect_.width(), workRect_.height()};
+    if (!pageNoFmt_.isEmpty()) {
+        canvas.setFont(FontAt(layoutDPI));
+        area.height -= MmToPixels(5, layoutDPI) + canvas.textExtent(QStringLiteral("Gg")).height();
+    }
+    if (!pageFooterText_.isEmpty()) {
+        canvas.setFont(FontAt(layoutDPI, 7));
+        area.height -= static_cast<int>(pageFooterText_.size()) * canvas.textExtent(QStringLiteral("Gg")).height();
+    }
+    return area;
+}
+
+void TTablePrinter::BuildLayout(int dpi)
+{
+    pages_.clear();
+    pictureCache_.clear();
+
+    QDomDocument document;
+    QString errorMessage;
+    int errorLine = 0;
+    int errorColumn = 0;
+    if (!document.setContent(tableDef_.join(QLatin1Char('\n')), &errorMessage, &errorLine, &errorColumn)) {
+        throw ETPXmlError(QStringLiteral("%1 (line %2, column %3)").arg(errorMessage).arg(errorLine).arg(errorColumn));
+    }
+    try {
+        TTCCanvas& canvas = MeasureCanvas();
+        const Available area = AvailableArea(canvas);
+        const QDomElement tables = document.documentElement();
+        if (tables.tagName() != QLatin1String("tables")) throw ETPTableDef();
+        for (QDomNode node = tables.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (IsText(node) && IsBlankText(node.toCharacterData().data())) continue;
+            if (!node.isElement() || node.toElement().tagName() != QLatin1String("table")) throw ETPTableDef();
+            std::unique_ptr<TTableCell> table = ReadTable(node.toElement(), area);
+            Paginate(*table, area.height, canvas);
+        }
+        const int layoutDPI = LayoutDPI();
+        for (CacheEntry& entry : pictureCache_) {
+            if (entry.picture) ScalePicture(*entry.picture, layoutDPI, dpi);
+        }
+        for (auto& page : pages_) page->Rescale(layoutDPI, dpi);
+    } catch (const ETableError&) {
+        pages_.clear();
+        pictureCache_.clear();
+        throw ETPTableDef();
+    }
+}
+
+std::unique_ptr<TTableCell> TTablePrinter::ReadTable(const QDomElement& table, const Available& area)
+{
+    const int layoutDPI = LayoutDPI();
+    const int borderWidth = ParseTableSize(RequiredAttr(table, "borderWidth"), layoutDPI, 0);
+    const int width = ParseTableSize(RequiredAttr(table, "width"), layoutDPI, area.width);
+    if (width > area.width) throw ETPTableDef();
+    std::unique_ptr<TTableCell> root = TTableCell::CreateRoot(borderWidth, width);
+    root->Font = TTCFont{};
+    root->Font.pixelsPerInch = layoutDPI;
+
+    // Breadth first: every cell of one level exists before the next level is read.
+    std::deque<std::pair<QDomElement, TTableCell*>> queue{{table, nullptr}};
+    while (!queue.empty()) {
+        const auto [element, parent] = queue.front();
+        queue.pop_front();
+        TTableCell* cell = nullptr;
+        const QString name = element.tagName();
+        if (name == QLatin1String("col")) {
+            if (parent == nullptr || parent->CellType() != tctRow) throw ETPTableDef();
+            cell = parent->AddCol(ParseTableSize(RequiredAttr(element, "width"), layoutDPI, parent->Width()));
+        } else if (name == QLatin1String("row")) {
+            if (parent == nullptr || parent->CellType() != tctCol) throw ETPTableDef();
+            cell = parent->AddRow();
+        } else if (name == QLatin1String("table") && parent == nullptr && element == table) {
+            cell = root.get();
+        } else {
+            throw ETPTableDef();
+        }
+        ApplyAttributes(*cell, element);
+        for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (IsText(node)) continue;
+            if (!node.isElement()) throw ETPTableDef();
+            queue.emplace_back(node.toElement(), cell);
+        }
+    }
+    return root;
+}
+
+void TTablePrinter::ApplyAttributes(TTableCell& cell, const QDomElement& element)
+{
+    const int layoutDPI = LayoutDPI();
+    QString value;
+    auto has = [&](const char* name) {
+        value = Attr(element, name);
+        return !value.isEmpty();
+    };
+    if (has("bgColor")) cell.BgColor = ParseTableColor(value);
+    if (has("borderLeft")) cell.Borders[tcsLeft] = ParseTableBool(value);
+    if (has("borderTop")) cell.Borders[tcsTop] = ParseTableBool(value);
+    if (has("borderRight")) cell.Borders[tcsRight] = ParseTableBool(value);
+    if (has("borderBottom")) cell.Borders[tcsBottom] = ParseTableBool(value);
+    if (has("borderColor")) cell.BorderColor = ParseTableColor(value);
+    if (has("hAlign")) cell.HAlign = ParseTableHAlign(value);
+    if (has("fontName")) cell.Font.name = value;
+    if (has("fontSize")) cell.Font.size = ParseTableInteger(value);
+    if (has("fontColor")) cell.Font.color = ParseTableColor(value);
+    if (has("fontStyleBold")) cell.Font.bold = ParseTableBool(value);
+    if (has("fontStyleItalic")) cell.Font.italic = ParseTableBool(value);
+    if (has("fontStyleUnderline")) cell.Font.underline = ParseTableBool(value);
+    if (has("fontStyleStrikeout")) cell.Font.strikeout = ParseTableBool(value);
+    if (has("lineSpace")) cell.LineSpace = ParseTableSize(value, layoutDPI, 0);
+    if (has("minHeight")) cell.SetMinHeight(ParseTableSize(value, layoutDPI, 0));
+    if (has("padding")) cell.SetPadding(ParseTableSize(value, layoutDPI, 0));
+    int pictureDPI = 72;
+    if (has("pictureDPI")) {
+        pictureDPI = ParseTableInteger(value);
+        if (pictureDPI <= 0) throw ETPTableDef();
+    }
+    if (has("picture")) ApplyPicture(cell, value, pictureDPI);
+    if (has("pictureMode")) cell.PictureMode = ParseTablePictureMode(value);
+    const QString text = TextContent(element);
+    if (!text.isEmpty()) cell.SetText(text);
+    if (has("transparent")) cell.Transparent = ParseTableBool(value);
+    if (has("vAlign")) cell.VAlign = ParseTableVAlign(value);
+}
+
+void TTablePrinter::ApplyPicture(TTableCell& cell, const QString& source, int pictureDPI)
+{
+    // Only a content column takes a picture; this raises for any other cell.
+    cell.SetPicture(nullptr);
+    cell.OnGetPicture = nullptr;
+    cell.OnGetPictureSize = nullptr;
+    if (StartsWith(source, "onfly://")) {
+        const QString id = source.mid(8);
+        cell.OnGetPictureSize = [this, id](TTableCell& sender, QSize& size) {
+            if (!OnDrawPicture) return;
+            const TPicture* none = nullptr;
+            OnDrawPicture(*this, id, sender.Font.pixelsPerInch, true, none, size);
+        };
+        cell.OnGetPicture = [this, id](TTableCell& sender, const TPicture*& picture) {
+            if (!OnDrawPicture) return;
+            QSize size(0, 0);
+            OnDrawPicture(*this, id, sender.Font.pixelsPerInch, false, picture, size);
+        };
+        pictureCache_.push_back(CacheEntry{source, nullptr, &cell});
+        return;
+    }
+    for (const CacheEntry& entry : pictureCache_) {
+        if (entry.picture && entry.source == source) {
+            cell.SetPicture(entry.picture.get());
+            return;
+        }
+    }
+    auto picture = std::make_unique<TPicture>();
+    if (StartsWith(source, "file://")) {
+        picture->image = QImage(source.mid(7));
+    } else if (StartsWith(source, "res://")) {
+        QString name = source.mid(6);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) name.truncate(dot);
+        if (!LoadResourcePicture(picture->image, name)) picture->image = QImage();
+    }
+    if (!picture->isEmpty()) ScalePicture(*picture, pictureDPI, LayoutDPI());
+    cell.SetPicture(picture.get());
+    pictureCache_.push_back(CacheEntry{source, std::move(picture), nullptr});
+}
+
+void TTablePrinter::Paginate(TTableCell& table, int availableHeight, TTCCanvas& canvas)
+{
+    auto newPage = [&]() {
+        std::unique_ptr<TTableCell> page = TTableCell::CreateRoot(table.BorderWidth(), table.StoredWidth());
+        page->CopyInheritable(table);
+        pages_.push_back(std::move(page));
+        return pages_.back().get();
+    };
+    TTableCell* page = newPage();
+    int used = 0;
+    const int bw = table.BorderWidth();
+    while (table.Count() > 0) {
+        TTableCell* row = table.Items(0);
+        const int height = row->Height(canvas);
+        if (height > availableHeight) throw ETPTableDef();
+        used += height - bw;
+        if (used > availableHeight) {
+            page = newPage();
+            used = height - bw;
+        }
+        page->Adopt(row);
+    }
+}
+
+void TTablePrinter::DrawPage(TTCCanvas& canvas, int pageNo, int dpi, int offsetX, int offsetY)
+{
+    if (!PrintableRect().contains(workRect_)) ResetWorkRect();
+    Prepare(dpi);
+    const QSize paper = PaperSize(dpi);
+    canvas.fillRect(TTCRect{0, 0, paper.width(), paper.height()}, clWhite);
+    if (pageNo < 1 || pageNo > static_cast<int>(pages_.size())) return;
+    const int workLeft = Scale(workRect_.left - offsetX, dpi);
+    const int workTop = Scale(workRect_.top - offsetY, dpi);
+    const int workWidth = Scale(workRect_.width(), dpi);
+    const int workBottom = Scale(workRect_.bottom - offsetY, dpi);
+    const TTableCell& page = *pages_[static_cast<size_t>(pageNo - 1)];
+    page.Draw(canvas, workLeft + (workWidth - page.Width()) / 2, workTop);
+    DrawPageLines(canvas, pageNo, dpi, workLeft, workWidth, workBottom);
+}
+
+void TTablePrinter::DrawPageLines(TTCCanvas& canvas, int pageNo, int dpi, int workLeft, int workWidth,
+                                  int workBottom)
+{
+    QString pageText;
+    int pageTextHeight = 0;
+    if (!pageNoFmt_.isEmpty()) {
+        const QString count = QString::number(pages_.size());
+        pageText = pageNoFmt_;
+        pageText.replace(QLatin1String("#p"), QString::number(pageNo), Qt::CaseInsensitive);
+        pageText.replace(QLatin1String("#a"), count, Qt::CaseInsensitive);
+        if (!pageNoAdditionalText_.isEmpty()) pageText += QStringLiteral(" <") + pageNoAdditionalText_ + QLatin1Char('>');
+        canvas.setFont(FontAt(dpi));
+        pageTextHeight = canvas.textExtent(pageText).height();
+    }
+    if (!pageFooterText_.isEmpty()) {
+        canvas.setFont(FontAt(dpi, 7));
+        const int footerHeight =
+            static_cast<int>(pageFooterText_.size()) * canvas.textExtent(QStringLiteral("Gg")).height();
+        int y = workBottom - (footerHeight + pageTextHeight);
+        for (const QString& line : pageFooterText_) {
+            const QSize extent = canvas.textExtent(line);
+            canvas.textOut(workLeft + (workWidth - extent.width()) / 2, y, line);
+            y += extent.height();
+        }
+    }
+    if (!pageText.isEmpty()) {
+        canvas.setFont(FontAt(dpi));
+        const int width = canvas.textExtent(pageText).width();
+        canvas.textOut(workLeft + (workWidth - width) / 2, workBottom - pageTextHeight, pageText);
+    }
+}
+
+void TTablePrinter::PrintAll()
+{
+    const int count = PageCount();
+    const TTCRect printable = PrintableRect();
+    TTCCanvas& canvas = printer_.BeginJob();
+    try {
+        for (int page = 1; page <= count; ++page) {
+            if (page > 1) printer_.NewPage();
+            DrawPage(canvas, page, LayoutDPI(), printable.left / 2, printable.top / 2);
+        }
+    } catch (...) {
+        printer_.EndJob();
+        throw;
+    }
+    printer_.EndJob();
+}
+
+} // namespace kelvada
