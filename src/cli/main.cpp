@@ -1,22 +1,39 @@
-#include "cli/rendercommand.h"
+// kelvada-cli: batch use of the core without windows.
+
+#include "consoleprompter.h"
+#include "manhole/generatecommand.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextStream>
 
-#include <cstring>
+namespace {
+
+const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
+                          "\n"
+                          "Commands:\n"
+                          "  generate   generate the module stack of one manhole (kelvada-cli generate --help)\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
-        // Rendering needs fonts and painters but no screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
-        return kelvada::RunRenderCommand(app.arguments().mid(2));
-    }
     QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "usage: kelvada-cli generate ...\n"
-                           "       kelvada-cli render DEFINITION.xml [--pdf OUT.pdf] [--png-dir DIR] "
-                           "[--dpi 100|150|300] [--quality 10..100]\n";
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        err << Usage;
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        out << Usage;
+        return 0;
+    }
+    if (command == QLatin1String("generate")) {
+        kelvada::ConsolePrompter prompter(err);
+        return kelvada::RunGenerateCommand(args, out, err, prompter);
+    }
+    err << "kelvada-cli: unknown command \"" << command << "\"\n" << Usage;
     return 2;
 }

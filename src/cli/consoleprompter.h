@@ -1,0 +1,39 @@
+#pragma once
+// The prompter of the command line: messages go to standard error, questions are answered No.
+
+#include "shell/prompter.h"
+
+#include <QTextStream>
+
+namespace kelvada {
+
+class ConsolePrompter final : public Prompter {
+public:
+    explicit ConsolePrompter(QTextStream& err) : err_(err) {}
+    void error(const QString& text) override { write(QStringLiteral("error"), text); }
+    void warning(const QString& text) override { write(QStringLiteral("warning"), text); }
+    void information(const QString& text) override { write(QStringLiteral("information"), text); }
+    bool askYesNo(const QString& text) override
+    {
+        write(QStringLiteral("question (answered No)"), text);
+        return false;
+    }
+    Answer askYesNoCancel(const QString& text) override
+    {
+        write(QStringLiteral("question (answered Cancel)"), text);
+        return Answer::Cancel;
+    }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool inputPassword(const QString&, const QString&, QString&) override { return false; }
+    void beep() override {}
+
+private:
+    void write(const QString& kind, QString text)
+    {
+        err_ << kind << ": " << text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+        err_.flush();
+    }
+    QTextStream& err_;
+};
+
+} // namespace kelvada
