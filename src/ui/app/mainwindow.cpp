@@ -1,10 +1,15 @@
 #include "ui/app/mainwindow.h"
 
+#include "pricing/skchangeover.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "shell/textformat.h"
 #include "ui/app/aboutdialog.h"
+#include "ui/app/navnodes.h"
+#include "ui/app/navtree.h"
+#include "ui/app/projectpage.h"
+#include "ui/app/sectionpage.h"
 #include "ui/app/progressdialog.h"
 
 #include <QApplication>
@@ -73,6 +78,9 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
 
     buildMenus();
     buildPages();
+    projectPage_ = new TProjectPage(*this, pPrj);
+    sectionPage_ = new TSectionPage(*this, pSct);
+    nav_ = new TNavTree(*this, *projectPage_, *sectionPage_);
     // The window sees key presses before its controls (Escape on a manhole node).
     qApp->installEventFilter(this);
 }
@@ -205,13 +213,14 @@ bool TfMain::checkDatabaseFile()
 
 void TfMain::LoadMtNodes()
 {
-    tnMt = new QTreeWidgetItem(QStringList{GetResString(AppConsts::scapmaintenance)});
+    tnMt = new TNavItem(GetResString(AppConsts::scapmaintenance));
     tvNav->insertTopLevelItem(0, tnMt);
 }
 
 void TfMain::AddProjectsRoot()
 {
-    tnPrj = new QTreeWidgetItem(QStringList{GetResString(AppConsts::scapprojects)});
+    tnPrj = new TNavItem(GetResString(AppConsts::scapprojects));
+    MarkProjectsRoot(tnPrj);
     tvNav->addTopLevelItem(tnPrj);
 }
 
@@ -230,8 +239,18 @@ bool TfMain::FormCreate()
     if (!checkDatabaseFile()) return false;
     datasets_.setDatabaseFile(QString::fromLatin1(kDatabaseFile));
     setWindowTitle(GetAppTitle());
+    LoadCurrencies(datasets_.dsCom, currencies_, prompter_);
+    if (!UpdateDBSKSpecific(datasets_.dsCom, currencies_, prompter_)) {
+        exitCode_ = kExitFatal;
+        return false;
+    }
     LoadMtNodes();
     AddProjectsRoot();
+    if (!nav_->QueryProjects(QStringLiteral("%"))) {
+        exitCode_ = kExitFatal;
+        return false;
+    }
+    projectPage_->LoadManufacItems();
     nbUI->setCurrentWidget(pDummy);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -255,7 +274,7 @@ void TfMain::HaltExecutableCorrupt()
 
 bool TfMain::tvNavChanging()
 {
-    return true;
+    return nav_->tvNavChanging();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 // window reads controls, calls the core and applies the answer.
 
 #include "db/access.h"
+#include "pricing/currencies.h"
 #include "shell/prompter.h"
 
 #include <QImage>
@@ -21,6 +22,9 @@ class QTreeWidgetItem;
 namespace kelvada::ui {
 
 class TfProgress;
+class TNavTree;
+class TProjectPage;
+class TSectionPage;
 
 // Ends the start-up (or the program) after a fatal message; carries the exit code.
 struct EFatalStop {
@@ -64,6 +68,16 @@ public:
 
     // Whether the selected node may be left; asks about unsaved changes.
     virtual bool tvNavChanging();
+
+    // The tree's behaviour and the project and section pages.
+    TNavTree& nav() { return *nav_; }
+    TProjectPage& projectPage() { return *projectPage_; }
+    TSectionPage& sectionPage() { return *sectionPage_; }
+    // The currency table, loaded at start-up.
+    TCurrencyTable& currencies() { return currencies_; }
+    // Whether the maintenance grid shows a module list (its page then has no record to guard).
+    bool mtGridAttached() const { return mtGridAttached_; }
+    void setMtGridAttached(bool attached) { mtGridAttached_ = attached; }
     bool closing() const { return closing_; }
 
     QTreeWidget* tvNav = nullptr;
@@ -104,6 +118,12 @@ private:
 
     Prompter& prompter_;
     Datasets datasets_;
+    TCurrencyTable currencies_;
+    // Owned by their Qt parents (the window and its pages).
+    TProjectPage* projectPage_ = nullptr;
+    TSectionPage* sectionPage_ = nullptr;
+    TNavTree* nav_ = nullptr;
+    bool mtGridAttached_ = false;
     std::unique_ptr<TfProgress> progress_;
     QSplitter* sMain = nullptr;
     QLabel* imgAppLogo = nullptr;

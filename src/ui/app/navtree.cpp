@@ -1,0 +1,627 @@
+#include "ui/app/navtree.h"
+
+#include "projects/recordstrings.h"
+#include "ui/app/mainwindow.h"
+#include "ui/app/navnodes.h"
+#include "ui/app/projectpage.h"
+#include "ui/app/sectionpage.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace kelvada::ui {
+
+namespace {
+
+// Asks before the current node changes, so that a refused change never shows another node.
+class TNavSelectionModel : public QItemSelectionModel {
+public:
+    using QItemSelectionModel::QItemSelectionModel;
+    using QItemSelectionModel::select;
+    std::function<bool()> allowChange;
+    std::function<void()> afterChange;
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (index == currentIndex() || !allowChange) {
+            QItemSelectionModel::setCurrentIndex(index, command);
+            return;
+        }
+        const QPersistentModelIndex target(index);
+        if (!allowChange()) return;
+        QItemSelectionModel::setCurrentIndex(target, command);
+        if (afterChange) afterChange();
+    }
+
+    // A click selects the clicked node after setting it current; when the change was refused, the
+    // selection stays on the current node.
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        if ((command & QItemSelectionModel::Select) && !selection.isEmpty() &&
+            !selection.contains(currentIndex()))
+            return;
+        QItemSelectionModel::select(selection, command);
+    }
+};
+
+struct MenuItem {
+    const char* name;
+    const char* caption; // nullptr: a separator
+};
+
+const MenuItem kMenuItems[] = {
+    {"miNewProject", "New Project..."},
+    {"miImportProject", "Import Project..."},
+    {"miSepA", nullptr},
+    {"miFilterProjects", "Filter Projects..."},
+    {"miDelProject", "Delete Project"},
+    {"miCopyProject", "Copy Project..."},
+    {"miConvProject", "Convert project"},
+    {"miExportProject", "Export Project..."},
+    {"miSepB", nullptr},
+    {"miNewSection", "New Section..."},
+    {"miDelAllSections", "Delete All Sections"},
+    {"miDelSection", "Delete Section"},
+    {"miConvSection", "Convert Section"},
+    {"miSepC", nullptr},
+    {"miNewManhole", "New Manhole..."},
+    {"miDelAllManholes", "Delete All Manholes"},
+    {"miDelManhole", "Delete Manhole"},
+    {"miCopyManhole", "Copy Manhole..."},
+    {"miGenSection", "Generate Manholes of Section..."},
+    {"miSepD", nullptr},
+    {"miSpecPrices", "Specify Prices..."},
+    {"miModList", "Module List..."},
+    {"miSepE", nullptr},
+    {"miPrintSumList", "Print Summary List..."},
+    {"miPrintSumListWoCPs", "Print Summary List (w/o Cons. Pages)..."},
+    {"miExportManholeSummary", "Export Manhole Level Summary..."},
+};
+
+const QStringList kItemsByLevel[] = {
+    {"miNewProject", "miImportProject", "miSepA", "miFilterProjects"},
+    {"miDelProject", "miCopyProject", "miConvProject", "miExportProject", "miSepB", "miNewSection", "miDelAllSections",
+     "miSepD", "miSpecPrices", "miModList", "miSepE", "miPrintSumList", "miPrintSumListWoCPs",
+     "miExportManholeSummary"},
+    {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList", "miSepE",
+     "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"},
+    {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
+     "miPrintSumListWoCPs"},
+};
+
+QString Res(const ResString& entry)
+{
+    return GetResString(entry);
+}
+
+} // namespace
+
+TNavTree::TNavTree(TfMain& main, TProjectPage& projectPage, TSectionPage& sectionPage)
+    : QObject(&main), main_(main), tree_(main.tvNav), projectPage_(projectPage), sectionPage_(sectionPage)
+{
+    buildContextMenu();
+    connectTree();
+}
+
+void TNavTree::buildContextMenu()
+{
+    pmContext = new QMenu(tree_);
+    pmContext->setObjectName(QStringLiteral("pmContext"));
+    for (const MenuItem& entry : kMenuItems) {
+        QAction* action = entry.caption ? pmContext->addAction(tr(entry.caption)) : pmContext->addSeparator();
+        action->setObjectName(QString::fromLatin1(entry.name));
+    }
+    for (const char* name : {"miNewProject", "miNewSection", "miNewManhole"})
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::NewMenuItemClick);
+    for (const char* name : {"miDelProject", "miDelSection", "miDelManhole"})
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::DelMenuItemClick);
+    for (const char* name : {"miDelAllSections", "miDelAllManholes"})
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::DelAllMenuItemClick);
+    connect(item(QStringLiteral("miFilterProjects")), &QAction::triggered, this, &TNavTree::miFilterProjectsClick);
+}
+
+QAction* TNavTree::item(const QString& name) const
+{
+    for (QAction* action : pmContext->actions())
+        if (action->objectName() == name) return action;
+    return nullptr;
+}
+
+void TNavTree::connectTree()
+{
+    auto* model = new TNavSelectionModel(tree_->model(), tree_);
+    model->allowChange = [this] { return allowCurrentChange(); };
+    model->afterChange = [this] {
+        if (suppressChange_ == 0 && pendingLoad_) {
+            pendingLoad_ = false;
+            tvNavChange(tree_->currentItem());
+        }
+    };
+    QItemSelectionModel* old = tree_->selectionModel();
+    tree_->setSelectionModel(model);
+    delete old;
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { currentItemChanged(current); });
+    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { itemExpanded(node); });
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { itemCollapsed(node); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { tvNavDblClick(); });
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { tvNavContextPopup(pos); });
+    connect(projectPage_.bSaveProject, &QPushButton::clicked, this, [this] { SaveButtonClick(projectPage_.bSaveProject); });
+    connect(sectionPage_.bSaveSection, &QPushButton::clicked, this, [this] { SaveButtonClick(sectionPage_.bSaveSection); });
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+}
+
+bool TNavTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (tvNavKeyDown(key->key(), key->modifiers())) return true;
+    }
+    // The right button only opens the context menu; the menu selects the node itself.
+    if (watched == tree_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+int TNavTree::ProjectLevel(const QTreeWidgetItem* node) const
+{
+    return IsBelow(node, main_.tnPrj) ? NodeLevel(node) : 0;
+}
+
+// --- the editor state -----------------------------------------------------------------------------
+
+bool TNavTree::DataChanged(bool includeNotes) const
+{
+    const QTreeWidgetItem* node = tree_->currentItem();
+    const Dataset& dsQry = main_.datasets().dsQry;
+    if (!node || !dsQry.isOpen() || main_.mtGridAttached()) return false;
+    const int level = ProjectLevel(node);
+    if (level == 0 || !HasNodeData(node)) return false;
+    try {
+        if (dsQry.eof() || dsQry.field(QStringLiteral("azon")).asInteger() != NodeID(node)) return false;
+        switch (level) {
+        case 1: return projectPage_.DataChanged(includeNotes);
+        case 2: return sectionPage_.DataChanged(includeNotes);
+        case 3: return ManholeDataChanged ? ManholeDataChanged(includeNotes) : false;
+        default: return false;
+        }
+    } catch (const EDatabase&) {
+        return false;
+    }
+}
+
+bool TNavTree::Dirty() const
+{
+    const QTreeWidgetItem* node = tree_->currentItem();
+    return ProjectLevel(node) > 0 && (!HasNodeData(node) || DataChanged(true));
+}
+
+bool TNavTree::warnIfDirty()
+{
+    if (!Dirty()) return false;
+    main_.prompter().warning(Res(RecordStrings::swrnunsavedchanges));
+    return true;
+}
+
+bool TNavTree::allowCurrentChange()
+{
+    if (updating_ > 0) return true;
+    return tvNavChanging();
+}
+
+bool TNavTree::tvNavChanging()
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (!node || main_.closing() || ProjectLevel(node) == 0) return true;
+    if (node == main_.tnLastIns && !HasNodeData(node)) {
+        if (!main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges))) return false;
+        dropNewNode();
+        return true;
+    }
+    if (DataChanged(true)) return main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges));
+    return true;
+}
+
+void TNavTree::dropNewNode()
+{
+    QTreeWidgetItem* node = main_.tnLastIns;
+    main_.tnLastIns = nullptr;
+    deleteNode(node);
+}
+
+void TNavTree::deleteNode(QTreeWidgetItem* node)
+{
+    if (!node) return;
+    ++suppressChange_;
+    delete node;
+    --suppressChange_;
+    pendingLoad_ = true;
+}
+
+void TNavTree::currentItemChanged(QTreeWidgetItem* current)
+{
+    if (suppressChange_ > 0) return;
+    pendingLoad_ = false;
+    tvNavChange(current);
+}
+
+void TNavTree::SelectNode(QTreeWidgetItem* node)
+{
+    // Making the node visible expands its parent, which loads the level below.
+    if (node && node->parent() && !node->parent()->isExpanded()) node->parent()->setExpanded(true);
+    ++updating_;
+    if (tree_->currentItem() == node) {
+        pendingLoad_ = false;
+        tvNavChange(node);
+    } else {
+        pendingLoad_ = false;
+        tree_->setCurrentItem(node);
+    }
+    if (node) tree_->scrollToItem(node);
+    --updating_;
+}
+
+void TNavTree::showPage(QWidget* page)
+{
+    main_.nbUI->setCurrentWidget(page);
+}
+
+void TNavTree::tvNavChange(QTreeWidgetItem* node)
+{
+    if (!node) {
+        showPage(main_.pDummy);
+        return;
+    }
+    switch (ProjectLevel(node)) {
+    case 1: showPage(projectPage_.QueryProject(node) ? main_.pPrj : main_.pDummy); return;
+    case 2: showPage(sectionPage_.QuerySection(node) ? main_.pSct : main_.pDummy); return;
+    case 3:
+        if (QueryManhole) {
+            showPage(QueryManhole(node) ? main_.pMnh : main_.pDummy);
+        } else {
+            main_.datasets().dsQry.close();
+            showPage(main_.pMnh);
+        }
+        return;
+    default: showPage(main_.pDummy); return;
+    }
+}
+
+// --- lazy loading ---------------------------------------------------------------------------------
+
+void TNavTree::itemExpanded(QTreeWidgetItem* node)
+{
+    if (updating_ > 0) return;
+    if (tvNavExpanding(node)) return;
+    ++updating_;
+    node->setExpanded(false);
+    --updating_;
+}
+
+void TNavTree::itemCollapsed(QTreeWidgetItem* node)
+{
+    if (updating_ > 0) return;
+    if (tvNavCollapsing(node)) return;
+    ++updating_;
+    node->setExpanded(true);
+    --updating_;
+}
+
+bool TNavTree::tvNavExpanding(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* current = tree_->currentItem();
+    const bool newChildOfNode = current && current == main_.tnLastIns && !HasNodeData(current) &&
+                                current->parent() == node;
+    if (!newChildOfNode && warnIfDirty()) return false;
+    if (node == main_.tnPrj) {
+        for (int i = 0; i < node->childCount(); ++i)
+            if (HasNodeData(node->child(i)) && !QuerySections(node->child(i))) return false;
+    } else if (ProjectLevel(node) == 1) {
+        for (int i = 0; i < node->childCount(); ++i)
+            if (HasNodeData(node->child(i)) && !QueryManholes(node->child(i))) return false;
+    }
+    return true;
+}
+
+bool TNavTree::tvNavCollapsing(QTreeWidgetItem* node)
+{
+    if (warnIfDirty()) return false;
+    ++updating_;
+    tree_->setCurrentItem(node);
+    --updating_;
+    if (node == main_.tnPrj || ProjectLevel(node) > 0) {
+        ++suppressChange_;
+        for (int i = 0; i < node->childCount(); ++i) DeleteChildren(node->child(i));
+        --suppressChange_;
+    }
+    return true;
+}
+
+bool TNavTree::fillChildren(QTreeWidgetItem* node, const QList<TNodeRow>& rows, bool sort)
+{
+    if (IsBelow(tree_->currentItem(), node)) SelectNode(node);
+    ++suppressChange_;
+    DeleteChildren(node);
+    --suppressChange_;
+    main_.DisableRedraw();
+    for (const TNodeRow& row : rows) {
+        auto* child = new TNavItem(row.megnev);
+        SetNodeID(child, row.azon);
+        node->addChild(child);
+    }
+    if (sort) SortChildren(node);
+    main_.EnableRedraw();
+    return true;
+}
+
+bool TNavTree::QueryProjects(const QString& filter)
+{
+    QList<TNodeRow> rows;
+    if (!kelvada::QueryProjects(main_.datasets().dsCom, filter, rows, main_.prompter())) return false;
+    return fillChildren(main_.tnPrj, rows, true);
+}
+
+bool TNavTree::QuerySections(QTreeWidgetItem* projectNode)
+{
+    if (ProjectLevel(projectNode) != 1) return false;
+    QList<TNodeRow> rows;
+    if (!kelvada::QuerySections(main_.datasets().dsCom, NodeID(projectNode), rows, main_.prompter())) return false;
+    return fillChildren(projectNode, rows, true);
+}
+
+bool TNavTree::QueryManholes(QTreeWidgetItem* sectionNode)
+{
+    if (ProjectLevel(sectionNode) != 2) return false;
+    QList<TNodeRow> rows;
+    if (!kelvada::QueryManholes(main_.datasets().dsCom, NodeID(sectionNode->parent()), NodeID(sectionNode), rows,
+                                main_.prompter()))
+        return false;
+    return fillChildren(sectionNode, rows, true);
+}
+
+bool TNavTree::FreshConvertedNode(QTreeWidgetItem* node)
+{
+    const TRecordLevel level = ProjectLevel(node) == 1 ? TRecordLevel::Project : TRecordLevel::Section;
+    if (IsBelow(tree_->currentItem(), node)) SelectNode(node);
+    ++suppressChange_;
+    DeleteChildren(node);
+    --suppressChange_;
+    QList<TNodeRow> rows;
+    if (!QueryConvertedChildren(main_.datasets(), level, NodeID(node), rows, main_.prompter())) return true;
+    fillChildren(node, rows, false);
+    SelectNode(node);
+    return true;
+}
+
+// --- the context menu and the keys ----------------------------------------------------------------
+
+bool TNavTree::tvNavContextPopup(const QPoint& pos)
+{
+    QTreeWidgetItem* node = tree_->itemAt(pos);
+    if (!PrepareContextMenu(node)) return false;
+    pmContext->popup(tree_->viewport()->mapToGlobal(pos));
+    return true;
+}
+
+bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
+{
+    if (Dirty()) {
+        main_.prompter().warning(Res(RecordStrings::swrnunsavedchanges));
+        QTreeWidgetItem* current = tree_->currentItem();
+        const bool wasNew = current == main_.tnLastIns;
+        if (!tvNavChanging()) return false;
+        // The edits are dropped: the page shows the stored record again (or the dropped new
+        // node's neighbour).
+        if (wasNew && node == current) node = nullptr;
+        SelectNode(wasNew ? tree_->currentItem() : current);
+    }
+    if (!node) return false;
+    const int level = node == main_.tnPrj ? 0 : ProjectLevel(node);
+    if (node != main_.tnPrj && level == 0) return false;
+    if (tree_->currentItem() != node) {
+        ++updating_;
+        tree_->setCurrentItem(node);
+        --updating_;
+    }
+    for (QAction* action : pmContext->actions()) action->setVisible(false);
+    for (const QString& name : kItemsByLevel[level])
+        if (QAction* action = item(name)) action->setVisible(true);
+    return true;
+}
+
+bool TNavTree::tvNavKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (!node || (node != main_.tnPrj && ProjectLevel(node) == 0) || modifiers != Qt::NoModifier) return false;
+    if (key != Qt::Key_Insert && key != Qt::Key_Delete && key != Qt::Key_F2) return false;
+    if (warnIfDirty()) return true;
+    if (key == Qt::Key_Insert) NewMenuItemClick();
+    else if (key == Qt::Key_Delete) DelMenuItemClick();
+    else tvNavDblClick();
+    return true;
+}
+
+// --- renaming -------------------------------------------------------------------------------------
+
+void TNavTree::tvNavDblClick()
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (ProjectLevel(node) == 0) return;
+    if (warnIfDirty()) return;
+    renameNode(node);
+}
+
+void TNavTree::renameNode(QTreeWidgetItem* node)
+{
+    QString name = node->text(0);
+    if (!main_.prompter().inputText(Res(RecordStrings::scapinputnewname), Res(RecordStrings::stxtnewname), name))
+        return;
+    if (name.isEmpty() || name == node->text(0)) return;
+    const auto level = static_cast<TRecordLevel>(ProjectLevel(node));
+    if (!RenameRecord(main_.datasets().dsCom, level, NodeID(node), name, main_.prompter())) return;
+    main_.DisableRedraw();
+    node->setText(0, name);
+    SortChildren(node->parent());
+    SelectNode(node);
+    main_.EnableRedraw();
+    CheckUniqueNames(node);
+}
+
+bool TNavTree::CheckUniqueNames(QTreeWidgetItem* node)
+{
+    const int level = ProjectLevel(node);
+    if (level == 0) return true;
+    int projectAzon = 0, sectionAzon = 0;
+    if (level == 2) projectAzon = NodeID(node->parent());
+    if (level == 3) {
+        projectAzon = NodeID(node->parent()->parent());
+        sectionAzon = NodeID(node->parent());
+    }
+    return kelvada::CheckUniqueNames(main_.datasets().dsCom, static_cast<TRecordLevel>(level), projectAzon,
+                                     sectionAzon, main_.prompter());
+}
+
+bool TNavTree::GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const
+{
+    const int level = ProjectLevel(node);
+    if (level == 0) return false;
+    const QTreeWidgetItem* project = node;
+    for (int i = 1; i < level; ++i) project = project->parent();
+    if (!HasNodeData(project)) return false;
+    id = NodeID(project);
+    return true;
+}
+
+// --- New, Delete, Delete All, Save ----------------------------------------------------------------
+
+void TNavTree::NewMenuItemClick()
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (node == main_.tnPrj) NewProject();
+    else if (ProjectLevel(node) == 1) NewSection(node);
+    else if (ProjectLevel(node) == 2) NewManhole(node);
+}
+
+bool TNavTree::addNewNode(QTreeWidgetItem* parent, const QString& caption, const QString& prompt)
+{
+    QString name;
+    if (!main_.prompter().inputText(caption, prompt, name) || name.isEmpty()) return false;
+    main_.DisableRedraw();
+    auto* node = new TNavItem(name);
+    parent->addChild(node);
+    SortChildren(parent);
+    main_.EnableRedraw();
+    if (!parent->isExpanded()) parent->setExpanded(true);
+    main_.tnLastIns = node;
+    SelectNode(node);
+    return true;
+}
+
+bool TNavTree::NewProject()
+{
+    return addNewNode(main_.tnPrj, Res(RecordStrings::scapnewproject), Res(RecordStrings::stxtprojectname));
+}
+
+bool TNavTree::NewSection(QTreeWidgetItem* projectNode)
+{
+    return addNewNode(projectNode, Res(RecordStrings::scapnewsection), Res(RecordStrings::stxtsectionname));
+}
+
+bool TNavTree::NewManhole(QTreeWidgetItem* sectionNode)
+{
+    return addNewNode(sectionNode, Res(RecordStrings::scapnewmanhole), Res(RecordStrings::stxtmanholename));
+}
+
+void TNavTree::DelMenuItemClick()
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    const int level = ProjectLevel(node);
+    if (level == 0 || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelitem))) return;
+    if (level == 1) DelProject(node);
+    else if (level == 2) DelSection(node);
+    else DelManhole(node);
+}
+
+void TNavTree::DelAllMenuItemClick()
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    const int level = ProjectLevel(node);
+    if ((level != 1 && level != 2) || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems))) return;
+    for (int i = node->childCount() - 1; i >= 0; --i) {
+        if (i >= node->childCount()) continue;
+        if (level == 1) DelSection(node->child(i));
+        else DelManhole(node->child(i));
+    }
+}
+
+bool TNavTree::deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter)
+{
+    if (HasNodeData(node) && !DeleteRecord(main_.datasets().dsCom, level, NodeID(node), main_.prompter()))
+        return false;
+    main_.tnLastIns = nullptr;
+    ++updating_;
+    ++suppressChange_;
+    if (IsBelow(tree_->currentItem(), node) || tree_->currentItem() == node) tree_->setCurrentItem(selectAfter);
+    delete node;
+    --suppressChange_;
+    --updating_;
+    SelectNode(selectAfter);
+    return true;
+}
+
+bool TNavTree::DelProject(QTreeWidgetItem* node)
+{
+    return deleteRecordNode(node, TRecordLevel::Project, main_.tnPrj);
+}
+
+bool TNavTree::DelSection(QTreeWidgetItem* node)
+{
+    return deleteRecordNode(node, TRecordLevel::Section, node->parent());
+}
+
+bool TNavTree::DelManhole(QTreeWidgetItem* node)
+{
+    return deleteRecordNode(node, TRecordLevel::Manhole, node->parent());
+}
+
+void TNavTree::SaveButtonClick(QObject* sender)
+{
+    QTreeWidgetItem* node = tree_->currentItem();
+    const int level = ProjectLevel(node);
+    if (sender == projectPage_.bSaveProject && level == 1) {
+        if (projectPage_.SaveProject(node) && !projectPage_.QueryProject(node)) showPage(main_.pDummy);
+    } else if (sender == sectionPage_.bSaveSection && level == 2) {
+        if (sectionPage_.SaveSection(node) && !sectionPage_.QuerySection(node)) showPage(main_.pDummy);
+    } else if (level == 3 && SaveManhole && QueryManhole) {
+        if (SaveManhole(node) && !QueryManhole(node)) showPage(main_.pDummy);
+    }
+}
+
+void TNavTree::miFilterProjectsClick()
+{
+    QString filter = QStringLiteral("%");
+    if (!main_.prompter().inputText(Res(RecordStrings::scapfilterprojects), Res(RecordStrings::stxtfilterstring),
+                                    filter) ||
+        filter.isEmpty())
+        return;
+    SelectNode(main_.tnPrj);
+    ++updating_;
+    main_.tnPrj->setExpanded(false);
+    --updating_;
+    if (QueryProjects(filter)) main_.tnPrj->setExpanded(true);
+}
+
+} // namespace kelvada::ui

@@ -1,0 +1,112 @@
+#pragma once
+// The navigation tree's behaviour: the unsaved-changes guard, loading the page of the selected node,
+// lazy loading of the project branch, ordering, the context menu, the Insert/Delete/F2 keys,
+// renaming, and the dispatch of New, Delete, Delete All and Save to the record operations.
+// The editor of the selected node is clean, dirty (DataChanged) or new (a node without data,
+// remembered as tnLastIns); while it is dirty or new the tree refuses to expand, collapse, rename
+// and the three keys, and asks before another node is selected or the window closes.
+
+#include "projects/noderecords.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelvada::ui {
+
+class TfMain;
+class TProjectPage;
+class TSectionPage;
+
+class TNavTree : public QObject {
+    Q_OBJECT
+public:
+    TNavTree(TfMain& main, TProjectPage& projectPage, TSectionPage& sectionPage);
+
+    // Tree events.
+    bool tvNavChanging();
+    void tvNavChange(QTreeWidgetItem* node);
+    bool tvNavExpanding(QTreeWidgetItem* node);
+    bool tvNavCollapsing(QTreeWidgetItem* node);
+    // The context menu at a position of the tree's viewport; false when no menu is shown.
+    bool tvNavContextPopup(const QPoint& pos);
+    // Prepares the menu for a node: guards, selection and the items of its kind.
+    bool PrepareContextMenu(QTreeWidgetItem* node);
+    // Insert, Delete and F2 without modifiers; true when the key was handled.
+    bool tvNavKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void tvNavDblClick();
+
+    // Menu and button handlers.
+    void NewMenuItemClick();
+    void DelMenuItemClick();
+    void DelAllMenuItemClick();
+    void SaveButtonClick(QObject* sender);
+    void miFilterProjectsClick();
+
+    // Queries.
+    bool Dirty() const;
+    bool DataChanged(bool includeNotes) const;
+    bool GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const;
+    bool CheckUniqueNames(QTreeWidgetItem* node);
+    bool FreshConvertedNode(QTreeWidgetItem* node);
+
+    // Records behind the nodes.
+    bool QueryProjects(const QString& filter);
+    bool QuerySections(QTreeWidgetItem* projectNode);
+    bool QueryManholes(QTreeWidgetItem* sectionNode);
+    bool NewProject();
+    bool NewSection(QTreeWidgetItem* projectNode);
+    bool NewManhole(QTreeWidgetItem* sectionNode);
+    bool DelProject(QTreeWidgetItem* node);
+    bool DelSection(QTreeWidgetItem* node);
+    bool DelManhole(QTreeWidgetItem* node);
+
+    // The kind of a node of the project branch (0 when not below the projects root).
+    int ProjectLevel(const QTreeWidgetItem* node) const;
+
+    // Selects a node without the guard and loads its page (also when it is already selected).
+    void SelectNode(QTreeWidgetItem* node);
+
+    // The manhole page joins here when it exists: loading, change detection and saving.
+    std::function<bool(QTreeWidgetItem*)> QueryManhole;
+    std::function<bool(bool)> ManholeDataChanged;
+    std::function<bool(QTreeWidgetItem*)> SaveManhole;
+
+    QMenu* pmContext = nullptr;
+    QAction* item(const QString& name) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildContextMenu();
+    void connectTree();
+    bool allowCurrentChange();
+    void currentItemChanged(QTreeWidgetItem* current);
+    void itemExpanded(QTreeWidgetItem* node);
+    void itemCollapsed(QTreeWidgetItem* node);
+    void showPage(QWidget* page);
+    bool warnIfDirty();
+    void dropNewNode();
+    void deleteNode(QTreeWidgetItem* node);
+    bool fillChildren(QTreeWidgetItem* node, const QList<TNodeRow>& rows, bool sort);
+    bool addNewNode(QTreeWidgetItem* parent, const QString& caption, const QString& prompt);
+    bool deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter);
+    void renameNode(QTreeWidgetItem* node);
+
+    TfMain& main_;
+    QTreeWidget* tree_;
+    TProjectPage& projectPage_;
+    TSectionPage& sectionPage_;
+    int updating_ = 0;       // programmatic changes: no guard, no reverting
+    int suppressChange_ = 0; // deletions: the page is loaded afterwards
+    bool pendingLoad_ = false; // the current node changed by a deletion and is not loaded yet
+};
+
+} // namespace kelvada::ui
