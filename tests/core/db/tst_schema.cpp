@@ -1,0 +1,637 @@
+// The delivered database: table layout, dependent rows, key counters, the module list and price views,
+// and a catalogue that serves every system of every manufacturer through the selection statements.
+
+#include "db/access.h"
+#include "db/sqltext.h"
+#include "testdatabase.h"
+
+#include <QTest>
+
+using namespace kelvada;
+using kelvada::test::TestDatabase;
+
+namespace {
+
+const QString kAF = QStringLiteral(
+    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND gye.gyartokod='%s' AND "
+    "coalesce(e.rendszer,'XX') = case when '%s' = '%s' then '%s' else 'XX' end AND e.tipuskod=gye.tipuskod AND "
+    "e.elemkod=gye.elemkod ORDER BY IFNULL(e.alsoatm, %d), e.elemkod");
+const QString kSZGY = QStringLiteral(
+    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND gye.gyartokod='%s' AND "
+    "e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod ORDER BY e.magassag, e.elemkod");
+const QString kASZ = QStringLiteral(
+    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND (('%s'='%s' AND e.rendszer='80') "
+    "OR e.rendszer='%s') AND ('%s'='%s' OR e.hagcso IS NULL OR e.hagcso='%s') AND (e.illesztes='%s' or "
+    "e.illesztes IS NULL) AND ('%s' IN ('%s', '%s', '%s') OR e.falvtg=%d OR e.falvtg IS NULL) AND ('%s'<>'%s' OR "
+    "e.falvtg IS NOT NULL) AND e.tomeg<=%d AND ('%s'<>'%s' OR %d=%d OR e.felsoatm<>800) AND gye.gyartokod='%s' "
+    "AND e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod AND(('%s' = '%s') OR (e.csakvalaszthato='%s')) "
+    "ORDER BY e.magassag, e.elemkod");
+const QString kAGY = QStringLiteral(
+    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND ('%s'<>'%s' AND e.rendszer='%s') "
+    "AND (e.hagcso='%s') AND e.illesztes='%s' AND (e.falvtg=%d) AND e.tomeg<=%d AND gye.gyartokod='%s' AND "
+    "e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod ORDER BY e.magassag, e.elemkod");
+const QString kAFE = QStringLiteral(
+    "SELECT e.rowid, e.* FROM elem_v e, gyartoelem gye WHERE e.tipuskod='%s' AND (('%s'='%s' AND "
+    "e.rendszer='%s') OR  ('%s'<>'%s' AND e.rendszer='%s') OR ('%s'<>'%s' AND e.rendszer is NULL) OR ('%s'='%s' "
+    "and ('%s' = e.SYSTEM_VA))) AND e.kunet='%s' AND coalesce(e.illesztes,'%s')='%s' AND e.tomeg<=%d AND "
+    "gye.gyartokod='%s' AND e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod ORDER BY e.magassag, e.elemkod");
+const QString kCSE = QStringLiteral(
+    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND gye.gyartokod='%s' AND "
+    "e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod AND ifnull(e.rendszer,'XX') = CASE WHEN '%s'='%s' THEN "
+    "ifnull(e.rendszer,'XX') ELSE 'XX' END AND ifnull(E.SYSTEM_VA,'X') = CASE WHEN '%s'='%s' THEN '%s' ELSE "
+    "ifnull(E.SYSTEM_VA,'X') END ORDER BY IFNULL(e.alsoatm, %d), e.elemkod");
+const QString kAttached = QStringLiteral(
+    "SELECT C_TIPUSKOD,C_ELEMKOD FROM csatoltelem WHERE P_TIPUSKOD= '%s'   AND P_ELEMKOD= '%s'");
+const QString kAllowed = QStringLiteral(
+    "select C_TIPUSKOD as TIPUSKOD, C_ELEMKOD  as ELEMKOD from CSATOLTELEM where KAPCSOLATTIPUS = '%s' and "
+    "P_TIPUSKOD       = '%s' and P_ELEMKOD        = '%s'");
+constexpr int kMaxInt = 2147483647;
+constexpr int kNoLimit = 100000;
+
+QString yn(bool value) { return value ? QStringLiteral("I") : QStringLiteral("N"); }
+
+// What the generator asks for one manhole.
+struct Selection {
+    QString manufacturer;
+    QString system;
+    int wall = 0;
+    bool rubber = false;
+    bool ladder = false;
+    bool cunette = false;
+    bool sandTrap = false;
+    bool allow800 = false;
+    bool onlySelectable = false;
+};
+
+QString coverSql(const Selection& s)
+{
+    return FormatSQL(kAF, "AF", s.manufacturer, s.system, "VA", "VA", kMaxInt);
+}
+QString ringSql(const Selection& s) { return FormatSQL(kSZGY, "SZGY", s.manufacturer); }
+QString taperSql(const Selection& s)
+{
+    const QString j = s.rubber ? QStringLiteral("G") : QStringLiteral("C");
+    return FormatSQL(kASZ, "ASZ", s.system, "AK", s.system, s.system, "AK", yn(s.ladder), j, s.system, "80", "AK",
+                     "VA", s.wall, s.system, "AK", kNoLimit, s.system, "100", s.allow800 ? 1 : 0, 1,
+                     s.manufacturer, yn(s.onlySelectable), "I", "N");
+}
+QString shaftSql(const Selection& s)
+{
+    const QString j = s.rubber ? QStringLiteral("G") : QStringLiteral("C");
+    return FormatSQL(kAGY, "AGY", s.system, "AK", s.system, yn(s.ladder), j, s.wall, kNoLimit, s.manufacturer);
+}
+QString baseSql(const Selection& s)
+{
+    const QString j = s.rubber ? QStringLiteral("G") : QStringLiteral("C");
+    return FormatSQL(kAFE, "AFE", s.system, "AK", "100", s.system, "VA", s.system, s.system, "VA", s.system, "VA",
+                     s.sandTrap ? QStringLiteral("H") : QStringLiteral("N"), yn(s.cunette), j, j, kNoLimit,
+                     s.manufacturer);
+}
+QString connectorSql(const Selection& s)
+{
+    return FormatSQL(kCSE, "CSE", s.manufacturer, s.system, "VA", s.system, "VA", "I", kMaxInt);
+}
+
+} // namespace
+
+class TestSchema : public QObject {
+    Q_OBJECT
+
+private:
+    int rows(TestDatabase& db, const QString& select)
+    {
+        return db.count(QStringLiteral("SELECT COUNT(*) FROM (") + select + QLatin1Char(')'));
+    }
+
+    // Project 1 in euro with a list price currency of forint at 400: section 1 with manholes 1 and 2,
+    // section 2 with manhole 3. Project 2 is a bystander.
+    void insertProjects(TestDatabase& db)
+    {
+        db.exec(QStringLiteral(
+            "INSERT INTO projekt (megnev, hagcso, gyartokod, penznemkod, arfolyam, gypenznemkod) VALUES "
+            "('P1', 'N', 'TORVA', 'EUR', 400, 'HUF'), ('P2', 'N', 'TORVA', 'HUF', 1, 'HUF');"
+            "INSERT INTO szakasz (projektazon, megnev, sulykorlat, hagcsodb, glettdbz, hagcso) VALUES "
+            "(1, 'S1', '5000', '3', '2', 'N'), (1, 'S2', '5000', '0', '1', 'N'), (2, 'S3', '5000', '1', '0', 'N');"
+            "INSERT INTO akna (projektazon, szakaszazon, megnev, rendszer, gumigyurudb) VALUES "
+            "(1, 1, 'M1', '100', 4), (1, 1, 'M2', '100', 0), (1, 2, 'M3', '100', 2), (2, 3, 'M4', '80', 0);"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
+            "displayelemkod, db, cseatm, bukas, iranyszog, tomeg) VALUES ");
+        db.exec(insert + QStringLiteral(
+            "(1, 1, 1, 'AF', 'D400-625', 'AF', 'D400-625', 1, 160, NULL, NULL, 110),"
+            "(1, 1, 1, 'AGY', '100/50-120', 'AGY', '100/50-120', 2, NULL, NULL, NULL, 505),"
+            "(1, 1, 1, 'AFE', '100/100-120', 'AFE', '100/100-120/CSE300', 1, NULL, NULL, NULL, 1360),"
+            "(1, 1, 1, 'CSE', 'LYUK 200', 'CSE', 'LYUK 200', 1, 200, 0, 90, 0),"
+            "(1, 1, 1, 'CSE', 'LYUK 200', 'CSE', 'LYUK 200', 1, 200, 0, 180, 0),"
+            "(1, 1, 2, 'AGY', '100/50-120', 'AGY', '100/50-120', 1, NULL, NULL, NULL, 505),"
+            "(1, 1, 2, 'SZGY', '625/60', 'SZGY', '625/60', 0, NULL, NULL, NULL, 35),"
+            "(1, 2, 3, 'AGY', '100/50-120', 'AGY', '100/50-120', 3, NULL, NULL, NULL, 505),"
+            "(1, 2, 3, 'AFE', '100/100-120', 'AFE', '100/100-120/CSE300', 1, NULL, NULL, NULL, 1360),"
+            "(2, 3, 4, 'AGY', '80/50', 'AGY', '80/50', 1, NULL, NULL, NULL, 300);"));
+        db.exec(QStringLiteral("INSERT INTO ar VALUES (1, 'AGY', '100/50-120', 15000, 2.5), (2, 'AGY', '80/50', 1, 0)"));
+    }
+
+    QString listRow(TestDatabase& db, const QString& view, const QString& key, int id, const QString& code)
+    {
+        return db.value(QStringLiteral("SELECT menny || '*' || tomeg FROM %1 WHERE %2=%3 AND "
+                                       "tipuskod || ' ' || displayelemkod = '%4'").arg(view, key).arg(id).arg(code));
+    }
+
+private slots:
+    void tableColumnsInOrder_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("projekt") << "projekt"
+            << "azon megnev hagcso gyartokod vevo vevocim szallcim szallmod szalldatum penznemkod arfolyam "
+               "gypenznemkod megj";
+        QTest::newRow("szakasz") << "szakasz" << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso";
+        QTest::newRow("akna") << "akna"
+            << "projektazon szakaszazon azon megnev bszint fszint szintkul effszintkul rendszer falvtg kunet "
+               "illesztes alsoreszmag gumigyurudb megj fenekelemnelkul monolitfenekmagassag iszapfogo "
+               "gumigyuruautokalk hagcso";
+        QTest::newRow("aknaelem") << "aknaelem"
+            << "projektazon szakaszazon aknaazon azon tipuskod elemkod displaytipuskod displayelemkod db cseatm "
+               "bukas iranyszog tomeg";
+        QTest::newRow("ar") << "ar" << "projektazon tipuskod elemkod gylistaar kulonbozet";
+        QTest::newRow("szotar") << "szotar" << "kulcs ertek";
+        QTest::newRow("elem") << "elem"
+            << "tipuskod elemkod displaytipuskod rendszer hagcso illesztes kunet system_va falvtg tomeg magassag "
+               "alsoatm felsoatm minkgatm maxkgatm maxlyukatm iszlepeskoz csakvalaszthato megj";
+        QTest::newRow("elem_v") << "elem_v"
+            << "rowid tipuskod elemkod displaytipuskod rendszer hagcso illesztes kunet system_va falvtg tomeg "
+               "magassag alsoatm felsoatm minkgatm maxkgatm maxlyukatm iszlepeskoz csakvalaszthato megj";
+        QTest::newRow("gyartoelem") << "gyartoelem" << "gyartokod tipuskod elemkod listaar";
+        QTest::newRow("gyarto") << "gyarto" << "kod megnev orszagkod utolsoarfrissites";
+        QTest::newRow("orszag") << "orszag" << "kod megnev penznemkod";
+        QTest::newRow("penznem") << "penznem" << "kod jel tjszam megnev";
+        QTest::newRow("elemtipus") << "elemtipus" << "kod megnev";
+        QTest::newRow("csatoltelem") << "csatoltelem" << "p_tipuskod p_elemkod c_tipuskod c_elemkod kapcsolattipus";
+        QTest::newRow("iszkorlat") << "iszkorlat" << "tipuskod elemkod atmerotol atmeroig iszlepeskoz";
+        QTest::newRow("aknaelemjegyzek") << "aknaelemjegyzek"
+            << "projektazon szakaszazon aknaazon tipuskod elemkod displaytipuskod displayelemkod menny tomeg";
+        QTest::newRow("szakaszelemjegyzek") << "szakaszelemjegyzek"
+            << "projektazon szakaszazon tipuskod elemkod displaytipuskod displayelemkod menny tomeg";
+        QTest::newRow("projektelemjegyzek") << "projektelemjegyzek"
+            << "projektazon tipuskod elemkod displaytipuskod displayelemkod menny tomeg";
+        QTest::newRow("nemarazottelemjegyzek") << "nemarazottelemjegyzek" << "projektazon tipuskod elemkod listaar";
+        QTest::newRow("projektelemar") << "projektelemar"
+            << "projektazon tipuskod elemkod displaytipuskod displayelemkod menny gylistaar listaar ar";
+    }
+
+    void tableColumnsInOrder()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        TestDatabase db;
+        QStringList actual;
+        GetTableColumns(db.dsCom(), table, actual);
+        QCOMPARE(actual.join(QLatin1Char(' ')), columns);
+    }
+
+    void aknaelemVaHasManholeAndCount()
+    {
+        TestDatabase db;
+        QStringList actual;
+        GetTableColumns(db.dsCom(), QStringLiteral("aknaelem_va"), actual);
+        QVERIFY(actual.contains(QStringLiteral("aknaazon")));
+        QVERIFY(actual.contains(QStringLiteral("db")));
+    }
+
+    void deletingProjectTakesEverythingOfIt()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        db.exec(QStringLiteral("DELETE FROM projekt WHERE azon=1"));
+        for (const char* table : {"szakasz", "akna", "aknaelem", "ar"}) {
+            QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE projektazon=1").arg(table)), 0);
+            QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE projektazon=2").arg(table)), 1);
+        }
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM projektelemar WHERE projektazon=1")), 0);
+    }
+
+    void deletingSectionTakesItsManholesAndModules()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
+                                         "elemkod='100/50-120'")), QStringLiteral("6"));
+        db.exec(QStringLiteral("DELETE FROM szakasz WHERE azon=2"));
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM akna WHERE szakaszazon=2")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE szakaszazon=2")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM akna WHERE szakaszazon=1")), 2);
+        QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
+                                         "elemkod='100/50-120'")), QStringLiteral("3"));
+        QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
+                                         "elemkod='GUMIGYURU'")), QStringLiteral("4"));
+        QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
+                                         "elemkod='GLETT'")), QStringLiteral("2"));
+
+        db.exec(QStringLiteral("DELETE FROM akna WHERE azon=1"));
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE aknaazon=1")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE aknaazon=2")), 2);
+    }
+
+    void deletedHighestKeyIsNotReused_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("projekt") << "projekt" << "INSERT INTO projekt (megnev) VALUES ('x')";
+        QTest::newRow("szakasz") << "szakasz" << "INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'x')";
+        QTest::newRow("akna") << "akna" << "INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (1, 1, 'x')";
+        QTest::newRow("aknaelem") << "aknaelem"
+            << "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, db) VALUES (1, 1, 1, 1)";
+    }
+
+    void deletedHighestKeyIsNotReused()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        TestDatabase db;
+        db.exec(insert);
+        db.exec(insert);
+        const int highest = db.count(QStringLiteral("SELECT MAX(azon) FROM ") + table);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE azon=%2").arg(table).arg(highest));
+        db.exec(insert);
+        QCOMPARE(db.count(QStringLiteral("SELECT MAX(azon) FROM ") + table), highest + 1);
+    }
+
+    void moduleListsCarryQuantitiesAndOtherModules()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        // Manhole: equal rows are summed, the rubber rings join, a zero quantity is left out.
+        QCOMPARE(listRow(db, "aknaelemjegyzek", "aknaazon", 1, "CSE LYUK 200"), QStringLiteral("2*0"));
+        QCOMPARE(listRow(db, "aknaelemjegyzek", "aknaazon", 1, "AGY 100/50-120"), QStringLiteral("2*505"));
+        QCOMPARE(listRow(db, "aknaelemjegyzek", "aknaazon", 1, "EGY GUMIGYURU"), QStringLiteral("4*3"));
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelemjegyzek WHERE aknaazon=2")), 1);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelemjegyzek WHERE aknaazon=1")), 5);
+        // Section: ladders and plaster of the section; a count of '0' gives no row.
+        QCOMPARE(listRow(db, "szakaszelemjegyzek", "szakaszazon", 1, "AGY 100/50-120"), QStringLiteral("3*505"));
+        QCOMPARE(listRow(db, "szakaszelemjegyzek", "szakaszazon", 1, "EGY HAGCSO"), QStringLiteral("3*8"));
+        QCOMPARE(listRow(db, "szakaszelemjegyzek", "szakaszazon", 1, "EGY GLETT"), QStringLiteral("2*5"));
+        QCOMPARE(listRow(db, "szakaszelemjegyzek", "szakaszazon", 2, "EGY HAGCSO"), QString());
+        // Project: sums over its sections only.
+        QCOMPARE(listRow(db, "projektelemjegyzek", "projektazon", 1, "AGY 100/50-120"), QStringLiteral("6*505"));
+        QCOMPARE(listRow(db, "projektelemjegyzek", "projektazon", 1, "AFE 100/100-120/CSE300"),
+                 QStringLiteral("2*1360"));
+        QCOMPARE(listRow(db, "projektelemjegyzek", "projektazon", 1, "EGY GUMIGYURU"), QStringLiteral("6*3"));
+        QCOMPARE(listRow(db, "projektelemjegyzek", "projektazon", 1, "EGY GLETT"), QStringLiteral("3*5"));
+        QCOMPARE(listRow(db, "projektelemjegyzek", "projektazon", 1, "EGY HAGCSO"), QStringLiteral("3*8"));
+        QCOMPARE(db.count(QStringLiteral("SELECT SUM(menny*tomeg) FROM projektelemjegyzek WHERE projektazon=1")),
+                 110 + 6 * 505 + 2 * 1360 + 6 * 3 + 3 * 5 + 3 * 8);
+        // Module count: the stack pieces, not the connectors.
+        QCOMPARE(db.count(QStringLiteral("SELECT SUM(db) FROM aknaelem_va WHERE aknaazon=1")), 4);
+    }
+
+    void piecesOfDifferentMassKeepExactTotals()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        db.exec(QStringLiteral(
+            "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
+            "displayelemkod, db, tomeg) VALUES (1, 1, 2, 'AFE', 'VA50/50N', 'VAFE', 'VA50/50N', 1, 245), "
+            "(1, 2, 3, 'AFE', 'VA50/50N', 'VAFE', 'VA50/50N', 1, 280)"));
+        QCOMPARE(db.count(QStringLiteral("SELECT SUM(menny*tomeg) FROM projektelemjegyzek WHERE projektazon=1 "
+                                         "AND elemkod='VA50/50N'")), 525);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM projektelemar WHERE projektazon=1 AND "
+                                         "elemkod='VA50/50N'")), 1);
+        QCOMPARE(db.count(QStringLiteral("SELECT menny FROM projektelemar WHERE projektazon=1 AND "
+                                         "elemkod='VA50/50N'")), 2);
+    }
+
+    void pricesFollowFrozenAndCurrentListPrices()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        auto price = [&](const QString& code, const char* column) {
+            return db.value(QStringLiteral("SELECT %1 FROM projektelemar WHERE projektazon=1 AND "
+                                           "tipuskod || ' ' || displayelemkod='%2'").arg(column, code)).toDouble();
+        };
+        const double baseList = db.value(QStringLiteral(
+            "SELECT listaar FROM gyartoelem WHERE gyartokod='TORVA' AND elemkod='100/100-120'")).toDouble();
+        const double socketList = db.value(QStringLiteral(
+            "SELECT listaar FROM gyartoelem WHERE gyartokod='TORVA' AND tipuskod='CSE' AND elemkod='LYUK'"))
+                                      .toDouble();
+        QVERIFY(baseList > 0 && socketList > 0);
+        // Frozen: the price row's list price and difference.
+        QCOMPARE(price("AGY 100/50-120", "gylistaar"), 15000.0);
+        QCOMPARE(price("AGY 100/50-120", "listaar"), 37.5);
+        QCOMPARE(price("AGY 100/50-120", "ar"), 40.0);
+        QCOMPARE(price("AGY 100/50-120", "menny"), 6.0);
+        // Current: the manufacturer's list price, in euro, two decimals.
+        QCOMPARE(price("AFE 100/100-120/CSE300", "gylistaar"), baseList);
+        QCOMPARE(price("AFE 100/100-120/CSE300", "listaar"), std::floor(baseList / 400 * 100 + 0.5) / 100);
+        QCOMPARE(price("AFE 100/100-120/CSE300", "ar"), price("AFE 100/100-120/CSE300", "listaar"));
+        // A socket with its diameter appended is priced as a socket.
+        QCOMPARE(price("CSE LYUK 200", "gylistaar"), socketList);
+        QVERIFY(price("EGY HAGCSO", "ar") > 0);
+
+        // Unpriced modules: one row per code, not the frozen one.
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=1")), 6);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=1 AND "
+                                         "elemkod='100/50-120'")), 0);
+        QCOMPARE(db.value(QStringLiteral("SELECT listaar FROM nemarazottelemjegyzek WHERE projektazon=1 AND "
+                                         "elemkod='LYUK 200'")).toDouble(), socketList);
+
+        // Freezing the rest and writing agreed prices back reads back unchanged.
+        db.exec(QStringLiteral("INSERT INTO ar SELECT projektazon, tipuskod, elemkod, ROUND((listaar+0.0)*1+1e-15, 0),"
+                               " 0 FROM nemarazottelemjegyzek WHERE projektazon=1"));
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=1")), 0);
+        const double list = price("CSE LYUK 200", "listaar");
+        db.exec(QStringLiteral("INSERT INTO ar VALUES (1, 'CSE', 'LYUK 200', %1, %2)")
+                    .arg(socketList, 0, 'f', 2).arg(99.99 - list, 0, 'f', 2));
+        QCOMPARE(price("CSE LYUK 200", "ar"), 99.99);
+    }
+
+    void forintPricesHaveNoDecimals()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        db.exec(QStringLiteral("UPDATE projekt SET penznemkod='HUF', arfolyam=0.3 WHERE azon=1"));
+        const double value = db.value(QStringLiteral("SELECT listaar FROM projektelemar WHERE projektazon=1 AND "
+                                                     "elemkod='100/50-120'")).toDouble();
+        QCOMPARE(value, 50000.0);
+        const double base = db.value(QStringLiteral("SELECT listaar FROM projektelemar WHERE projektazon=1 AND "
+                                                    "elemkod='100/100-120'")).toDouble();
+        QCOMPARE(base, std::floor(base));
+    }
+
+    void moduleListDocumentQueryRuns()
+    {
+        TestDatabase db;
+        insertProjects(db);
+        const QString tmpl = QStringLiteral(
+            "SELECT kj.displaytipuskod || ' ' || case when like('%s',kj.elemkod) or like('%s',kj.elemkod) then "
+            "kj.elemkod else kj.displayelemkod end AS elem,\r\nkj.menny AS menny, \r\ntomeg*kj.menny AS osszsuly, "
+            "\r\nmagassag*kj.menny AS osszmagassag, \r\nar AS egysegar, \r\nar*kj.menny AS osszar \r\nFROM (SELECT "
+            "ej.tipuskod AS tipuskod, ej.elemkod AS elemkod,ej.displaytipuskod AS displaytipuskod, ej.displayelemkod "
+            "AS displayelemkod, \r\nmenny, ifnull(tomeg,0) as tomeg, IFNULL(ej.magassag, ae.cseatm) AS magassag "
+            "\r\nFROM (SELECT j.tipuskod AS tipuskod, j.elemkod AS elemkod,j.displaytipuskod AS displaytipuskod, "
+            "j.displayelemkod AS displayelemkod, \r\nmenny,j.tomeg as tomeg, magassag \r\nFROM %s j LEFT JOIN elem e "
+            "\r\nON j.tipuskod=e.tipuskod AND \r\nj.elemkod=e.elemkod \r\nWHERE j.%s=%d) ej LEFT JOIN \r\n(SELECT "
+            "DISTINCT tipuskod, elemkod, cseatm \r\nFROM aknaelem \r\nWHERE tipuskod='%s' AND \r\nelemkod LIKE "
+            "'%s%%') ae \r\nON ej.tipuskod=ae.tipuskod AND \r\nej.elemkod=ae.elemkod) kj INNER JOIN \r\nprojektelemar "
+            "a \r\nON kj.tipuskod=a.tipuskod AND \r\nkj.elemkod=a.elemkod and kj.displaytipuskod=a.displaytipuskod "
+            "AND kj.displayelemkod=a.displayelemkod \r\nWHERE a.projektazon=%d");
+        auto list = [&](const char* view, const char* key, int id) {
+            return FormatSQL(tmpl, "%MEGRENDELOI%", "%LYUK%", SqlRaw{QString::fromLatin1(view)},
+                             SqlRaw{QString::fromLatin1(key)}, id, "AF", "MEGRENDELOI", 1);
+        };
+        QCOMPARE(rows(db, list("aknaelemjegyzek", "aknaazon", 1)), 5);
+        QCOMPARE(rows(db, list("szakaszelemjegyzek", "szakaszazon", 1)), 7);
+        QCOMPARE(rows(db, list("projektelemjegyzek", "projektazon", 1)), 7);
+        QCOMPARE(db.count(QStringLiteral("SELECT SUM(osszsuly) FROM (") + list("projektelemjegyzek", "projektazon", 1)
+                          + QLatin1Char(')')),
+                 110 + 6 * 505 + 2 * 1360 + 6 * 3 + 3 * 5 + 3 * 8);
+        QCOMPARE(db.value(QStringLiteral("SELECT osszar FROM (") + list("projektelemjegyzek", "projektazon", 1)
+                          + QStringLiteral(") WHERE elem='AGY 100/50-120'")).toDouble(), 240.0);
+    }
+
+    // Catalogue ------------------------------------------------------------------------------------
+
+    void catalogueReferenceData_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("countries") << "SELECT group_concat(kod || '=' || penznemkod, ' ') FROM "
+                                      "(SELECT * FROM orszag ORDER BY kod)"
+                                   << "AT=EUR HR=EUR HU=HUF PL=PLN RO=RON SK=EUR";
+        QTest::newRow("currencies") << "SELECT group_concat(kod || '=' || tjszam, ' ') FROM "
+                                       "(SELECT * FROM penznem WHERE jel <> '' ORDER BY kod)"
+                                    << "EUR=2 HUF=0 PLN=2 RON=2 SKK=2";
+        QTest::newRow("module types") << "SELECT group_concat(kod, ' ') FROM (SELECT kod FROM elemtipus ORDER BY kod)"
+                                      << "AF AFE AFEF AFLY AGY ASZ CSE EGY SZGY";
+        QTest::newRow("torva") << "SELECT COUNT(*) FROM gyarto WHERE megnev='Torva'" << "1";
+        QTest::newRow("manufacturers") << "SELECT COUNT(*) >= 5 FROM gyarto" << "1";
+        QTest::newRow("manufacturer countries") << "SELECT COUNT(DISTINCT orszagkod) >= 4 FROM gyarto" << "1";
+        QTest::newRow("two in one country") << "SELECT MAX(n) >= 2 FROM (SELECT COUNT(*) n FROM gyarto "
+                                               "GROUP BY orszagkod)" << "1";
+        QTest::newRow("price dates") << "SELECT COUNT(*) FROM gyarto WHERE utolsoarfrissites IS NULL OR "
+                                        "utolsoarfrissites NOT GLOB '[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'"
+                                     << "0";
+        QTest::newRow("offers are catalogue rows") << "SELECT COUNT(*) FROM gyartoelem g LEFT JOIN elem e ON "
+                                                      "e.tipuskod=g.tipuskod AND e.elemkod=g.elemkod WHERE e.elemkod IS NULL"
+                                                   << "0";
+        QTest::newRow("prices") << "SELECT COUNT(*) FROM gyartoelem WHERE listaar IS NULL OR listaar < 0 OR "
+                                   "(listaar = 0 AND elemkod NOT LIKE 'MEGRENDELOI%')" << "0";
+        QTest::newRow("forint prices whole") << "SELECT COUNT(*) FROM gyartoelem g, gyarto gy WHERE "
+                                                "gy.kod=g.gyartokod AND gy.orszagkod='HU' AND g.listaar <> ROUND(g.listaar)"
+                                             << "0";
+        QTest::newRow("only-selectable flag") << "SELECT COUNT(*) FROM elem WHERE csakvalaszthato NOT IN ('I','N') OR "
+                                                 "csakvalaszthato IS NULL" << "0";
+        QTest::newRow("no sockets with cunette") << "SELECT COUNT(*) FROM elem WHERE tipuskod='AFE' AND kunet='I' "
+                                                    "AND maxlyukatm <> 0" << "0";
+        QTest::newRow("angle steps") << "SELECT group_concat(IFNULL(s, 'NULL'), ' ') FROM (SELECT DISTINCT "
+                                        "iszlepeskoz s FROM elem WHERE tipuskod='AFE' ORDER BY 1)" << "NULL 5 15";
+        QTest::newRow("angle rules") << "SELECT COUNT(DISTINCT elemkod) > 0 AND MIN(atmerotol <= atmeroig) FROM iszkorlat"
+                                     << "1";
+        QTest::newRow("adjusting rings") << "SELECT group_concat(magassag, ' ') FROM (SELECT magassag FROM elem "
+                                            "WHERE tipuskod='SZGY' ORDER BY 1)" << "60 80 100";
+        QTest::newRow("shaft heights") << "SELECT group_concat(magassag, ' ') FROM (SELECT DISTINCT magassag FROM "
+                                          "elem WHERE tipuskod='AGY' AND rendszer<>'VA' ORDER BY 1)"
+                                       << "250 500 750 1000";
+        QTest::newRow("base heights") << "SELECT MIN(magassag) || '-' || MAX(magassag) FROM elem WHERE "
+                                         "tipuskod='AFE' AND rendszer IS NOT 'VA'" << "800-1500";
+        QTest::newRow("connectors") << "SELECT MIN(alsoatm) || '-' || MAX(alsoatm) FROM elem WHERE tipuskod='CSE' "
+                                       "AND rendszer IS NULL" << "110-1000";
+        QTest::newRow("sinkhole bases") << "SELECT group_concat(DISTINCT system_va) FROM (SELECT system_va FROM "
+                                           "elem WHERE displaytipuskod='VAFE' ORDER BY 1)" << "H,N";
+        QTest::newRow("special codes") << "SELECT COUNT(*) FROM elem WHERE tipuskod || ' ' || elemkod IN "
+                                          "('AF MEGRENDELOI', 'AF MEGRENDELOI 32x32', 'AF MEGRENDELOI 48x48', "
+                                          "'CSE LYUK', 'CSE HOZOTT', 'EGY GLETT', 'EGY GUMIGYURU', 'EGY HAGCSO', "
+                                          "'AFLY LYUK', 'AFLY EGYEDI')" << "10";
+        QTest::newRow("every maker has the general specials") << "SELECT COUNT(*) FROM gyarto gy WHERE (SELECT "
+            "COUNT(*) FROM gyartoelem g WHERE g.gyartokod=gy.kod AND g.tipuskod || ' ' || g.elemkod IN "
+            "('AF MEGRENDELOI', 'CSE LYUK', 'CSE HOZOTT', 'EGY GLETT', 'EGY GUMIGYURU', 'EGY HAGCSO')) <> 6" << "0";
+        QTest::newRow("sinkhole makers have sinkhole covers") << "SELECT COUNT(*) FROM gyartoelem g WHERE "
+            "g.elemkod='VAF32' AND NOT EXISTS (SELECT 1 FROM gyartoelem c WHERE c.gyartokod=g.gyartokod AND "
+            "c.elemkod IN ('MEGRENDELOI 32x32', 'MEGRENDELOI 48x48', 'RACS32'))" << "0";
+        QTest::newRow("minimum weight limit") << "SELECT MAX(mintomeg) < 1000 FROM (SELECT MIN(tomeg) AS mintomeg "
+                                                 "FROM elem WHERE tipuskod IN ('ASZ','AGY','AFE') GROUP BY tipuskod)"
+                                              << "1";
+        QTest::newRow("sinkhole extra mass") << "SELECT CAST(ertek AS INTEGER) > 0 FROM szotar WHERE "
+                                                "kulcs='VAFENEKTULSULY'" << "1";
+    }
+
+    void catalogueReferenceData()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        TestDatabase db;
+        QCOMPARE(db.value(sql), expected);
+    }
+
+    void maintenancePasswordIsStored()
+    {
+        // The first maintenance password is "torva2024": after the first "0" the stored form holds the sum
+        // of the alphabet positions of its characters times powers of 37.
+        TestDatabase db;
+        const QString stored = db.value(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='jszkod'"));
+        QCOMPARE(stored.size(), 20);
+        const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+        qint64 number = 0;
+        qint64 power = 1;
+        for (QChar c : QStringLiteral("torva2024")) {
+            number += (alphabet.indexOf(c) + 1) * power;
+            power *= 37;
+        }
+        QCOMPARE(stored.mid(stored.indexOf(QLatin1Char('0')) + 1), QString::number(number));
+    }
+
+    void everySystemCanBeBuilt_data()
+    {
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("systems");
+        QTest::newRow("Torva") << "TORVA" << "80 100/90 100/120 AK VA";
+        QTest::newRow("Pannon") << "PANNON" << "80 100/90 100/120 AK";
+        QTest::newRow("Donau") << "DONAU" << "80 100/90 100/120 AK";
+        QTest::newRow("Tatra") << "TATRA" << "80 100/90 100/120 AK VA";
+        QTest::newRow("Betpol") << "BETPOL" << "100/90 100/120 VA";
+        QTest::newRow("Carpat") << "CARPAT" << "80 100/90 AK";
+    }
+
+    // Every module list the generator asks for is non-empty, for every ladder, cunette and sand trap
+    // setting the page allows; mixed manholes find the reducer under their 80 part.
+    void everySystemCanBeBuilt()
+    {
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, systems);
+        TestDatabase db;
+        for (const QString& variant : systems.split(QLatin1Char(' '))) {
+            Selection s;
+            s.manufacturer = manufacturer;
+            s.system = variant.section(QLatin1Char('/'), 0, 0);
+            s.wall = s.system == QLatin1String("VA") ? 70 : variant.section(QLatin1Char('/'), 1, 1).toInt();
+            if (s.wall == 0) s.wall = 90;
+            s.rubber = s.wall == 120;
+            for (int flags = 0; flags < 4; ++flags) {
+                s.ladder = (flags & 1) && s.system == QLatin1String("100");
+                s.cunette = (flags & 2) || s.system == QLatin1String("VA");
+                s.sandTrap = (flags & 1) && s.system == QLatin1String("VA");
+                const QString what = manufacturer + QLatin1Char(' ') + variant + QStringLiteral(" flags ")
+                                     + QString::number(flags);
+                QVERIFY2(rows(db, coverSql(s)) > 0, qPrintable(what));
+                QVERIFY2(rows(db, connectorSql(s)) > 0, qPrintable(what));
+                QVERIFY2(rows(db, baseSql(s)) > 0, qPrintable(what));
+                if (s.system == QLatin1String("AK")) {
+                    Selection lower = s, upper = s;
+                    lower.system = QStringLiteral("100");
+                    lower.allow800 = true;
+                    upper.system = QStringLiteral("80");
+                    QVERIFY2(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(lower)
+                                          + QStringLiteral(") WHERE alsoatm=1000 AND felsoatm=800")) > 0,
+                             qPrintable(what));
+                    QVERIFY2(rows(db, shaftSql(lower)) > 0, qPrintable(what));
+                    QVERIFY2(rows(db, taperSql(upper)) > 0, qPrintable(what));
+                    QVERIFY2(rows(db, shaftSql(upper)) > 0, qPrintable(what));
+                    QVERIFY2(rows(db, ringSql(s)) > 0, qPrintable(what));
+                    continue;
+                }
+                QVERIFY2(rows(db, taperSql(s)) > 0, qPrintable(what));
+                QVERIFY2(rows(db, shaftSql(s)) > 0, qPrintable(what));
+                if (s.system != QLatin1String("VA")) {
+                    QVERIFY2(rows(db, ringSql(s)) > 0, qPrintable(what));
+                    // Tapers ending in 800 serve only the mixed manhole.
+                    QVERIFY2(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s)
+                                          + QStringLiteral(") WHERE felsoatm=800")) == 0, qPrintable(what));
+                }
+            }
+        }
+    }
+
+    void everyConnectorFitsSomeBase()
+    {
+        TestDatabase db;
+        QCOMPARE(db.count(QStringLiteral(
+                     "SELECT COUNT(*) FROM gyartoelem gc, elem c WHERE c.tipuskod='CSE' AND c.alsoatm IS NOT NULL "
+                     "AND gc.tipuskod=c.tipuskod AND gc.elemkod=c.elemkod AND NOT EXISTS (SELECT 1 FROM gyartoelem gb, "
+                     "elem b WHERE gb.gyartokod=gc.gyartokod AND b.tipuskod='AFE' AND gb.tipuskod=b.tipuskod AND "
+                     "gb.elemkod=b.elemkod AND c.alsoatm BETWEEN b.minkgatm AND b.maxkgatm AND "
+                     "(IFNULL(b.rendszer, '')='VA') = (IFNULL(c.rendszer, '')='VA') AND "
+                     "b.magassag - b.falvtg - c.alsoatm - 100 >= 0)")),
+                 0);
+    }
+
+    void sinkholeCoversChooseTheirUpperModule()
+    {
+        TestDatabase db;
+        for (const char* maker : {"TORVA", "TATRA", "BETPOL"}) {
+            Selection s;
+            s.manufacturer = QString::fromLatin1(maker);
+            s.system = QStringLiteral("VA");
+            s.wall = 70;
+            s.onlySelectable = true;
+            RunQuery(db.datasets().dsQry, coverSql(s));
+            QStringList covers;
+            for (; !db.datasets().dsQry.eof(); db.datasets().dsQry.next())
+                covers << db.datasets().dsQry.field(QStringLiteral("elemkod")).asString();
+            db.datasets().dsQry.close();
+            QCOMPARE(covers.size(), 4);
+            for (const QString& cover : covers) {
+                const QString allowed = FormatSQL(kAllowed, "AF-ASZ", "AF", cover);
+                QCOMPARE(rows(db, allowed), 1);
+                QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
+                                      + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
+                         1);
+            }
+        }
+    }
+
+    void eccentricCoverRestrictsTapers()
+    {
+        TestDatabase db;
+        Selection s{QStringLiteral("TORVA"), QStringLiteral("100"), 120, true, true};
+        s.onlySelectable = true;
+        const QString allowed = FormatSQL(kAllowed, "AF-ASZ", "AF", "D400-EX");
+        QVERIFY(rows(db, allowed) > 0);
+        QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
+                              + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
+                 1);
+        // The generator itself never picks an only-selectable taper.
+        s.onlySelectable = false;
+        QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
+                              + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
+                 0);
+    }
+
+    void baseModuleCoversAndHoles_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<bool>("hole");
+        QTest::newRow("cover with hole") << "150/130" << "FL150-LY" << true;
+        QTest::newRow("cover with hole, cunette") << "150/130K" << "FL150-LY" << true;
+        QTest::newRow("cover without hole") << "150/150" << "FL150-100" << false;
+        QTest::newRow("no cover") << "100/100-120" << "" << false;
+    }
+
+    void baseModuleCoversAndHoles()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, cover);
+        QFETCH(bool, hole);
+        TestDatabase db;
+        QCOMPARE(db.value(FormatSQL(kAttached, "AFE", base)), cover.isEmpty() ? QString() : QStringLiteral("AFEF"));
+        if (cover.isEmpty()) return;
+        QCOMPARE(db.value(QStringLiteral("SELECT c_elemkod FROM (") + FormatSQL(kAttached, "AFE", base)
+                          + QLatin1Char(')')), cover);
+        QCOMPARE(db.value(FormatSQL(kAttached, "AFEF", cover)), hole ? QStringLiteral("AFLY") : QString());
+        // Whoever offers the base offers its cover (and hole types when it takes a hole).
+        const QString makers = QStringLiteral(
+            "SELECT gyartokod FROM gyartoelem WHERE tipuskod='AFE' AND elemkod='%1'").arg(base);
+        QVERIFY(rows(db, makers) >= 2);
+        QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM (%1) m WHERE NOT EXISTS (SELECT 1 FROM gyartoelem g "
+                                         "WHERE g.gyartokod=m.gyartokod AND g.tipuskod='AFEF' AND g.elemkod='%2')")
+                              .arg(makers, cover)),
+                 0);
+        if (hole)
+            QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM (%1) m WHERE (SELECT COUNT(*) FROM gyartoelem g "
+                                             "WHERE g.gyartokod=m.gyartokod AND g.tipuskod='AFLY' AND g.elemkod IN "
+                                             "('LYUK', 'EGYEDI')) <> 2").arg(makers)),
+                     0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"
