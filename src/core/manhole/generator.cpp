@@ -144,11 +144,10 @@ int BuildFixedParts(CatalogueContext& ctx, const GenerateManholeParams& p, int l
         choice.taper = ChooseStackModule(false, tapers, p.BaseModule, cover, levelDiff);
         choice.base = p.BaseModule;
     }
-    if (!choice.taper) {
-        if (!p.PartOfMixed && !QueryBMCHole(ctx, p.SelectedBaseModule)) Fail(serrnotapermodule);
-    } else if (!choice.base && (!p.PartOfMixed || p.System == S100) && !p.WithoutBaseModule) {
-        Fail(serrnobasemodule);
-    }
+    if (!choice.taper && !p.PartOfMixed && !QueryBMCHole(ctx, p.SelectedBaseModule)) Fail(serrnotapermodule);
+    // A stack that should stand on a base module needs one, with or without a taper (the lower part
+    // of a mixed manhole may lack its reducer but never its base).
+    if (!choice.base && (!p.PartOfMixed || p.System == S100) && !p.WithoutBaseModule) Fail(serrnobasemodule);
     AddCopy(modules, cover);
     AddCopy(modules, choice.taper);
     if (p.WithoutBaseModule) return levelDiff - H(cover) - H(choice.taper);
