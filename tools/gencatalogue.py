@@ -156,7 +156,7 @@ for system, inner, wall, joint, suffix in SYSTEMS:
                 falvtg=wall, magassag=height, alsoatm=inner, felsoatm=inner,
                 tomeg=kg(ring_mass(inner, wall, height)) + (5 if ladder == "I" else 0),
                 megj="Shaft DN %d, wall %d, %d mm%s" % (inner, wall, height, ", with ladder" if ladder == "I" else ""))
-for height in (100, 250, 500, 750, 1000):
+for height in (50, 100, 250, 500, 750, 1000):
     add("AGY", "VA50/%d" % (height // 10), round(60 * height / 1000.0 + 10), ["va"], rendszer="VA", hagcso="N",
         illesztes="C", falvtg=70, magassag=height, alsoatm=500, felsoatm=500, tomeg=kg(ring_mass(500, 70, height)),
         megj="Sinkhole shaft DN 500, %d mm" % height)
@@ -207,7 +207,8 @@ add("AFLY", "LYUK", 60, ["big"], tomeg=0, megj="Hole drilled in the base module 
 add("AFLY", "EGYEDI", 120, ["big"], tomeg=0, megj="Custom hole to the customer's drawing")
 
 # Sinkhole base modules: "H" with sand trap, "N" without.
-for height, variant in [(500, "N"), (700, "N"), (900, "H"), (1200, "H")]:
+# Pipes of sinkholes are small, so no base module above 1000 mm would ever be chosen.
+for height, variant in [(500, "N"), (700, "N"), (800, "H"), (1000, "H")]:
     code = "VA50/%d%s" % (height // 10, variant)
     base(code, "VA", 500, 70, "C", height, "I", 110, 200, 0, None, 60, ["va"], system_va=variant, display="VAFE",
          note="Sinkhole base DN 500, %d mm, %s" % (height, "with sand trap" if variant == "H" else "without sand trap"))

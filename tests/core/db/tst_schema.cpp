@@ -433,6 +433,11 @@ private slots:
                                        << "250 500 750 1000";
         QTest::newRow("base heights") << "SELECT MIN(magassag) || '-' || MAX(magassag) FROM elem WHERE "
                                          "tipuskod='AFE' AND rendszer IS NOT 'VA'" << "800-1500";
+        QTest::newRow("sinkhole shafts fill to 50 mm") << "SELECT MIN(magassag) FROM elem WHERE tipuskod='AGY' AND "
+                                                          "rendszer='VA'" << "50";
+        QTest::newRow("every base height can be chosen") << "SELECT COUNT(*) FROM elem WHERE tipuskod='AFE' AND "
+                                                            "((maxkgatm <= 500 AND magassag > 1000) OR "
+                                                            "(maxkgatm <= 800 AND magassag > 1300))" << "0";
         QTest::newRow("connectors") << "SELECT MIN(alsoatm) || '-' || MAX(alsoatm) FROM elem WHERE tipuskod='CSE' "
                                        "AND rendszer IS NULL" << "110-1000";
         QTest::newRow("sinkhole bases") << "SELECT group_concat(DISTINCT system_va) FROM (SELECT system_va FROM "
