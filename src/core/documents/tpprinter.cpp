@@ -5,13 +5,50 @@
 
 namespace kelvada {
 
+namespace {
+
+class SheetCanvas final : public TTCCanvas {
+public:
+    explicit SheetCanvas(std::unique_ptr<TTCCanvas>& current) : current_(current) {}
+    void setFont(const TTCFont& font) override
+    {
+        font_ = font;
+        current_->setFont(font);
+    }
+    const TTCFont& font() const override { return font_; }
+    QSize textExtent(const QString& text) override { return target().textExtent(text); }
+    void textOut(int x, int y, const QString& text) override { target().textOut(x, y, text); }
+    void fillRect(const TTCRect& rect, TTCColor color) override { target().fillRect(rect, color); }
+    void drawPicture(int x, int y, const TPicture& picture, const TTCRect& source, TTCColor key) override
+    {
+        target().drawPicture(x, y, picture, source, key);
+    }
+    void stretchPicture(const TTCRect& dest, const TPicture& picture, TTCColor key) override
+    {
+        target().stretchPicture(dest, picture, key);
+    }
+
+private:
+    // A new sheet starts with the job's current font.
+    TTCCanvas& target()
+    {
+        current_->setFont(font_);
+        return *current_;
+    }
+    std::unique_ptr<TTCCanvas>& current_;
+    TTCFont font_;
+};
+
+} // namespace
+
 TImagePrinter::TImagePrinter(int dpi, double paperWidthMm, double paperHeightMm, double borderMm)
     : dpi_(dpi),
       paper_{0, 0, MmToPixels(paperWidthMm, dpi), MmToPixels(paperHeightMm, dpi)},
       printable_{MmToPixels(borderMm, dpi), MmToPixels(borderMm, dpi),
                  MmToPixels(paperWidthMm, dpi) - MmToPixels(borderMm, dpi),
                  MmToPixels(paperHeightMm, dpi) - MmToPixels(borderMm, dpi)},
-      reports_(paperWidthMm > 0 && paperHeightMm > 0)
+      reports_(paperWidthMm > 0 && paperHeightMm > 0),
+      jobCanvas_(std::make_unique<SheetCanvas>(surface_))
 {
 }
 
@@ -53,7 +90,7 @@ TTCCanvas& TImagePrinter::BeginJob()
     sheets_.clear();
     ++jobs_;
     StartSheet();
-    return *surface_;
+    return *jobCanvas_;
 }
 
 void TImagePrinter::NewPage()

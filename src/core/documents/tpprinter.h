@@ -58,6 +58,9 @@ private:
     QImage current_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<TTCCanvas> surface_;
+    // The surface handed out by BeginJob: it stays the same for the whole job and draws on the
+    // current sheet.
+    std::unique_ptr<TTCCanvas> jobCanvas_;
     int jobs_ = 0;
 };
 
