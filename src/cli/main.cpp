@@ -1,22 +1,29 @@
 // kelvada-cli: batch use of the core without windows.
 
+#include "cli/rendercommand.h"
 #include "consoleprompter.h"
 #include "manhole/generatecommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstring>
+
 namespace {
 
 const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "\n"
                           "Commands:\n"
-                          "  generate   generate the module stack of one manhole (kelvada-cli generate --help)\n";
+                          "  generate   generate the module stack of one manhole (kelvada-cli generate --help)\n"
+                          "  render     render a table definition: render DEFINITION.xml [--pdf OUT.pdf]\n"
+                          "             [--png-dir DIR] [--dpi 100|150|300] [--quality 10..100]\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Rendering draws text, so it runs under a GUI application of its own.
+    if (argc > 1 && std::strcmp(argv[1], "render") == 0) return kelvada::RunRenderMain(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,30 +1,20 @@
 #include "cli/rendercommand.h"
 
-#include "documents/docpictures.h"
 #include "documents/documentfonts.h"
-#include "documents/paintersurface.h"
-#include "documents/printmargins.h"
-#include "documents/savetopdf.h"
+#include "documents/renderdocument.h"
 #include "shell/resources.h"
 
-#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace kelvada {
 
 namespace {
 
-struct RenderOptions {
+struct RenderOptions : TRenderOptions {
     QString definition;
-    QString pdf;
-    QString pngDir;
-    int dpi = 150;
-    int quality = 90;
 };
-
-// The printer the documents are laid out for when there is no real one: A4 at 600 dots per inch.
-constexpr int kPrinterDPI = 600;
 
 bool ParseOptions(const QStringList& arguments, RenderOptions& options)
 {
@@ -60,22 +50,6 @@ QStringList ReadDefinition(const QString& path, bool& ok)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 }
 
-void WritePngs(TTablePrinter& printer, const RenderOptions& options, int count)
-{
-    QDir().mkpath(options.pngDir);
-    const QDir dir(options.pngDir);
-    QImage page(printer.PaperSize(options.dpi), QImage::Format_RGB32);
-    for (int i = 1; i <= count; ++i) {
-        {
-            QPainter painter(&page);
-            TPainterSurface surface(painter);
-            printer.DrawPage(surface, i, options.dpi);
-        }
-        const QString name = dir.filePath(QStringLiteral("page-%1.png").arg(i));
-        if (!page.save(name, "PNG")) throw ETableError(QStringLiteral("Cannot write \"%1\".").arg(name));
-    }
-}
-
 } // namespace
 
 int RunRenderCommand(const QStringList& arguments)
@@ -96,28 +70,41 @@ int RunRenderCommand(const QStringList& arguments)
     }
     InitResources();
     RegisterDocumentFonts();
-    TImagePrinter printer(kPrinterDPI, 210, 297);
-    TTablePrinter tpDoc(printer);
-    TDocPictureDrawer pictures;
-    pictures.Attach(tpDoc);
     try {
-        SetupDocumentPrinter(tpDoc);
-        tpDoc.SetTableDef(definition);
-        const int count = tpDoc.PageCount();
-        if (!options.pdf.isEmpty()) {
-            SilentProgress progress;
-            SaveToPDF(tpDoc, options.pdf, options.dpi, options.quality, progress);
-        }
-        if (!options.pngDir.isEmpty()) WritePngs(tpDoc, options, count);
-        out << count << "\n";
+        SilentProgress progress;
+        out << RenderDocument(definition, options, progress) << "\n";
     } catch (const ETPXmlError& e) {
         err << GetResString(TablePrinterConsts::serrtptabledef) << "\n" << e.message() << "\n";
         return 1;
     } catch (const ETableError& e) {
         err << e.message() << "\n";
         return 1;
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return 1;
     }
     return 0;
+}
+
+namespace {
+
+// Standard error carries the command's own messages; Qt's note about a missing runtime folder of a
+// screenless session is not one of them.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+    QTextStream(stderr) << qFormatLogMessage(type, context, message) << "\n";
+}
+
+} // namespace
+
+int RunRenderMain(int argc, char** argv)
+{
+    // Rendering needs fonts and painters but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(FilterQtMessages);
+    QGuiApplication app(argc, argv);
+    return RunRenderCommand(app.arguments().mid(2));
 }
 
 } // namespace kelvada

@@ -8,6 +8,10 @@
 namespace kelvada {
 
 // Arguments after "render"; returns the exit code (0 done, 1 invalid definition or failure, 2 usage).
+// Needs a QGuiApplication.
 int RunRenderCommand(const QStringList& arguments);
+
+// The whole "render" command from main's arguments: creates the (screenless) application and runs it.
+int RunRenderMain(int argc, char** argv);
 
 } // namespace kelvada

@@ -1,0 +1,25 @@
+#pragma once
+// Rendering a table definition without windows: laid out as the print preview does (A4 portrait,
+// margins 20, 15, 15, 15 mm, page numbers "#p/#a", on-the-fly dials and covers) and written as PDF
+// and/or one PNG per page (page-1.png, page-2.png, ...).
+
+#include "documents/tableprinter.h"
+#include "shell/prompter.h"
+
+namespace kelvada {
+
+struct TRenderOptions {
+    QString pdf;    // empty: no PDF
+    QString pngDir; // empty: no PNG pages
+    int dpi = 150;
+    int quality = 90;
+};
+
+// The resolution of the printer documents are laid out for when there is no real one.
+inline constexpr int kRenderPrinterDPI = 600;
+
+// Returns the page count. Raises ETPTableDef for an invalid definition before any file is written,
+// EPDFWrite or ETableError when a file cannot be written.
+int RenderDocument(const QStringList& definition, const TRenderOptions& options, Progress& progress);
+
+} // namespace kelvada
