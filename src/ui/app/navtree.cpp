@@ -30,24 +30,27 @@ public:
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
         if (index == currentIndex() || !allowChange) {
+            refused_ = false;
             QItemSelectionModel::setCurrentIndex(index, command);
             return;
         }
         const QPersistentModelIndex target(index);
-        if (!allowChange()) return;
+        refused_ = !allowChange();
+        if (refused_) return;
         QItemSelectionModel::setCurrentIndex(target, command);
         if (afterChange) afterChange();
     }
 
     // A click selects the clicked node after setting it current; when the change was refused, the
-    // selection stays on the current node.
+    // selection stays on the current node until the current node changes again.
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
     {
-        if ((command & QItemSelectionModel::Select) && !selection.isEmpty() &&
-            !selection.contains(currentIndex()))
-            return;
+        if (refused_) return;
         QItemSelectionModel::select(selection, command);
     }
+
+private:
+    bool refused_ = false;
 };
 
 struct MenuItem {
@@ -149,8 +152,9 @@ void TNavTree::connectTree()
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    connect(tree_, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { currentItemChanged(current); });
+    // The tree's own currentItemChanged belongs to the replaced selection model.
+    connect(model, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentItemChanged(tree_->itemFromIndex(current)); });
     connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { itemExpanded(node); });
     connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { itemCollapsed(node); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { tvNavDblClick(); });

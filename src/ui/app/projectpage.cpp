@@ -108,23 +108,25 @@ void TProjectPage::build()
     grid->addWidget(Caption(tr("Transport Mode:"), "lPrjTransMode"), row, 0);
     grid->addWidget(modes, row++, 1);
 
-    // 1 <project currency> = <rate> <list price currency>
+    // 1 <project currency> = <rate> <list price currency>, the captions above their fields.
     auto* rates = Named(new QWidget, "pPrjRate");
-    auto* rateLine = new QHBoxLayout(rates);
-    rateLine->setContentsMargins(0, 0, 0, 0);
+    auto* rateGrid = new QGridLayout(rates);
+    rateGrid->setContentsMargins(0, 0, 0, 0);
+    rateGrid->setVerticalSpacing(2);
     auto* one = Named(new QLabel(QStringLiteral("1")), "pPrjOne");
     one->setFrameShape(QFrame::Panel);
     one->setFrameShadow(QFrame::Sunken);
-    rateLine->addWidget(one);
-    rateLine->addWidget(cbPrjCurrency);
-    rateLine->addWidget(Named(new QLabel(QStringLiteral("=")), "lPrjEquals"));
-    rateLine->addWidget(ePrjExchRate);
-    rateLine->addWidget(pPrjLPCurrency);
-    rateLine->addStretch();
-    grid->addWidget(Caption(tr("Currency:"), "lPrjCurrency", cbPrjCurrency), row, 0);
+    rateGrid->addWidget(Caption(tr("Currency:"), "lPrjCurrency", cbPrjCurrency), 0, 1);
+    rateGrid->addWidget(Caption(tr("Exchange Rate:"), "lPrjExchRate", ePrjExchRate), 0, 3);
+    rateGrid->addWidget(one, 1, 0);
+    rateGrid->addWidget(cbPrjCurrency, 1, 1);
+    rateGrid->addWidget(Named(new QLabel(QStringLiteral("=")), "lPrjEquals"), 1, 2);
+    rateGrid->addWidget(ePrjExchRate, 1, 3);
+    rateGrid->addWidget(pPrjLPCurrency, 1, 4);
+    rateGrid->setColumnStretch(5, 1);
+    cbPrjCurrency->setMinimumWidth(80);
+    ePrjExchRate->setMaximumWidth(140);
     grid->addWidget(rates, row++, 1);
-    grid->addWidget(Caption(tr("Exchange Rate:"), "lPrjExchRate", ePrjExchRate), row, 0);
-    grid->addWidget(Named(new QLabel(tr("1 project currency = rate × list price currency")), "lPrjRateHint"), row++, 1);
 
     grid->addWidget(Caption(tr("Notes:"), "lPrjNotes", mPrjNotes), row, 0, Qt::AlignTop);
     grid->addWidget(mPrjNotes, row++, 1);
