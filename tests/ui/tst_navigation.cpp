@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
@@ -317,6 +318,18 @@ private slots:
         }
         QVERIFY(!nav().PrepareContextMenu(w().tnMt));
         QVERIFY(!nav().PrepareContextMenu(nullptr));
+
+        // A real right click: the press does not move the selection, the menu selects the node.
+        const QPoint at = w().tvNav->visualItemRect(section).center();
+        select(w().tnPrj);
+        QTest::mousePress(w().tvNav->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(current(), w().tnPrj);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, w().tvNav->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w().tvNav->viewport(), &menuEvent);
+        QCOMPARE(current(), section);
+        QTRY_VERIFY(nav().pmContext->isVisible());
+        QVERIFY(nav().item(QStringLiteral("miNewManhole"))->isVisible());
+        nav().pmContext->close();
     }
 
     void orderingAndLazyLoading()
@@ -544,6 +557,34 @@ private slots:
         QCOMPARE(current(), s1);
         // With its manholes gone the weight limit is editable again.
         QVERIFY(sct().eSctWeightLimit->isEnabled());
+    }
+
+    void projectOfANodeAndConvertedChildren()
+    {
+        start(ProjectRows());
+        QTreeWidgetItem* s1 = expandToSection(QStringLiteral("alpha"), QStringLiteral("S1"));
+        s1->setExpanded(true);
+        int id = -1;
+        for (QTreeWidgetItem* node : {s1->parent(), s1, s1->child(0)}) {
+            id = -1;
+            QVERIFY(nav().GetProjectIDByNode(node, id));
+            QCOMPARE(id, 1);
+        }
+        QVERIFY(!nav().GetProjectIDByNode(w().tnPrj, id));
+        QVERIFY(!nav().GetProjectIDByNode(w().tnMt, id));
+
+        // After a conversion the children are read again in the order the database returns them.
+        {
+            Dataset ds;
+            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            ds.execSQL(QStringLiteral("UPDATE akna SET megnev='A10 (!)' WHERE azon=1"));
+            ds.execSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (1, 1, 'A0')"));
+        }
+        select(s1->child(1));
+        QVERIFY(nav().FreshConvertedNode(s1));
+        QCOMPARE(Captions(s1), (QStringList{"A10 (!)", "A2", "A1", "A0"}));
+        QCOMPARE(current(), s1);
+        QCOMPARE(w().nbUI->currentWidget(), w().pSct);
     }
 
     void renameToTheSameNameChangesNothing()
