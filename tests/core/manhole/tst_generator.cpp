@@ -20,8 +20,9 @@ class TestGenerator : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("manhole_gen.sql")}); }
-    void cleanup() { db_.reset(); }
+    // The generator only reads, so one database serves every case.
+    void initTestCase() { db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("manhole_gen.sql")}); }
+    void cleanupTestCase() { db_.reset(); }
 
     void generate_data();
     void generate();
