@@ -90,6 +90,9 @@ void TestGenerator::generate_data()
     QTest::newRow("mixed: upper part too low")
         << M1 << "AK" << 1100 << 1000 << false << K300 << C160 << 0 << none << none << -1 << false << "" << 0 << 0 << 0
         << "Generating the upper part failed." << General.arg(110) + "\r\nGenerating the upper part failed.";
+    // Both parts would subtract the monolithic base again: refused like any invalid combination.
+    QTest::newRow("mixed without base module") << M1 << "AK" << 3000 << 1200 << false << "" << C160 << 0 << none << none
+                                               << 300 << false << "" << 0 << 0 << 0 << "" << General.arg(270);
     QTest::newRow("sinkhole: 50 mm left is accepted, no rings")
         << M1 << "VA" << 1580 << 0 << false << "" << "VC" << 0 << none << none << -1 << true << "VC,VT,V500,VB" << 1530
         << 0 << 0 << "" << "";
