@@ -152,9 +152,14 @@ void TNavTree::connectTree()
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    // The tree's own currentItemChanged belongs to the replaced selection model.
-    connect(model, &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { currentItemChanged(tree_->itemFromIndex(current)); });
+    // The tree's own item signals were tied to the replaced selection model: emit them from this one.
+    QTreeWidget* tree = tree_;
+    connect(model, &QItemSelectionModel::currentChanged, tree, [tree](const QModelIndex& now, const QModelIndex& before) {
+        emit tree->currentItemChanged(tree->itemFromIndex(now), tree->itemFromIndex(before));
+    });
+    connect(model, &QItemSelectionModel::selectionChanged, tree, [tree] { emit tree->itemSelectionChanged(); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { currentItemChanged(current); });
     connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { itemExpanded(node); });
     connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { itemCollapsed(node); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { tvNavDblClick(); });
@@ -289,7 +294,9 @@ void TNavTree::tvNavChange(QTreeWidgetItem* node)
         showPage(main_.pDummy);
         return;
     }
-    switch (ProjectLevel(node)) {
+    const int level = ProjectLevel(node);
+    if (level > 0) main_.setMtGridAttached(false);
+    switch (level) {
     case 1: showPage(projectPage_.QueryProject(node) ? main_.pPrj : main_.pDummy); return;
     case 2: showPage(sectionPage_.QuerySection(node) ? main_.pSct : main_.pDummy); return;
     case 3:
