@@ -46,7 +46,8 @@ struct Case {
 
 template <class T> std::unique_ptr<T> Load(Dataset& ds, const QString& type, const QString& code)
 {
-    RunQuery(ds, FormatSQL(QStringLiteral("SELECT rowid, * FROM elem WHERE tipuskod='%s' AND elemkod='%s'"), type, code));
+    RunQuery(ds,
+             FormatSQL(QStringLiteral("SELECT rowid, * FROM elem WHERE tipuskod='%s' AND elemkod='%s'"), type, code));
     if (ds.eof()) return nullptr;
     auto m = std::make_unique<T>();
     m->ID = ds.field(QStringLiteral("rowid")).asInteger();

@@ -36,7 +36,8 @@ std::unique_ptr<TModule> LoadModule(Dataset& ds, const QString& typeCode, const 
 QString StackCodes(const TModuleList& modules)
 {
     QStringList parts;
-    for (const auto& m : modules) parts << (m->Count > 1 ? m->Code + QLatin1Char('*') + QString::number(m->Count) : m->Code);
+    for (const auto& m : modules)
+        parts << (m->Count > 1 ? m->Code + QLatin1Char('*') + QString::number(m->Count) : m->Code);
     return parts.join(QLatin1Char(','));
 }
 

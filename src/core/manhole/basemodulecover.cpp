@@ -94,8 +94,7 @@ bool QueryConnectedBMC(CatalogueContext& ctx, const TModule* base)
     }
 }
 
-bool FillConnectedBMC(CatalogueContext& ctx, TCoverModule& cover, const TModule* base,
-                      const QString& manufacturerCode)
+bool FillConnectedBMC(CatalogueContext& ctx, TCoverModule& cover, const TModule* base, const QString& manufacturerCode)
 {
     if (!base || manufacturerCode.isEmpty()) return false;
     try {
@@ -147,11 +146,11 @@ bool QueryManholeBMCList(CatalogueContext& ctx, TModuleList& list, int manholeID
 {
     list.clear();
     try {
-        RunCatalogueQuery(ctx.ds,
-                          FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
-                                                   "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
-                                                   "e.elemkod || '%%' ORDER BY a.azon"),
-                                    manholeID, TBMCModule::ClassTypeCode()));
+        RunCatalogueQuery(
+            ctx.ds, FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
+                                             "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
+                                             "e.elemkod || '%%' ORDER BY a.azon"),
+                              manholeID, TBMCModule::ClassTypeCode()));
         if (!ctx.ds.eof() && ctx.ds.field(QStringLiteral("db")).asInteger() > 0) {
             auto hole = std::make_unique<TBMCModule>();
             hole->ID = ctx.ds.field(QStringLiteral("rowid")).asInteger();

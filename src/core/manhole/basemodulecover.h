@@ -17,8 +17,7 @@ bool QueryBMCHole(CatalogueContext& ctx, const TModule* base);
 bool QueryConnectedBMC(CatalogueContext& ctx, const TModule* base);
 // Fills Cover's Code and Height from the base module cover attached to Base, as offered by the
 // manufacturer. False when there is none or it is not offered, or on a database error.
-bool FillConnectedBMC(CatalogueContext& ctx, TCoverModule& cover, const TModule* base,
-                      const QString& manufacturerCode);
+bool FillConnectedBMC(CatalogueContext& ctx, TCoverModule& cover, const TModule* base, const QString& manufacturerCode);
 
 // The hole fields of the page: the chosen hole type (nullptr: none) and the three texts.
 struct BMCHoleInput {

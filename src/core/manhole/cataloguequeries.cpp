@@ -8,9 +8,18 @@ namespace {
 
 constexpr int MAXINT = 2147483647;
 
-QString Y(bool b) { return b ? QStringLiteral("I") : QStringLiteral("N"); }
-QString J(bool rubber) { return rubber ? QStringLiteral("G") : QStringLiteral("C"); }
-QString V(bool sandTrap) { return sandTrap ? QStringLiteral("H") : QStringLiteral("N"); }
+QString Y(bool b)
+{
+    return b ? QStringLiteral("I") : QStringLiteral("N");
+}
+QString J(bool rubber)
+{
+    return rubber ? QStringLiteral("G") : QStringLiteral("C");
+}
+QString V(bool sandTrap)
+{
+    return sandTrap ? QStringLiteral("H") : QStringLiteral("N");
+}
 
 const QString VA = QStringLiteral("VA");
 const QString AK = QStringLiteral("AK");
@@ -127,8 +136,7 @@ bool QueryUsableModules(CatalogueContext& ctx, TModuleList& list, const QString&
     }
 }
 
-bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover,
-                         TModuleList& list)
+bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover, TModuleList& list)
 {
     list.clear();
     if (connectionType != QLatin1String("AF-ASZ") || !cover) return false;
@@ -155,8 +163,8 @@ bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, c
 
 bool QueryManufacCode(CatalogueContext& ctx, int projectID, QString& code)
 {
-    return QueryCatalogueString(ctx, FormatSQL(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%d"), projectID),
-                                code);
+    return QueryCatalogueString(
+        ctx, FormatSQL(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%d"), projectID), code);
 }
 
 bool QueryWeightLimit(CatalogueContext& ctx, int sectionID, int& limit)
@@ -199,8 +207,7 @@ bool QueryMaxWeightLimit(CatalogueContext& ctx, int& limit)
         limit);
 }
 
-bool QueryDisplayTypeCode(CatalogueContext& ctx, const QString& typeCode, const QString& code,
-                          QString& displayTypeCode)
+bool QueryDisplayTypeCode(CatalogueContext& ctx, const QString& typeCode, const QString& code, QString& displayTypeCode)
 {
     return QueryCatalogueString(ctx,
                                 FormatSQL(QStringLiteral("SELECT IFNULL(DISPLAYTIPUSKOD,TIPUSKOD) AS DISPLAYTIPUSKOD "
@@ -234,7 +241,8 @@ int QueryWeightInfo(CatalogueContext& ctx, const TModule& module, const QString&
     if (connectors <= 1) return weight;
     int extra = 0;
     if (!QueryCatalogueInteger(
-            ctx, FormatSQL(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='%s'"), QStringLiteral("VAFENEKTULSULY")),
+            ctx,
+            FormatSQL(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='%s'"), QStringLiteral("VAFENEKTULSULY")),
             extra, false))
         extra = 0;
     return weight + extra;

@@ -22,8 +22,7 @@ QString UsableModulesSQL(const QString& typeCode, bool sandTrap, bool includeOnl
 
 // The modules attached to the chosen cover by rules of ConnectionType ("AF-ASZ": the tapers allowed
 // under it). True when List is not empty; false without a cover, without rows or on an error.
-bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover,
-                         TModuleList& list);
+bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover, TModuleList& list);
 
 bool QueryManufacCode(CatalogueContext& ctx, int projectID, QString& code);
 bool QueryWeightLimit(CatalogueContext& ctx, int sectionID, int& limit);

@@ -66,8 +66,7 @@ void CheckFields(const ManholePageValues& v, int& levelDiff, int& lowerPart)
 // Rule 21: the hole of a base module cover.
 void CheckHole(const BMCHoleInput& hole)
 {
-    if (!hole.HoleType)
-        throw ECheckFailed(GetResString(serrbmctype), QStringLiteral("cbMnhBMCType"));
+    if (!hole.HoleType) throw ECheckFailed(GetResString(serrbmctype), QStringLiteral("cbMnhBMCType"));
     if (hole.HoleType->Code != QLatin1String("LYUK")) return;
     const int dm = HoleValue(hole.Diameter);
     const int td = HoleValue(hole.TopDistance);

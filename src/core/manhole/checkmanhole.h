@@ -13,23 +13,23 @@
 namespace kelvada {
 
 struct ManholePageValues {
-    QString LevelDiff;      // eMnhLevelDiff (cm)
-    QString SurfLevel;      // eMnhSurfLevel (m)
-    QString FlowLevel;      // eMnhFlowLevel (m)
-    QString System;         // code of the selected cbMnhSystem item; empty: none
+    QString LevelDiff; // eMnhLevelDiff (cm)
+    QString SurfLevel; // eMnhSurfLevel (m)
+    QString FlowLevel; // eMnhFlowLevel (m)
+    QString System;    // code of the selected cbMnhSystem item; empty: none
     bool WallWidthSelected = false;
     bool FlangedJointing = false;
     bool RubberJointing = false;
-    QString LPHeight;       // eMnhLPHeight (cm)
-    QString RubRingNo;      // eMnhRubRingNo
+    QString LPHeight;  // eMnhLPHeight (cm)
+    QString RubRingNo; // eMnhRubRingNo
     const TModule* Cover = nullptr;
     QString CoverThickness; // eMnhCoverThickness (mm)
     bool WOBasemodule = false;
-    QString MBMHeight;      // eMnhMBMHeight (cm)
+    QString MBMHeight; // eMnhMBMHeight (cm)
     std::vector<PCURowInput> PCURows;
-    const TModule* BaseModule = nullptr;  // selected in cbMnhBaseModule
+    const TModule* BaseModule = nullptr; // selected in cbMnhBaseModule
     BMCHoleInput Hole;
-    QStringList PCURowCaptions;           // empty: the default captions
+    QStringList PCURowCaptions; // empty: the default captions
 };
 
 struct CheckManholeResult {

@@ -41,8 +41,8 @@ bool ReadBaseLimits(CatalogueContext& ctx, const TModule& base, BaseLimits& limi
                       SqlRaw{QLatin1String(column)}, base.TypeCode(), base.Code),
             value);
     };
-    return read("minkgatm", limits.minDm) && read("maxkgatm", limits.maxDm) &&
-           read("maxlyukatm", limits.maxHoleDm) && read("coalesce(ISZLEPESKOZ,5)", limits.step);
+    return read("minkgatm", limits.minDm) && read("maxkgatm", limits.maxDm) && read("maxlyukatm", limits.maxHoleDm) &&
+           read("coalesce(ISZLEPESKOZ,5)", limits.step);
 }
 
 // The minimum angular distance for a connector diameter on the base module, when a rule covers it.

@@ -62,26 +62,46 @@ Options ParseOptions(const QStringList& args)
             if (i + 1 >= args.size()) Usage(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
-        if (a == QLatin1String("--db")) o.db = value();
-        else if (a == QLatin1String("--manufacturer")) o.manufacturer = value();
-        else if (a == QLatin1String("--weight-limit")) o.weightLimit = ParseMM(a, value());
-        else if (a == QLatin1String("--system")) o.system = value();
-        else if (a == QLatin1String("--level-diff")) o.levelDiff = ParseMM(a, value());
-        else if (a == QLatin1String("--lower-part")) o.lowerPart = ParseMM(a, value());
-        else if (a == QLatin1String("--wall")) o.wall = ParseMM(a, value());
-        else if (a == QLatin1String("--jointing")) o.jointing = value();
-        else if (a == QLatin1String("--cunette")) o.cunette = true;
-        else if (a == QLatin1String("--sand-trap")) o.sandTrap = true;
-        else if (a == QLatin1String("--ladder")) o.ladder = true;
-        else if (a == QLatin1String("--without-base")) o.withoutBase = ParseMM(a, value());
-        else if (a == QLatin1String("--cover")) o.cover = value();
-        else if (a == QLatin1String("--cover-height")) o.coverHeight = ParseMM(a, value());
-        else if (a == QLatin1String("--taper")) o.taper = value();
-        else if (a == QLatin1String("--base")) o.base = value();
-        else if (a == QLatin1String("--connector")) o.connectors << value();
-        else if (a == QLatin1String("--hole")) o.hole = value();
-        else if (a == QLatin1String("--json")) o.json = true;
-        else Usage(QStringLiteral("unknown argument \"%1\"").arg(a));
+        if (a == QLatin1String("--db"))
+            o.db = value();
+        else if (a == QLatin1String("--manufacturer"))
+            o.manufacturer = value();
+        else if (a == QLatin1String("--weight-limit"))
+            o.weightLimit = ParseMM(a, value());
+        else if (a == QLatin1String("--system"))
+            o.system = value();
+        else if (a == QLatin1String("--level-diff"))
+            o.levelDiff = ParseMM(a, value());
+        else if (a == QLatin1String("--lower-part"))
+            o.lowerPart = ParseMM(a, value());
+        else if (a == QLatin1String("--wall"))
+            o.wall = ParseMM(a, value());
+        else if (a == QLatin1String("--jointing"))
+            o.jointing = value();
+        else if (a == QLatin1String("--cunette"))
+            o.cunette = true;
+        else if (a == QLatin1String("--sand-trap"))
+            o.sandTrap = true;
+        else if (a == QLatin1String("--ladder"))
+            o.ladder = true;
+        else if (a == QLatin1String("--without-base"))
+            o.withoutBase = ParseMM(a, value());
+        else if (a == QLatin1String("--cover"))
+            o.cover = value();
+        else if (a == QLatin1String("--cover-height"))
+            o.coverHeight = ParseMM(a, value());
+        else if (a == QLatin1String("--taper"))
+            o.taper = value();
+        else if (a == QLatin1String("--base"))
+            o.base = value();
+        else if (a == QLatin1String("--connector"))
+            o.connectors << value();
+        else if (a == QLatin1String("--hole"))
+            o.hole = value();
+        else if (a == QLatin1String("--json"))
+            o.json = true;
+        else
+            Usage(QStringLiteral("unknown argument \"%1\"").arg(a));
     }
     const auto require = [](bool present, const char* option) {
         if (!present) Usage(QStringLiteral("%1 is required").arg(QLatin1String(option)));
@@ -95,10 +115,12 @@ Options ParseOptions(const QStringList& args)
     require(!o.jointing.isEmpty(), "--jointing");
     static const QStringList systems{QStringLiteral("80"), QStringLiteral("100"), QStringLiteral("AK"),
                                      QStringLiteral("VA")};
-    if (!systems.contains(o.system)) Usage(QStringLiteral("--system must be 80, 100, AK or VA, got \"%1\"").arg(o.system));
+    if (!systems.contains(o.system))
+        Usage(QStringLiteral("--system must be 80, 100, AK or VA, got \"%1\"").arg(o.system));
     if (o.jointing != QLatin1String("C") && o.jointing != QLatin1String("G"))
         Usage(QStringLiteral("--jointing must be C (flanged) or G (rubber), got \"%1\"").arg(o.jointing));
-    if (o.system == QLatin1String("AK") && !o.lowerPart) Usage(QStringLiteral("--lower-part is required for system AK"));
+    if (o.system == QLatin1String("AK") && !o.lowerPart)
+        Usage(QStringLiteral("--lower-part is required for system AK"));
     QList<int> walls{90};
     if (o.system == QLatin1String("VA")) walls = {70};
     if (o.system == QLatin1String("100")) walls = {90, 120};
@@ -119,12 +141,15 @@ const TModule* FindModule(const TModuleList& list, const QString& code, const ch
     for (const auto& module : list)
         if (module->Code == code) return module.get();
     QStringList offered;
-    for (const auto& module : list) offered << module->Code;
+    for (const auto& module : list)
+        offered << module->Code;
     Usage(QStringLiteral("unknown %1 code \"%2\" (offered: %3)")
-              .arg(QLatin1String(what), code, offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", "))));
+              .arg(QLatin1String(what), code,
+                   offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", "))));
 }
 
-void QueryList(CatalogueContext& ctx, TModuleList& list, const QString& type, const Options& o, bool includeOnlySelectable)
+void QueryList(CatalogueContext& ctx, TModuleList& list, const QString& type, const Options& o,
+               bool includeOnlySelectable)
 {
     const bool rubber = o.jointing == QLatin1String("G");
     if (!QueryUsableModules(ctx, list, type, type == QLatin1String("AFE") && o.sandTrap, includeOnlySelectable, false,
@@ -145,7 +170,10 @@ QStringList SplitFields(const QString& text, const char* option, int count)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != count)
-        Usage(QStringLiteral("%1 needs %2 fields separated by \":\", got \"%3\"").arg(QLatin1String(option)).arg(count).arg(text));
+        Usage(QStringLiteral("%1 needs %2 fields separated by \":\", got \"%3\"")
+                  .arg(QLatin1String(option))
+                  .arg(count)
+                  .arg(text));
     return parts;
 }
 
@@ -154,14 +182,26 @@ QString JsonString(const QString& text)
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
-            if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else out += c;
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
         }
     }
     return out + QLatin1Char('"');
@@ -214,9 +254,13 @@ void SelectModules(CatalogueContext& ctx, const Options& o, Selection& s, Prompt
         const bool typed = IsSocketCode(type->Code) || IsCustomerConnectorCode(type->Code);
         QString diameter = f[1];
         if (!typed) {
-            if (diameter.isEmpty()) diameter = QString::number(type->LowerDiameter);
+            if (diameter.isEmpty())
+                diameter = QString::number(type->LowerDiameter);
             else if (diameter != QString::number(type->LowerDiameter))
-                Usage(QStringLiteral("connector \"%1\" has the diameter %2, not %3").arg(f[0]).arg(type->LowerDiameter).arg(diameter));
+                Usage(QStringLiteral("connector \"%1\" has the diameter %2, not %3")
+                          .arg(f[0])
+                          .arg(type->LowerDiameter)
+                          .arg(diameter));
         }
         rows.push_back({type, diameter, f[2], f[3]});
     }
@@ -252,7 +296,8 @@ void PrintResult(QTextStream& out, const Options& o, bool ok, const GenerateManh
         return;
     }
     if (!ok) {
-        out << "Generation failed: " << QString(r.Message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << "\n";
+        out << "Generation failed: " << QString(r.Message).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            << "\n";
         return;
     }
     out << "Effective level difference: " << r.EffLevelDiff << " mm\n";

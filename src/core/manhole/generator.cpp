@@ -95,8 +95,8 @@ struct StackChoice {
 };
 
 // No base module given: the tallest taper for which a base module (or the monolithic base) fits.
-StackChoice SearchTaperAndBase(CatalogueContext& ctx, const GenerateManholeParams& p, int levelDiff,
-                               TModuleList& bases, TModuleList& tapers)
+StackChoice SearchTaperAndBase(CatalogueContext& ctx, const GenerateManholeParams& p, int levelDiff, TModuleList& bases,
+                               TModuleList& tapers)
 {
     if (!p.WithoutBaseModule) {
         if (!QueryUsableModules(ctx, bases, QStringLiteral("AFE"), p.SandTrap, false, false, p.WeightLimit,
@@ -303,8 +303,8 @@ int FillWithModules(const QString& system, TModuleList& modules, int height, TMo
     return height;
 }
 
-const TModule* ChooseStackModule(bool baseMode, TModuleList& candidates, const TModule* other,
-                                 const TModule* cover, int limit)
+const TModule* ChooseStackModule(bool baseMode, TModuleList& candidates, const TModule* other, const TModule* cover,
+                                 int limit)
 {
     SortModulesByHeight(candidates);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
@@ -318,11 +318,13 @@ const TModule* ChooseStackModule(bool baseMode, TModuleList& candidates, const T
 void FilterBasesForPCUs(CatalogueContext& ctx, TModuleList& bases, const TModuleList& pcus)
 {
     int maxDiameter = 0;
-    for (const auto& pcu : pcus) maxDiameter = std::max(maxDiameter, static_cast<int>(pcu->LowerDiameter));
+    for (const auto& pcu : pcus)
+        maxDiameter = std::max(maxDiameter, static_cast<int>(pcu->LowerDiameter));
     const QStringList captions = DefaultPCURowCaptions();
     for (size_t i = bases.size(); i-- > 0;) {
         const int height = H(bases[i].get());
-        const bool tooTall = (maxDiameter <= 500 && height > 1000) || (maxDiameter > 500 && maxDiameter <= 800 && height > 1300);
+        const bool tooTall =
+            (maxDiameter <= 500 && height > 1000) || (maxDiameter > 500 && maxDiameter <= 800 && height > 1300);
         if (tooTall || !CheckPCURules(ctx, pcus, bases[i].get(), QString(), false, captions).Ok)
             bases.erase(bases.begin() + static_cast<std::ptrdiff_t>(i));
     }

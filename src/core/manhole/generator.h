@@ -64,8 +64,8 @@ int FillWithModules(const QString& system, TModuleList& modules, int height, TMo
 
 // The tallest candidate that keeps the stack within Limit, or nullptr. With BaseMode the candidates
 // are base modules and Other is the taper; otherwise the candidates are tapers and Other the base.
-const TModule* ChooseStackModule(bool baseMode, TModuleList& candidates, const TModule* other,
-                                 const TModule* cover, int limit);
+const TModule* ChooseStackModule(bool baseMode, TModuleList& candidates, const TModule* other, const TModule* cover,
+                                 int limit);
 
 // Removes the base modules that do not suit the connectors.
 void FilterBasesForPCUs(CatalogueContext& ctx, TModuleList& bases, const TModuleList& pcus);

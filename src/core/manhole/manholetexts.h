@@ -36,8 +36,8 @@ inline constexpr ResString SCapMhSys_AK{"AppConsts", "SCapMhSys_AK", "Mixed with
 inline constexpr ResString SCapMhSys_VA{"AppConsts", "SCapMhSys_VA", "Sinkhole system"};
 
 // Generator.
-inline constexpr ResString serrgenfailed{"AppConsts", "serrgenfailed",
-                                         "Generating a %dcm high manhole according to the specified parameters failed."};
+inline constexpr ResString serrgenfailed{
+    "AppConsts", "serrgenfailed", "Generating a %dcm high manhole according to the specified parameters failed."};
 inline constexpr ResString serrnobasemodule{"AppConsts", "serrnobasemodule", "No suitable base module found."};
 inline constexpr ResString serrnotapermodule{"AppConsts", "serrnotapermodule", "No suitable taper module found."};
 inline constexpr ResString serrleveldifftoolow{"AppConsts", "serrleveldifftoolow", "Level difference is too low."};
@@ -48,13 +48,14 @@ inline constexpr ResString serrnobmcfilled{"AppConsts", "serrnobmcfilled",
 
 // Connector rules.
 inline constexpr ResString serrnooutflow{"AppConsts", "serrnooutflow", "No pipe connector unit specified for outflow."};
-inline constexpr ResString serrnopcuva{"AppConsts", "serrnopcuva",
-                                       "No pipe connector unit specified for manhole.|You have to drill hole on a shaft module!"};
+inline constexpr ResString serrnopcuva{
+    "AppConsts", "serrnopcuva",
+    "No pipe connector unit specified for manhole.|You have to drill hole on a shaft module!"};
 inline constexpr ResString serrnosocketcunette{"AppConsts", "serrnosocketcunette",
                                                "Cannot use socketed pipe connection for a base module with cunette."};
 inline constexpr ResString serrallowedmax{"AppConsts", "serrallowedmax", "Invalid value. The allowed maximum is %d."};
-inline constexpr ResString serrfalltoobig{"AppConsts", "serrfalltoobig",
-                                          "The specified fall height (%dmm) is greater than the allowed maximum (%dmm)."};
+inline constexpr ResString serrfalltoobig{
+    "AppConsts", "serrfalltoobig", "The specified fall height (%dmm) is greater than the allowed maximum (%dmm)."};
 inline constexpr ResString serrdiranglemultiple{"AppConsts", "serrdiranglemultiple",
                                                 "Dir angle must be in multiples of %d degrees"};
 inline constexpr ResString serrdirangledistance{"AppConsts", "serrdirangledistance",
@@ -69,15 +70,21 @@ inline constexpr ResString serrlowerparttoohigh{"AppConsts", "serrlowerparttoohi
 inline constexpr ResString serrmbmheight{
     "AppConsts", "serrmbmheight",
     "The height of the monolite base modul must be greater than 0 and less than the level difference."};
-inline constexpr ResString serrbmctype{"AppConsts", "serrbmctype", "You must select a hole type for the Base Module Cover!"};
+inline constexpr ResString serrbmctype{"AppConsts", "serrbmctype",
+                                       "You must select a hole type for the Base Module Cover!"};
 inline constexpr ResString serrbmcdm{"AppConsts", "serrbmcdm", "Missing hole diameter!"};
 inline constexpr ResString serrbmctd{"AppConsts", "serrbmctd", "Missing HOLE center - Top cover edge distance!"};
 inline constexpr ResString serrbmcld{"AppConsts", "serrbmcld", "Missing HOLE center - Left cover edge distance!"};
-inline constexpr ResString serrbmctdsmall{"AppConsts", "serrbmctdsmall", "HOLE center - Top cover edge distance is too small"};
-inline constexpr ResString serrbmcldsmall{"AppConsts", "serrbmcldsmall", "HOLE center - Left cover edge distance is too small"};
-inline constexpr ResString serrbmctdbig{"AppConsts", "serrbmctdbig", "HOLE center - Top cover edge distance is too big"};
-inline constexpr ResString serrbmcldbig{"AppConsts", "serrbmcldbig", "HOLE center - Left cover edge distance is too big"};
-inline constexpr ResString swrnlowparttoolow{"AppConsts", "swrnlowparttoolow", "The lower part is too low (min. %dcm)."};
+inline constexpr ResString serrbmctdsmall{"AppConsts", "serrbmctdsmall",
+                                          "HOLE center - Top cover edge distance is too small"};
+inline constexpr ResString serrbmcldsmall{"AppConsts", "serrbmcldsmall",
+                                          "HOLE center - Left cover edge distance is too small"};
+inline constexpr ResString serrbmctdbig{"AppConsts", "serrbmctdbig",
+                                        "HOLE center - Top cover edge distance is too big"};
+inline constexpr ResString serrbmcldbig{"AppConsts", "serrbmcldbig",
+                                        "HOLE center - Left cover edge distance is too big"};
+inline constexpr ResString swrnlowparttoolow{"AppConsts", "swrnlowparttoolow",
+                                             "The lower part is too low (min. %dcm)."};
 
 // Default captions of the connector row labels (the page passes its own).
 inline constexpr ResString scappcuoutflow{"AppConsts", "scappcuoutflow", "Outflow:"};

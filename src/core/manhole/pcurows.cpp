@@ -70,11 +70,11 @@ bool QueryManholePCUList(CatalogueContext& ctx, TModuleList& list, int manholeID
 {
     list.clear();
     try {
-        RunCatalogueQuery(ctx.ds,
-                          FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
-                                                   "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
-                                                   "e.elemkod || '%%' ORDER BY a.azon"),
-                                    manholeID, TPCUModule::ClassTypeCode()));
+        RunCatalogueQuery(
+            ctx.ds, FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
+                                             "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
+                                             "e.elemkod || '%%' ORDER BY a.azon"),
+                              manholeID, TPCUModule::ClassTypeCode()));
         for (; !ctx.ds.eof() && static_cast<int>(list.size()) < rowCount; ctx.ds.next()) {
             const int pieces = ctx.ds.field(QStringLiteral("db")).asInteger();
             for (int k = 0; k < pieces && static_cast<int>(list.size()) < rowCount; ++k) {

@@ -48,7 +48,8 @@ std::vector<Combination> Combinations()
             all.push_back({QStringLiteral("100"), 120, true, ladder, cunette, false});
         }
     }
-    for (bool sandTrap : {false, true}) all.push_back({QStringLiteral("VA"), 70, false, false, true, sandTrap});
+    for (bool sandTrap : {false, true})
+        all.push_back({QStringLiteral("VA"), 70, false, false, true, sandTrap});
     return all;
 }
 
@@ -69,7 +70,8 @@ void TestCatalogueCoverage::everyChoiceGenerates()
     CatalogueContext ctx{ds, prompter};
     QStringList manufacturers;
     RunQuery(ds, QStringLiteral("SELECT kod FROM gyarto ORDER BY kod"));
-    for (; !ds.eof(); ds.next()) manufacturers << ds.field(0).asString();
+    for (; !ds.eof(); ds.next())
+        manufacturers << ds.field(0).asString();
     ds.close();
     QVERIFY(!manufacturers.isEmpty());
 
@@ -140,7 +142,10 @@ void TestCatalogueCoverage::everyChoiceGenerates()
                 if (!ok && first >= 0) failed << level;
                 generated += ok ? 1 : 0;
                 if (ok && level - r.EffLevelDiff >= 100 && c.system != QLatin1String("VA"))
-                    gaps << QStringLiteral("%1 %2 at %3: %4 mm left").arg(manufacturer, c.name()).arg(level).arg(level - r.EffLevelDiff);
+                    gaps << QStringLiteral("%1 %2 at %3: %4 mm left")
+                                .arg(manufacturer, c.name())
+                                .arg(level)
+                                .arg(level - r.EffLevelDiff);
             }
             if (first < 0)
                 gaps << QStringLiteral("%1 %2: nothing generates").arg(manufacturer, c.name());

@@ -70,33 +70,75 @@ void TestCatalogueQueries::usableModules_data()
     QTest::addColumn<int>("wall");
     QTest::addColumn<QString>("flags"); // any of: sandtrap, selectable, allow800, rubber, cunette, ladder
     QTest::addColumn<QString>("codes");
-    QTest::newRow("covers in 80: NULL system only, by diameter, NULL last")
-        << "AF" << "80" << 0 << "" << "C160,C0,MEGRENDELOI";
-    QTest::newRow("covers in VA: VA only") << "AF" << "VA" << 0 << "" << "VC";
-    QTest::newRow("tapers in 100, wall 90") << "ASZ" << "100" << 90 << "" << "T600,TN";
-    QTest::newRow("tapers in 100, wall 120: NULL wall still offered") << "ASZ" << "100" << 120 << "" << "TN";
-    QTest::newRow("tapers in 100 with Allow800") << "ASZ" << "100" << 90 << "allow800" << "T100-80,T600,TN";
-    QTest::newRow("tapers in 80: ladder, selectable and weight filters") << "ASZ" << "80" << 90 << "" << "T80,T80N";
-    QTest::newRow("tapers in 80 with ladder") << "ASZ" << "80" << 90 << "ladder" << "T80H,T80N";
-    QTest::newRow("tapers in 80 including only-selectable") << "ASZ" << "80" << 90 << "selectable"
-                                                             << "T80,T80E,T80N";
-    QTest::newRow("tapers in AK: 80 tapers with a wall width, ladder ignored") << "ASZ" << "AK" << 90 << "ladder"
+    QTest::newRow("covers in 80: NULL system only, by diameter, NULL last") << "AF"
+                                                                            << "80" << 0 << ""
+                                                                            << "C160,C0,MEGRENDELOI";
+    QTest::newRow("covers in VA: VA only") << "AF"
+                                           << "VA" << 0 << ""
+                                           << "VC";
+    QTest::newRow("tapers in 100, wall 90") << "ASZ"
+                                            << "100" << 90 << ""
+                                            << "T600,TN";
+    QTest::newRow("tapers in 100, wall 120: NULL wall still offered") << "ASZ"
+                                                                      << "100" << 120 << ""
+                                                                      << "TN";
+    QTest::newRow("tapers in 100 with Allow800") << "ASZ"
+                                                 << "100" << 90 << "allow800"
+                                                 << "T100-80,T600,TN";
+    QTest::newRow("tapers in 80: ladder, selectable and weight filters") << "ASZ"
+                                                                         << "80" << 90 << ""
+                                                                         << "T80,T80N";
+    QTest::newRow("tapers in 80 with ladder") << "ASZ"
+                                              << "80" << 90 << "ladder"
+                                              << "T80H,T80N";
+    QTest::newRow("tapers in 80 including only-selectable") << "ASZ"
+                                                            << "80" << 90 << "selectable"
+                                                            << "T80,T80E,T80N";
+    QTest::newRow("tapers in AK: 80 tapers with a wall width, ladder ignored") << "ASZ"
+                                                                               << "AK" << 90 << "ladder"
                                                                                << "T80,T80H";
-    QTest::newRow("tapers with rubber jointing: NULL jointing only") << "ASZ" << "100" << 90 << "rubber" << "T600";
-    QTest::newRow("shafts in 100") << "AGY" << "100" << 90 << "" << "S250,S500,S1000";
-    QTest::newRow("shafts in 100, rubber") << "AGY" << "100" << 90 << "rubber" << "S1000G";
-    QTest::newRow("shafts never in AK") << "AGY" << "AK" << 90 << "" << "";
-    QTest::newRow("bases in 100, flanged") << "AFE" << "100" << 0 << "" << "B800,B1100,B1300";
-    QTest::newRow("bases in 100, rubber: NULL jointing and no system") << "AFE" << "100" << 0 << "rubber"
+    QTest::newRow("tapers with rubber jointing: NULL jointing only") << "ASZ"
+                                                                     << "100" << 90 << "rubber"
+                                                                     << "T600";
+    QTest::newRow("shafts in 100") << "AGY"
+                                   << "100" << 90 << ""
+                                   << "S250,S500,S1000";
+    QTest::newRow("shafts in 100, rubber") << "AGY"
+                                           << "100" << 90 << "rubber"
+                                           << "S1000G";
+    QTest::newRow("shafts never in AK") << "AGY"
+                                        << "AK" << 90 << ""
+                                        << "";
+    QTest::newRow("bases in 100, flanged") << "AFE"
+                                           << "100" << 0 << ""
+                                           << "B800,B1100,B1300";
+    QTest::newRow("bases in 100, rubber: NULL jointing and no system") << "AFE"
+                                                                       << "100" << 0 << "rubber"
                                                                        << "B800,BANY,B1100,B1300";
-    QTest::newRow("bases with cunette") << "AFE" << "100" << 0 << "cunette" << "B800K,VBH";
-    QTest::newRow("bases in AK are the 100 ones") << "AFE" << "AK" << 0 << "" << "B800,B1100,B1300";
-    QTest::newRow("sinkhole bases without sand trap") << "AFE" << "VA" << 0 << "cunette" << "VB";
-    QTest::newRow("sinkhole bases with sand trap") << "AFE" << "VA" << 0 << "cunette,sandtrap" << "VBH";
-    QTest::newRow("connectors outside VA") << "CSE" << "100" << 0 << "" << "K300,K500,K600,K700,HOZOTT,LYUK";
-    QTest::newRow("connectors in VA") << "CSE" << "VA" << 0 << "" << "V160";
-    QTest::newRow("rings of the manufacturer") << "SZGY" << "" << 0 << "" << "R50,R100";
-    QTest::newRow("hole types") << "AFLY" << "" << 0 << "" << "";
+    QTest::newRow("bases with cunette") << "AFE"
+                                        << "100" << 0 << "cunette"
+                                        << "B800K,VBH";
+    QTest::newRow("bases in AK are the 100 ones") << "AFE"
+                                                  << "AK" << 0 << ""
+                                                  << "B800,B1100,B1300";
+    QTest::newRow("sinkhole bases without sand trap") << "AFE"
+                                                      << "VA" << 0 << "cunette"
+                                                      << "VB";
+    QTest::newRow("sinkhole bases with sand trap") << "AFE"
+                                                   << "VA" << 0 << "cunette,sandtrap"
+                                                   << "VBH";
+    QTest::newRow("connectors outside VA") << "CSE"
+                                           << "100" << 0 << ""
+                                           << "K300,K500,K600,K700,HOZOTT,LYUK";
+    QTest::newRow("connectors in VA") << "CSE"
+                                      << "VA" << 0 << ""
+                                      << "V160";
+    QTest::newRow("rings of the manufacturer") << "SZGY"
+                                               << "" << 0 << ""
+                                               << "R50,R100";
+    QTest::newRow("hole types") << "AFLY"
+                                << "" << 0 << ""
+                                << "";
 }
 
 void TestCatalogueQueries::usableModules()
@@ -112,7 +154,8 @@ void TestCatalogueQueries::usableModules()
     QVERIFY(QueryUsableModules(ctx, list, type, has("sandtrap"), has("selectable"), has("allow800"), 5000,
                                has("rubber"), has("cunette"), wall, has("ladder"), QStringLiteral("M1"), system));
     QTEST(StackCodes(list), "codes");
-    for (const auto& m : list) QCOMPARE(m->TypeCode(), type);
+    for (const auto& m : list)
+        QCOMPARE(m->TypeCode(), type);
 }
 
 void TestCatalogueQueries::usableModulesFillsObjects()
@@ -152,7 +195,8 @@ void TestCatalogueQueries::databaseErrorShowsQueryBox()
     TestDatabase broken(QStringList{QStringLiteral("manhole_gen.sql")});
     broken.exec(QStringLiteral("DROP VIEW elem_v"));
     ScriptedPrompter prompter;
-    prompter.expectPrefix(ScriptedPrompter::Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT e.rowid, e.* FROM elem_v e"));
+    prompter.expectPrefix(ScriptedPrompter::Kind::Error,
+                          QStringLiteral("Database query error.\r\n(SQL=\"SELECT e.rowid, e.* FROM elem_v e"));
     CatalogueContext ctx{broken.datasets().dsCom, prompter};
     TModuleList list;
     QVERIFY(!QueryUsableModules(ctx, list, QStringLiteral("AFE"), false, false, false, 5000, false, false, 0, false,
@@ -205,12 +249,18 @@ void TestCatalogueQueries::displayCSEInfo_data()
 {
     QTest::addColumn<QString>("diameters");
     QTest::addColumn<QString>("display");
-    QTest::newRow("none") << "" << "B800ISZAPFOG";
-    QTest::newRow("one") << "300" << "B800/CSE300";
-    QTest::newRow("300 and 300") << "300,300" << "B800/CSE 2x300 /ÁTF";
-    QTest::newRow("1000 then 800: text order") << "1000,800" << "B800/CSE800, 1000 /ÁTF";
-    QTest::newRow("500 then 300") << "500,300" << "B800/CSE500, 300 /ÁTF";
-    QTest::newRow("first and last count") << "300,500,200" << "B800/CSE300, 200 /ÁTF";
+    QTest::newRow("none") << ""
+                          << "B800ISZAPFOG";
+    QTest::newRow("one") << "300"
+                         << "B800/CSE300";
+    QTest::newRow("300 and 300") << "300,300"
+                                 << "B800/CSE 2x300 /ÁTF";
+    QTest::newRow("1000 then 800: text order") << "1000,800"
+                                               << "B800/CSE800, 1000 /ÁTF";
+    QTest::newRow("500 then 300") << "500,300"
+                                  << "B800/CSE500, 300 /ÁTF";
+    QTest::newRow("first and last count") << "300,500,200"
+                                          << "B800/CSE300, 200 /ÁTF";
 }
 
 void TestCatalogueQueries::displayCSEInfo()
@@ -246,7 +296,8 @@ void TestCatalogueQueries::weightInfo()
     CatalogueContext ctx{ds(), prompter};
     TModuleList modules;
     modules.push_back(LoadModule(ds(), QStringLiteral("AFE"), base));
-    for (int i = 0; i < connectors; ++i) modules.push_back(LoadModule(ds(), QStringLiteral("CSE"), QStringLiteral("V160")));
+    for (int i = 0; i < connectors; ++i)
+        modules.push_back(LoadModule(ds(), QStringLiteral("CSE"), QStringLiteral("V160")));
     QTEST(QueryWeightInfo(ctx, *modules[0], modules[0]->DisplayTypeCode, modules), "weight");
     TPCUModule socket;
     socket.Code = QStringLiteral("LYUK 300");
@@ -280,7 +331,8 @@ void TestCatalogueQueries::storeAndReadBack()
     hole->FallHeight = 300;
     hole->DirAngle = 400;
     modules.push_back(std::move(hole));
-    for (auto& m : modules) m->Count = 1;
+    for (auto& m : modules)
+        m->Count = 1;
     modules[5]->Count = 2;
 
     ScriptedPrompter prompter;

@@ -66,46 +66,87 @@ void TestChecks::checkPCUModules_data()
     QTest::addColumn<QString>("control");
     // P1200: 1200 high, 120 wall, connectors 110..600, sockets up to 250, angle step 15, and for 110..400 mm
     // a distance of 30 degrees. P1200K: with cunette, no sockets.
-    QTest::newRow("socket wider than allowed") << "100" << "P1200" << "LYUK:300:0:0" << false
-                                               << "Invalid value. The allowed maximum is 250." << "eMnhPCUDm1";
-    QTest::newRow("socket of 250 fits") << "100" << "P1200" << "LYUK:250:0:0" << true << "" << "";
+    QTest::newRow("socket wider than allowed")
+        << "100"
+        << "P1200"
+        << "LYUK:300:0:0" << false << "Invalid value. The allowed maximum is 250."
+        << "eMnhPCUDm1";
+    QTest::newRow("socket of 250 fits") << "100"
+                                        << "P1200"
+                                        << "LYUK:250:0:0" << true << ""
+                                        << "";
     QTest::newRow("socket on a base with cunette")
-        << "100" << "P1200K" << "LYUK:200:0:0" << false
-        << "Cannot use socketed pipe connection for a base module with cunette." << "cbMnhPCUType1";
-    QTest::newRow("fall 680 is the maximum") << "100" << "P1200" << "K300:300:680:0" << true << "" << "";
+        << "100"
+        << "P1200K"
+        << "LYUK:200:0:0" << false << "Cannot use socketed pipe connection for a base module with cunette."
+        << "cbMnhPCUType1";
+    QTest::newRow("fall 680 is the maximum") << "100"
+                                             << "P1200"
+                                             << "K300:300:680:0" << true << ""
+                                             << "";
     QTest::newRow("fall 681 is too big")
-        << "100" << "P1200" << "K300:300:681:0" << false
-        << "The specified fall height (681mm) is greater than the allowed maximum (680mm)." << "eMnhPCUFall1";
-    QTest::newRow("catalogue connector out of range") << "100" << "P1200" << "K700:700:0:0" << false
-                                                      << "Invalid value. It must be between 110 and 600."
-                                                      << "cbMnhPCUType1";
+        << "100"
+        << "P1200"
+        << "K300:300:681:0" << false << "The specified fall height (681mm) is greater than the allowed maximum (680mm)."
+        << "eMnhPCUFall1";
+    QTest::newRow("catalogue connector out of range")
+        << "100"
+        << "P1200"
+        << "K700:700:0:0" << false << "Invalid value. It must be between 110 and 600."
+        << "cbMnhPCUType1";
     QTest::newRow("customer connector above the inner height")
-        << "100" << "P1200" << "HOZOTT:981:0:0" << false << "Invalid value. The allowed maximum is 980." << "eMnhPCUDm1";
-    QTest::newRow("angle 100 not a multiple of 15") << "100" << "P1200" << "K500:500:0:0;K500:500:0:90;K500:500:0:100"
-                                                    << false << "Dir angle must be in multiples of 15 degrees"
-                                                    << "eMnhPCUAngle3";
-    QTest::newRow("angles 90 and 105 pass") << "100" << "P1200" << "K500:500:0:0;K500:500:0:90;K500:500:0:105" << true
-                                            << "" << "";
+        << "100"
+        << "P1200"
+        << "HOZOTT:981:0:0" << false << "Invalid value. The allowed maximum is 980."
+        << "eMnhPCUDm1";
+    QTest::newRow("angle 100 not a multiple of 15")
+        << "100"
+        << "P1200"
+        << "K500:500:0:0;K500:500:0:90;K500:500:0:100" << false << "Dir angle must be in multiples of 15 degrees"
+        << "eMnhPCUAngle3";
+    QTest::newRow("angles 90 and 105 pass") << "100"
+                                            << "P1200"
+                                            << "K500:500:0:0;K500:500:0:90;K500:500:0:105" << true << ""
+                                            << "";
     QTest::newRow("300 mm connectors closer than 30 degrees")
-        << "100" << "P1200" << "K300:300:0:0;K300:300:0:90;K300:300:0:105" << false
-        << "The distance of dir angles Inflow 1  and Inflow 2  must be at least 30 degrees!" << "eMnhPCUAngle3";
+        << "100"
+        << "P1200"
+        << "K300:300:0:0;K300:300:0:90;K300:300:0:105" << false
+        << "The distance of dir angles Inflow 1  and Inflow 2  must be at least 30 degrees!"
+        << "eMnhPCUAngle3";
     QTest::newRow("distance rule only between covered diameters")
-        << "100" << "P1200" << "K300:300:0:0;K500:500:0:90;K300:300:0:120" << true << "" << "";
+        << "100"
+        << "P1200"
+        << "K300:300:0:0;K500:500:0:90;K300:300:0:120" << true << ""
+        << "";
     QTest::newRow("row 2 empty: the third row is named and focused")
-        << "100" << "P1200" << "K300:300:0:0;-;K300:300:0:15" << false
-        << "The distance of dir angles Outflow  and Inflow 2  must be at least 30 degrees!" << "eMnhPCUAngle3";
-    QTest::newRow("no outflow") << "100" << "P1200" << "-;K300:300:0:90" << false
-                                << "No pipe connector unit specified for outflow." << "cbMnhPCUType1";
-    QTest::newRow("no rows at all") << "80" << "" << "" << false << "No pipe connector unit specified for outflow."
+        << "100"
+        << "P1200"
+        << "K300:300:0:0;-;K300:300:0:15" << false
+        << "The distance of dir angles Outflow  and Inflow 2  must be at least 30 degrees!"
+        << "eMnhPCUAngle3";
+    QTest::newRow("no outflow") << "100"
+                                << "P1200"
+                                << "-;K300:300:0:90" << false << "No pipe connector unit specified for outflow."
+                                << "cbMnhPCUType1";
+    QTest::newRow("no rows at all") << "80"
+                                    << ""
+                                    << "" << false << "No pipe connector unit specified for outflow."
                                     << "cbMnhPCUType1";
     QTest::newRow("sinkhole without connectors passes with the notice")
-        << "VA" << "" << "" << true << "No pipe connector unit specified for manhole.|You have to drill hole on a shaft module!"
+        << "VA"
+        << ""
+        << "" << true << "No pipe connector unit specified for manhole.|You have to drill hole on a shaft module!"
         << "cbMnhPCUType1";
-    QTest::newRow("same direction angle") << "100" << "" << "K500:500:0:0;K500:500:0:180;K500:500:0:180" << false
+    QTest::newRow("same direction angle") << "100"
+                                          << ""
+                                          << "K500:500:0:0;K500:500:0:180;K500:500:0:180" << false
                                           << "More connector units specified with the same direction angle."
                                           << "eMnhPCUAngle3";
-    QTest::newRow("without base only outflow and angles") << "100" << "" << "K700:700:9999:0;K700:700:0:5" << true
-                                                          << "" << "";
+    QTest::newRow("without base only outflow and angles") << "100"
+                                                          << ""
+                                                          << "K700:700:9999:0;K700:700:0:5" << true << ""
+                                                          << "";
 }
 
 void TestChecks::checkPCUModules()
@@ -150,15 +191,38 @@ void TestChecks::getPCUModules_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("counts");
-    QTest::newRow("rows 1 and 3") << "K300:300:0:0;-;LYUK:200:50:180" << "" << "" << "1,3";
-    QTest::newRow("empty diameter") << "K300:300:0:0;LYUK::0:90" << "Field must be filled." << "eMnhPCUDm2" << "";
-    QTest::newRow("diameter 0") << "LYUK:0:0:0" << "Invalid value." << "eMnhPCUDm1" << "";
-    QTest::newRow("negative fall") << "K300:300:-1:0" << "Invalid value." << "eMnhPCUFall1" << "";
-    QTest::newRow("empty angle") << "K300:300:0:" << "Field must be filled." << "eMnhPCUAngle1" << "";
-    QTest::newRow("inflow angle 0") << "K300:300:0:0;K300:300:0:0" << "Invalid value." << "eMnhPCUAngle2" << "";
+    QTest::newRow("rows 1 and 3") << "K300:300:0:0;-;LYUK:200:50:180"
+                                  << ""
+                                  << ""
+                                  << "1,3";
+    QTest::newRow("empty diameter") << "K300:300:0:0;LYUK::0:90"
+                                    << "Field must be filled."
+                                    << "eMnhPCUDm2"
+                                    << "";
+    QTest::newRow("diameter 0") << "LYUK:0:0:0"
+                                << "Invalid value."
+                                << "eMnhPCUDm1"
+                                << "";
+    QTest::newRow("negative fall") << "K300:300:-1:0"
+                                   << "Invalid value."
+                                   << "eMnhPCUFall1"
+                                   << "";
+    QTest::newRow("empty angle") << "K300:300:0:"
+                                 << "Field must be filled."
+                                 << "eMnhPCUAngle1"
+                                 << "";
+    QTest::newRow("inflow angle 0") << "K300:300:0:0;K300:300:0:0"
+                                    << "Invalid value."
+                                    << "eMnhPCUAngle2"
+                                    << "";
     QTest::newRow("angle 92") << "K300:300:0:0;K300:300:0:92"
-                              << "The value of direction angle must be a multiple of 5." << "eMnhPCUAngle2" << "";
-    QTest::newRow("angle 360") << "K300:300:0:360" << "Invalid value." << "eMnhPCUAngle1" << "";
+                              << "The value of direction angle must be a multiple of 5."
+                              << "eMnhPCUAngle2"
+                              << "";
+    QTest::newRow("angle 360") << "K300:300:0:360"
+                               << "Invalid value."
+                               << "eMnhPCUAngle1"
+                               << "";
 }
 
 void TestChecks::getPCUModules()
@@ -172,7 +236,8 @@ void TestChecks::getPCUModules()
     QCOMPARE(result.Message, message);
     QTEST(result.Control, "control");
     QStringList counts;
-    for (const auto& p : pcus) counts << QString::number(p->Count);
+    for (const auto& p : pcus)
+        counts << QString::number(p->Count);
     QTEST(counts.join(QLatin1Char(',')), "counts");
     if (!pcus.empty()) {
         const auto& socket = static_cast<const TPCUModule&>(*pcus.back());
@@ -190,13 +255,34 @@ void TestChecks::getBMCModules_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("holes");
-    QTest::newRow("no type: nothing") << "" << "::" << "" << "" << 0;
-    QTest::newRow("hole") << "LYUK" << "200:300:400" << "" << "" << 1;
-    QTest::newRow("hole, empty diameter") << "LYUK" << ":300:400" << "Field must be filled." << "eMnhMBCDm" << 0;
-    QTest::newRow("hole, diameter 0") << "LYUK" << "0:300:400" << "Invalid value." << "eMnhMBCDm" << 0;
-    QTest::newRow("hole, bad left distance") << "LYUK" << "200:300:x" << "Invalid value." << "eMnhMBCLD" << 0;
-    QTest::newRow("custom hole without data") << "EGYEDI" << "::" << "" << "" << 1;
-    QTest::newRow("custom hole with data") << "EGYEDI" << ":5:" << "Invalid value." << "eMnhMBCTD" << 0;
+    QTest::newRow("no type: nothing") << ""
+                                      << "::"
+                                      << ""
+                                      << "" << 0;
+    QTest::newRow("hole") << "LYUK"
+                          << "200:300:400"
+                          << ""
+                          << "" << 1;
+    QTest::newRow("hole, empty diameter") << "LYUK"
+                                          << ":300:400"
+                                          << "Field must be filled."
+                                          << "eMnhMBCDm" << 0;
+    QTest::newRow("hole, diameter 0") << "LYUK"
+                                      << "0:300:400"
+                                      << "Invalid value."
+                                      << "eMnhMBCDm" << 0;
+    QTest::newRow("hole, bad left distance") << "LYUK"
+                                             << "200:300:x"
+                                             << "Invalid value."
+                                             << "eMnhMBCLD" << 0;
+    QTest::newRow("custom hole without data") << "EGYEDI"
+                                              << "::"
+                                              << ""
+                                              << "" << 1;
+    QTest::newRow("custom hole with data") << "EGYEDI"
+                                           << ":5:"
+                                           << "Invalid value."
+                                           << "eMnhMBCTD" << 0;
 }
 
 void TestChecks::getBMCModules()
@@ -257,53 +343,97 @@ void TestChecks::checkManhole_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("valid") << "" << true << "" << "" << "";
-    QTest::newRow("1 level difference empty") << "LevelDiff=" << false << "Field must be filled." << "eMnhLevelDiff" << "";
-    QTest::newRow("2 level difference invalid") << "LevelDiff=2a" << false << "Invalid value." << "eMnhLevelDiff" << "";
-    QTest::newRow("3 surface level") << "SurfLevel=x" << false << "Invalid value." << "eMnhSurfLevel" << "";
-    QTest::newRow("4 flow level") << "FlowLevel=x" << false << "Invalid value." << "eMnhFlowLevel" << "";
-    QTest::newRow("5 no system") << "System=" << false << "Field must be filled." << "cbMnhSystem" << "";
-    QTest::newRow("6 no wall width") << "Wall=" << false << "Field must be filled." << "cbMnhWallWidth" << "";
-    QTest::newRow("7 no jointing") << "Jointing=" << false << "Jointing type must be chosen." << "cbMnhWallWidth" << "";
-    QTest::newRow("8 lower part empty") << "System=AK;LPHeight=" << false << "Field must be filled." << "eMnhLPHeight"
+    QTest::newRow("valid") << "" << true << ""
+                           << ""
+                           << "";
+    QTest::newRow("1 level difference empty") << "LevelDiff=" << false << "Field must be filled."
+                                              << "eMnhLevelDiff"
+                                              << "";
+    QTest::newRow("2 level difference invalid") << "LevelDiff=2a" << false << "Invalid value."
+                                                << "eMnhLevelDiff"
+                                                << "";
+    QTest::newRow("3 surface level") << "SurfLevel=x" << false << "Invalid value."
+                                     << "eMnhSurfLevel"
+                                     << "";
+    QTest::newRow("4 flow level") << "FlowLevel=x" << false << "Invalid value."
+                                  << "eMnhFlowLevel"
+                                  << "";
+    QTest::newRow("5 no system") << "System=" << false << "Field must be filled."
+                                 << "cbMnhSystem"
+                                 << "";
+    QTest::newRow("6 no wall width") << "Wall=" << false << "Field must be filled."
+                                     << "cbMnhWallWidth"
+                                     << "";
+    QTest::newRow("7 no jointing") << "Jointing=" << false << "Jointing type must be chosen."
+                                   << "cbMnhWallWidth"
+                                   << "";
+    QTest::newRow("8 lower part empty") << "System=AK;LPHeight=" << false << "Field must be filled."
+                                        << "eMnhLPHeight"
                                         << "";
     QTest::newRow("10 lower part not below level difference")
         << "System=AK;LPHeight=250" << false << "The height of the lower part must be less than level difference."
-        << "eMnhLPHeight" << "";
-    QTest::newRow("11 rubber rings invalid") << "Jointing=G;RubRingNo=-1" << false << "Invalid value." << "eMnhRubRingNo"
+        << "eMnhLPHeight"
+        << "";
+    QTest::newRow("11 rubber rings invalid") << "Jointing=G;RubRingNo=-1" << false << "Invalid value."
+                                             << "eMnhRubRingNo"
                                              << "";
-    QTest::newRow("11 flanged ignores rubber rings") << "RubRingNo=-1" << true << "" << "" << "";
-    QTest::newRow("12 no cover") << "Cover=" << false << "Field must be filled." << "cbMnhCoverModule" << "";
-    QTest::newRow("13 thickness empty") << "CoverThickness=" << false << "Field must be filled." << "eMnhCoverThickness"
+    QTest::newRow("11 flanged ignores rubber rings") << "RubRingNo=-1" << true << ""
+                                                     << ""
+                                                     << "";
+    QTest::newRow("12 no cover") << "Cover=" << false << "Field must be filled."
+                                 << "cbMnhCoverModule"
+                                 << "";
+    QTest::newRow("13 thickness empty") << "CoverThickness=" << false << "Field must be filled."
+                                        << "eMnhCoverThickness"
                                         << "";
-    QTest::newRow("15 thickness 0") << "CoverThickness=0" << false << "Invalid value." << "eMnhCoverThickness" << "";
-    QTest::newRow("16 monolithic base empty") << "WOBase=;Base=" << false << "Field must be filled." << "eMnhMBMHeight"
+    QTest::newRow("15 thickness 0") << "CoverThickness=0" << false << "Invalid value."
+                                    << "eMnhCoverThickness"
+                                    << "";
+    QTest::newRow("16 monolithic base empty") << "WOBase=;Base=" << false << "Field must be filled."
+                                              << "eMnhMBMHeight"
                                               << "";
     QTest::newRow("18 monolithic base as high as the level difference")
         << "WOBase=250;Base=" << false
         << "The height of the monolite base modul must be greater than 0 and less than the level difference."
-        << "eMnhMBMHeight" << "";
-    QTest::newRow("18 without base: connectors not read") << "WOBase=30;Base=;Rows=-" << true << "" << "" << "";
-    QTest::newRow("19 connector row") << "Rows=K300::0:0" << false << "Field must be filled." << "eMnhPCUDm1" << "";
+        << "eMnhMBMHeight"
+        << "";
+    QTest::newRow("18 without base: connectors not read") << "WOBase=30;Base=;Rows=-" << true << ""
+                                                          << ""
+                                                          << "";
+    QTest::newRow("19 connector row") << "Rows=K300::0:0" << false << "Field must be filled."
+                                      << "eMnhPCUDm1"
+                                      << "";
     QTest::newRow("20 connector against base") << "Rows=K300:300:681:0" << false
-                                                << "The specified fall height (681mm) is greater than the allowed "
-                                                   "maximum (680mm)."
-                                                << "eMnhPCUFall1" << "";
-    QTest::newRow("21a no hole type") << "Base=BH" << false << "You must select a hole type for the Base Module Cover!"
-                                      << "cbMnhBMCType" << "";
-    QTest::newRow("21b missing diameter") << "Base=BH;Hole=LYUK::200:200" << false << "Missing hole diameter!"
-                                          << "eMnhMBCDm" << "";
-    QTest::newRow("21e top distance 200 for 200 passes") << "Base=BH;Hole=LYUK:200:200:200" << true << "" << "" << "";
-    QTest::newRow("21e top distance 199 too small") << "Base=BH;Hole=LYUK:200:199:200" << false
-                                                    << "HOLE center - Top cover edge distance is too small"
-                                                    << "eMnhMBCTD" << "";
-    QTest::newRow("21h left distance too big") << "Base=BH;Hole=LYUK:200:200:1601" << false
-                                               << "HOLE center - Left cover edge distance is too big" << "eMnhMBCLD"
+                                               << "The specified fall height (681mm) is greater than the allowed "
+                                                  "maximum (680mm)."
+                                               << "eMnhPCUFall1"
                                                << "";
-    QTest::newRow("21 custom hole needs no values") << "Base=BH;Hole=EGYEDI:::" << true << "" << "" << "";
-    QTest::newRow("22 lower part of 110 cm") << "System=AK;LPHeight=110" << true << "" << ""
+    QTest::newRow("21a no hole type") << "Base=BH" << false << "You must select a hole type for the Base Module Cover!"
+                                      << "cbMnhBMCType"
+                                      << "";
+    QTest::newRow("21b missing diameter") << "Base=BH;Hole=LYUK::200:200" << false << "Missing hole diameter!"
+                                          << "eMnhMBCDm"
+                                          << "";
+    QTest::newRow("21e top distance 200 for 200 passes") << "Base=BH;Hole=LYUK:200:200:200" << true << ""
+                                                         << ""
+                                                         << "";
+    QTest::newRow("21e top distance 199 too small")
+        << "Base=BH;Hole=LYUK:200:199:200" << false << "HOLE center - Top cover edge distance is too small"
+        << "eMnhMBCTD"
+        << "";
+    QTest::newRow("21h left distance too big")
+        << "Base=BH;Hole=LYUK:200:200:1601" << false << "HOLE center - Left cover edge distance is too big"
+        << "eMnhMBCLD"
+        << "";
+    QTest::newRow("21 custom hole needs no values") << "Base=BH;Hole=EGYEDI:::" << true << ""
+                                                    << ""
+                                                    << "";
+    QTest::newRow("22 lower part of 110 cm") << "System=AK;LPHeight=110" << true << ""
+                                             << ""
                                              << "The lower part is too low (min. 115cm).";
-    QTest::newRow("22 lower part of 115 cm") << "System=AK;LPHeight=115" << true << "" << "" << "";
+    QTest::newRow("22 lower part of 115 cm") << "System=AK;LPHeight=115" << true << ""
+                                             << ""
+                                             << "";
 }
 
 void TestChecks::checkManhole()
@@ -328,25 +458,35 @@ void TestChecks::checkManhole()
     for (const QString& item : change.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = item.section(QLatin1Char('='), 0, 0);
         const QString value = item.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("LevelDiff")) v.LevelDiff = value;
-        else if (key == QLatin1String("SurfLevel")) v.SurfLevel = value;
-        else if (key == QLatin1String("FlowLevel")) v.FlowLevel = value;
-        else if (key == QLatin1String("System")) v.System = value;
-        else if (key == QLatin1String("Wall")) v.WallWidthSelected = false;
+        if (key == QLatin1String("LevelDiff"))
+            v.LevelDiff = value;
+        else if (key == QLatin1String("SurfLevel"))
+            v.SurfLevel = value;
+        else if (key == QLatin1String("FlowLevel"))
+            v.FlowLevel = value;
+        else if (key == QLatin1String("System"))
+            v.System = value;
+        else if (key == QLatin1String("Wall"))
+            v.WallWidthSelected = false;
         else if (key == QLatin1String("Jointing")) {
             v.FlangedJointing = false;
             v.RubberJointing = value == QLatin1String("G");
-        } else if (key == QLatin1String("LPHeight")) v.LPHeight = value;
-        else if (key == QLatin1String("RubRingNo")) v.RubRingNo = value;
-        else if (key == QLatin1String("Cover")) v.Cover = nullptr;
-        else if (key == QLatin1String("CoverThickness")) v.CoverThickness = value;
+        } else if (key == QLatin1String("LPHeight"))
+            v.LPHeight = value;
+        else if (key == QLatin1String("RubRingNo"))
+            v.RubRingNo = value;
+        else if (key == QLatin1String("Cover"))
+            v.Cover = nullptr;
+        else if (key == QLatin1String("CoverThickness"))
+            v.CoverThickness = value;
         else if (key == QLatin1String("WOBase")) {
             v.WOBasemodule = true;
             v.MBMHeight = value;
         } else if (key == QLatin1String("Base")) {
             base = value.isEmpty() ? nullptr : LoadModule(ds(), QStringLiteral("AFE"), value);
             v.BaseModule = base.get();
-        } else if (key == QLatin1String("Rows")) v.PCURows = Rows(value);
+        } else if (key == QLatin1String("Rows"))
+            v.PCURows = Rows(value);
         else if (key == QLatin1String("Hole")) {
             const QStringList f = value.split(QLatin1Char(':'));
             holeType = LoadModule(ds(), QStringLiteral("AFLY"), f[0]);

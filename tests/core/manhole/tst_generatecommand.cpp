@@ -77,24 +77,25 @@ void TestGenerateCommand::json_data()
            R"({"type":"ASZ","code":"T600","count":1,"height":600},{"type":"AGY","code":"S1000","count":1,"height":1000},)"
            R"({"type":"AFE","code":"B800","count":1,"height":800},{"type":"CSE","code":"K300","count":1,"height":0}]})"
            "\n";
-    QTest::newRow("mixed") << "--system AK --level-diff 3000 --lower-part 1200 --cover C160 --connector K300::0:0" << 0
-                           << R"({"ok":true,"effLevelDiff":2970,"lowerPartEffHeight":960,"rubberRings":0,"modules":[)"
-                              R"({"type":"AF","code":"C160","count":1,"height":160},{"type":"ASZ","code":"T80","count":1,"height":600},)"
-                              R"({"type":"AGY","code":"E250","count":1,"height":250},{"type":"AGY","code":"E1000","count":1,"height":1000},)"
-                              R"({"type":"ASZ","code":"T100-80","count":1,"height":250},{"type":"AFE","code":"B800","count":1,"height":800},)"
-                              R"({"type":"CSE","code":"K300","count":1,"height":0}]})"
-                              "\n";
+    QTest::newRow("mixed")
+        << "--system AK --level-diff 3000 --lower-part 1200 --cover C160 --connector K300::0:0" << 0
+        << R"({"ok":true,"effLevelDiff":2970,"lowerPartEffHeight":960,"rubberRings":0,"modules":[)"
+           R"({"type":"AF","code":"C160","count":1,"height":160},{"type":"ASZ","code":"T80","count":1,"height":600},)"
+           R"({"type":"AGY","code":"E250","count":1,"height":250},{"type":"AGY","code":"E1000","count":1,"height":1000},)"
+           R"({"type":"ASZ","code":"T100-80","count":1,"height":250},{"type":"AFE","code":"B800","count":1,"height":800},)"
+           R"({"type":"CSE","code":"K300","count":1,"height":0}]})"
+           "\n";
     QTest::newRow("customer cover and socket keep their plain codes")
         << "--system 100 --level-diff 1430 --cover MEGRENDELOI --cover-height 120 --connector LYUK:250:0:0" << 0
         << R"({"ok":true,"effLevelDiff":1430,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
            R"({"type":"AF","code":"MEGRENDELOI","count":1,"height":120},{"type":"ASZ","code":"T600","count":1,"height":600},)"
            R"({"type":"AFE","code":"B800","count":1,"height":800},{"type":"CSE","code":"LYUK","count":1,"height":0}]})"
            "\n";
-    QTest::newRow("sinkhole failure without reason") << "--system VA --wall 70 --cunette --level-diff 1600 --cover VC"
-                                                     << 1
-                                                     << R"({"ok":false,"message":"Generating a 160cm high manhole )"
-                                                        R"(according to the specified parameters failed.","reason":""})"
-                                                        "\n";
+    QTest::newRow("sinkhole failure without reason")
+        << "--system VA --wall 70 --cunette --level-diff 1600 --cover VC" << 1
+        << R"({"ok":false,"message":"Generating a 160cm high manhole )"
+           R"(according to the specified parameters failed.","reason":""})"
+           "\n";
     QTest::newRow("failure with reason") << "--system 100 --level-diff 1400 --cover C160 --taper T600 --base B800" << 1
                                          << R"({"ok":false,"message":"Generating a 140cm high manhole according to )"
                                             R"(the specified parameters failed.\r\nLevel difference is too low.",)"
@@ -127,11 +128,16 @@ void TestGenerateCommand::usageErrors_data()
     QTest::newRow("unknown cover") << "--manufacturer M1 --weight-limit 5000 --wall 90 --jointing C --system 100 "
                                       "--level-diff 2000 --cover XX"
                                    << "unknown cover code \"XX\"";
-    QTest::newRow("VA cover outside VA") << ok + "--cover VC" << "unknown cover code \"VC\"";
-    QTest::newRow("unknown base") << ok + "--base B1" << "unknown base module code \"B1\"";
-    QTest::newRow("unknown taper") << ok + "--taper T80" << "unknown taper code \"T80\"";
-    QTest::newRow("unknown connector") << ok + "--connector K1::0:0" << "unknown connector code \"K1\"";
-    QTest::newRow("connector fields") << ok + "--connector K300:0" << "--connector needs 4 fields";
+    QTest::newRow("VA cover outside VA") << ok + "--cover VC"
+                                         << "unknown cover code \"VC\"";
+    QTest::newRow("unknown base") << ok + "--base B1"
+                                  << "unknown base module code \"B1\"";
+    QTest::newRow("unknown taper") << ok + "--taper T80"
+                                   << "unknown taper code \"T80\"";
+    QTest::newRow("unknown connector") << ok + "--connector K1::0:0"
+                                       << "unknown connector code \"K1\"";
+    QTest::newRow("connector fields") << ok + "--connector K300:0"
+                                      << "--connector needs 4 fields";
     QTest::newRow("connector diameter differs") << ok + "--connector K300:200:0:0"
                                                 << "connector \"K300\" has the diameter 300, not 200";
     QTest::newRow("inflow angle not a multiple of 5") << ok + "--connector K300::0:0 --connector K300::0:92"
@@ -140,15 +146,20 @@ void TestGenerateCommand::usageErrors_data()
     QTest::newRow("too many rows") << ok + "--connector K300::0:0 --connector K300::0:90 --connector K300::0:180 "
                                            "--connector K300::0:200 --connector K300::0:270"
                                    << "system 100 takes at most 4 connector rows";
-    QTest::newRow("hole without diameter") << "--manufacturer M2 --weight-limit 5000 --wall 90 --jointing C --system 100 "
-                                              "--level-diff 2000 --cover C160 --base BH --hole LYUK::300:400"
-                                           << "hole: Field must be filled. (eMnhMBCDm)";
-    QTest::newRow("hole type not offered") << ok + "--hole LYUK:200:300:400" << "unknown hole type code \"LYUK\" (offered: none)";
-    QTest::newRow("customer cover without thickness") << ok + "--cover MEGRENDELOI" << "the customer cover \"MEGRENDELOI\" needs --cover-height";
-    QTest::newRow("unknown manufacturer") << "--manufacturer ZZ --weight-limit 5000 --wall 90 --jointing C --system 100 "
-                                             "--level-diff 2000"
-                                          << "unknown manufacturer \"ZZ\"";
-    QTest::newRow("bad number") << ok + "--weight-limit x" << "--weight-limit needs a non-negative whole number";
+    QTest::newRow("hole without diameter")
+        << "--manufacturer M2 --weight-limit 5000 --wall 90 --jointing C --system 100 "
+           "--level-diff 2000 --cover C160 --base BH --hole LYUK::300:400"
+        << "hole: Field must be filled. (eMnhMBCDm)";
+    QTest::newRow("hole type not offered") << ok + "--hole LYUK:200:300:400"
+                                           << "unknown hole type code \"LYUK\" (offered: none)";
+    QTest::newRow("customer cover without thickness") << ok + "--cover MEGRENDELOI"
+                                                      << "the customer cover \"MEGRENDELOI\" needs --cover-height";
+    QTest::newRow("unknown manufacturer")
+        << "--manufacturer ZZ --weight-limit 5000 --wall 90 --jointing C --system 100 "
+           "--level-diff 2000"
+        << "unknown manufacturer \"ZZ\"";
+    QTest::newRow("bad number") << ok + "--weight-limit x"
+                                << "--weight-limit needs a non-negative whole number";
     QTest::newRow("bad system") << "--manufacturer M1 --weight-limit 5000 --wall 90 --jointing C --system 90 "
                                    "--level-diff 2000"
                                 << "--system must be 80, 100, AK or VA";
@@ -164,8 +175,10 @@ void TestGenerateCommand::usageErrors_data()
     QTest::newRow("mixed without lower part") << "--manufacturer M1 --weight-limit 5000 --wall 90 --jointing C "
                                                  "--system AK --level-diff 2000"
                                               << "--lower-part is required for system AK";
-    QTest::newRow("unknown argument") << ok + "--colour red" << "unknown argument \"--colour\"";
-    QTest::newRow("value missing") << ok + "--base" << "--base needs a value";
+    QTest::newRow("unknown argument") << ok + "--colour red"
+                                      << "unknown argument \"--colour\"";
+    QTest::newRow("value missing") << ok + "--base"
+                                   << "--base needs a value";
     QTest::newRow("connectors without base") << ok + "--without-base 300 --connector K300::0:0"
                                              << "--connector cannot be used with --without-base";
 }
@@ -203,38 +216,42 @@ void TestGenerateCommand::deliveredCatalogue_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("json");
     const QString torva = QStringLiteral("--manufacturer TORVA --weight-limit 5000 --jointing C --json ");
-    QTest::newRow("80") << torva + "--system 80 --wall 90 --level-diff 2500 --cover D400-625 --connector "
-                                   "KG200::0:0 --connector KG200::0:90 --connector KG200::0:270"
-                        << R"({"ok":true,"effLevelDiff":2500,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
-                           R"({"type":"AF","code":"D400-625","count":1,"height":160},{"type":"SZGY","code":"625/80","count":1,"height":80},)"
-                           R"({"type":"ASZ","code":"80/62-60","count":1,"height":600},{"type":"AGY","code":"80/75","count":1,"height":750},)"
-                           R"({"type":"AFE","code":"80/100","count":1,"height":1000},{"type":"CSE","code":"KG200","count":1,"height":0},)"
-                           R"({"type":"CSE","code":"KG200","count":1,"height":0},{"type":"CSE","code":"KG200","count":1,"height":0}]})"
-                           "\n";
-    QTest::newRow("100") << torva + "--system 100 --wall 90 --level-diff 3000 --cover D400-625 --connector "
-                                    "KG315::0:0 --connector KG315::0:180"
-                         << R"({"ok":true,"effLevelDiff":2970,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
-                            R"({"type":"AF","code":"D400-625","count":1,"height":160},{"type":"SZGY","code":"625/100","count":1,"height":100},)"
-                            R"({"type":"ASZ","code":"100/62-80-90","count":1,"height":800},{"type":"AGY","code":"100/100-90","count":1,"height":1000},)"
-                            R"({"type":"AFE","code":"100/100-90","count":1,"height":1000},{"type":"CSE","code":"KG315","count":1,"height":0},)"
-                            R"({"type":"CSE","code":"KG315","count":1,"height":0}]})"
-                            "\n";
-    QTest::newRow("AK") << torva + "--system AK --wall 90 --level-diff 3000 --lower-part 1500 --cover D400-625 "
-                                   "--connector KG315::0:0 --connector KG315::0:180"
-                        << R"({"ok":true,"effLevelDiff":3000,"lowerPartEffHeight":1160,"rubberRings":0,"modules":[)"
-                           R"({"type":"AF","code":"D400-625","count":1,"height":160},{"type":"SZGY","code":"625/80","count":1,"height":80},)"
-                           R"({"type":"ASZ","code":"80/62-60","count":1,"height":600},{"type":"AGY","code":"80/25","count":1,"height":250},)"
-                           R"({"type":"AGY","code":"80/75","count":1,"height":750},{"type":"ASZ","code":"100/80-25","count":1,"height":250},)"
-                           R"({"type":"AFE","code":"100/100-90","count":1,"height":1000},{"type":"CSE","code":"KG315","count":1,"height":0},)"
-                           R"({"type":"CSE","code":"KG315","count":1,"height":0}]})"
-                           "\n";
-    QTest::newRow("VA") << torva + "--system VA --wall 70 --cunette --level-diff 1600 --cover RACS32 --connector "
-                                   "VA160::0:0 --connector VA160::0:180"
-                        << R"({"ok":true,"effLevelDiff":1580,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
-                           R"({"type":"AF","code":"RACS32","count":1,"height":100},{"type":"ASZ","code":"VAF48","count":1,"height":350},)"
-                           R"({"type":"AGY","code":"VA50/50","count":1,"height":500},{"type":"AFE","code":"VA50/70N","count":1,"height":700},)"
-                           R"({"type":"CSE","code":"VA160","count":1,"height":0},{"type":"CSE","code":"VA160","count":1,"height":0}]})"
-                           "\n";
+    QTest::newRow("80")
+        << torva + "--system 80 --wall 90 --level-diff 2500 --cover D400-625 --connector "
+                   "KG200::0:0 --connector KG200::0:90 --connector KG200::0:270"
+        << R"({"ok":true,"effLevelDiff":2500,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
+           R"({"type":"AF","code":"D400-625","count":1,"height":160},{"type":"SZGY","code":"625/80","count":1,"height":80},)"
+           R"({"type":"ASZ","code":"80/62-60","count":1,"height":600},{"type":"AGY","code":"80/75","count":1,"height":750},)"
+           R"({"type":"AFE","code":"80/100","count":1,"height":1000},{"type":"CSE","code":"KG200","count":1,"height":0},)"
+           R"({"type":"CSE","code":"KG200","count":1,"height":0},{"type":"CSE","code":"KG200","count":1,"height":0}]})"
+           "\n";
+    QTest::newRow("100")
+        << torva + "--system 100 --wall 90 --level-diff 3000 --cover D400-625 --connector "
+                   "KG315::0:0 --connector KG315::0:180"
+        << R"({"ok":true,"effLevelDiff":2970,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
+           R"({"type":"AF","code":"D400-625","count":1,"height":160},{"type":"SZGY","code":"625/100","count":1,"height":100},)"
+           R"({"type":"ASZ","code":"100/62-80-90","count":1,"height":800},{"type":"AGY","code":"100/100-90","count":1,"height":1000},)"
+           R"({"type":"AFE","code":"100/100-90","count":1,"height":1000},{"type":"CSE","code":"KG315","count":1,"height":0},)"
+           R"({"type":"CSE","code":"KG315","count":1,"height":0}]})"
+           "\n";
+    QTest::newRow("AK")
+        << torva + "--system AK --wall 90 --level-diff 3000 --lower-part 1500 --cover D400-625 "
+                   "--connector KG315::0:0 --connector KG315::0:180"
+        << R"({"ok":true,"effLevelDiff":3000,"lowerPartEffHeight":1160,"rubberRings":0,"modules":[)"
+           R"({"type":"AF","code":"D400-625","count":1,"height":160},{"type":"SZGY","code":"625/80","count":1,"height":80},)"
+           R"({"type":"ASZ","code":"80/62-60","count":1,"height":600},{"type":"AGY","code":"80/25","count":1,"height":250},)"
+           R"({"type":"AGY","code":"80/75","count":1,"height":750},{"type":"ASZ","code":"100/80-25","count":1,"height":250},)"
+           R"({"type":"AFE","code":"100/100-90","count":1,"height":1000},{"type":"CSE","code":"KG315","count":1,"height":0},)"
+           R"({"type":"CSE","code":"KG315","count":1,"height":0}]})"
+           "\n";
+    QTest::newRow("VA")
+        << torva + "--system VA --wall 70 --cunette --level-diff 1600 --cover RACS32 --connector "
+                   "VA160::0:0 --connector VA160::0:180"
+        << R"({"ok":true,"effLevelDiff":1580,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
+           R"({"type":"AF","code":"RACS32","count":1,"height":100},{"type":"ASZ","code":"VAF48","count":1,"height":350},)"
+           R"({"type":"AGY","code":"VA50/50","count":1,"height":500},{"type":"AFE","code":"VA50/70N","count":1,"height":700},)"
+           R"({"type":"CSE","code":"VA160","count":1,"height":0},{"type":"CSE","code":"VA160","count":1,"height":0}]})"
+           "\n";
 }
 
 void TestGenerateCommand::deliveredCatalogue()

@@ -44,7 +44,7 @@ void TestGenerator::generate_data()
     QTest::addColumn<int>("levelDiff");
     QTest::addColumn<int>("lowerPart");
     QTest::addColumn<bool>("rubber");
-    QTest::addColumn<QString>("pcus");   // code:fall:angle;... (diameter of the catalogue)
+    QTest::addColumn<QString>("pcus"); // code:fall:angle;... (diameter of the catalogue)
     QTest::addColumn<QString>("cover");
     QTest::addColumn<int>("coverHeight"); // 0: the catalogue height
     QTest::addColumn<QString>("taper");
@@ -64,26 +64,33 @@ void TestGenerator::generate_data()
     const QString C160 = QStringLiteral("C160");
     const QString none;
     // Cover 160 + taper 600 + base 800 with 90 floor = 1470.
-    QTest::newRow("exact fit, no shafts") << M1 << "100" << 1470 << 0 << false << K300 << C160 << 0 << none << none << -1
-                                          << true << "C160,T600,B800" << 1470 << 0 << 0 << "" << "";
+    QTest::newRow("exact fit, no shafts") << M1 << "100" << 1470 << 0 << false << K300 << C160 << 0 << none << none
+                                          << -1 << true << "C160,T600,B800" << 1470 << 0 << 0 << ""
+                                          << "";
     QTest::newRow("rest 1250: one 250 then 1000")
         << M1 << "100" << 2720 << 0 << false << K300 << C160 << 0 << none << none << -1 << true
-        << "C160,T600,S250,S1000,B800" << 2720 << 0 << 0 << "" << "";
+        << "C160,T600,S250,S1000,B800" << 2720 << 0 << 0 << ""
+        << "";
     QTest::newRow("rest 1230: 1000, two rings of 100, 30 left")
         << M1 << "100" << 2700 << 0 << false << K300 << C160 << 0 << none << none << -1 << true
-        << "C160,R100,R100,T600,S1000,B800" << 2670 << 0 << 0 << "" << "";
+        << "C160,R100,R100,T600,S1000,B800" << 2670 << 0 << 0 << ""
+        << "";
     QTest::newRow("pipes up to 500 never get the 1100 base")
         << M1 << "100" << 1770 << 0 << false << K300 << C160 << 0 << none << none << -1 << true
-        << "C160,R100,R100,R100,T600,B800" << 1770 << 0 << 0 << "" << "";
+        << "C160,R100,R100,R100,T600,B800" << 1770 << 0 << 0 << ""
+        << "";
     QTest::newRow("a 600 pipe takes the 1100 base")
         << M1 << "100" << 1770 << 0 << false << "K600:0:0" << C160 << 0 << none << none << -1 << true
-        << "C160,T600,B1100" << 1770 << 0 << 0 << "" << "";
+        << "C160,T600,B1100" << 1770 << 0 << 0 << ""
+        << "";
     QTest::newRow("rubber rings: cover, taper, 3 shafts, base")
         << M1 << "100" << 4470 << 0 << true << K300 << C160 << 0 << none << none << -1 << true
-        << "C160,T600,S1000G,S1000G,S1000G,B800" << 4470 << 0 << 4 << "" << "";
+        << "C160,T600,S1000G,S1000G,S1000G,B800" << 4470 << 0 << 4 << ""
+        << "";
     QTest::newRow("mixed: lower part's 240 mm carried into the upper part")
         << M1 << "AK" << 3000 << 1200 << false << K300 << C160 << 0 << none << none << -1 << true
-        << "C160,T80,E250,E1000,T100-80,B800" << 2970 << 960 << 0 << "" << "";
+        << "C160,T80,E250,E1000,T100-80,B800" << 2970 << 960 << 0 << ""
+        << "";
     QTest::newRow("mixed: lower part without base fails")
         << M1 << "AK" << 3000 << 500 << false << K300 << C160 << 0 << none << none << -1 << false << "" << 0 << 0 << 0
         << "Generating the lower part failed." << General.arg(300) + "\r\nGenerating the lower part failed.";
@@ -94,39 +101,44 @@ void TestGenerator::generate_data()
     QTest::newRow("mixed without base module") << M1 << "AK" << 3000 << 1200 << false << "" << C160 << 0 << none << none
                                                << 300 << false << "" << 0 << 0 << 0 << "" << General.arg(270);
     QTest::newRow("sinkhole: 50 mm left is accepted, no rings")
-        << M1 << "VA" << 1580 << 0 << false << "" << "VC" << 0 << none << none << -1 << true << "VC,VT,V500,VB" << 1530
-        << 0 << 0 << "" << "";
-    QTest::newRow("sinkhole: 70 mm left fails") << M1 << "VA" << 1600 << 0 << false << "" << "VC" << 0 << none << none
-                                                << -1 << false << "" << 0 << 0 << 0 << "" << General.arg(160);
+        << M1 << "VA" << 1580 << 0 << false << ""
+        << "VC" << 0 << none << none << -1 << true << "VC,VT,V500,VB" << 1530 << 0 << 0 << ""
+        << "";
+    QTest::newRow("sinkhole: 70 mm left fails")
+        << M1 << "VA" << 1600 << 0 << false << ""
+        << "VC" << 0 << none << none << -1 << false << "" << 0 << 0 << 0 << "" << General.arg(160);
     QTest::newRow("base chosen without base module")
         << M1 << "100" << 2000 << 0 << false << "" << C160 << 0 << none << "B800" << 300 << false << "" << 0 << 0 << 0
         << "" << General.arg(170);
     QTest::newRow("no cover") << M1 << "100" << 2000 << 0 << false << K300 << none << 0 << none << none << -1 << false
                               << "" << 0 << 0 << 0 << "" << General.arg(200);
     QTest::newRow("fixed stack higher than the level difference")
-        << M1 << "100" << 1400 << 0 << false << K300 << C160 << 0 << "T600" << "B800" << -1 << false << "" << 0 << 0
-        << 0 << "Level difference is too low." << General.arg(140) + "\r\nLevel difference is too low.";
+        << M1 << "100" << 1400 << 0 << false << K300 << C160 << 0 << "T600"
+        << "B800" << -1 << false << "" << 0 << 0 << 0 << "Level difference is too low."
+        << General.arg(140) + "\r\nLevel difference is too low.";
     QTest::newRow("nothing fits under a low level difference")
         << M1 << "100" << 1000 << 0 << false << K300 << C160 << 0 << none << none << -1 << false << "" << 0 << 0 << 0
         << "No suitable taper module found." << General.arg(100) + "\r\nNo suitable taper module found.";
     QTest::newRow("fall height too big for every base")
-        << M1 << "100" << 3000 << 0 << false << "K300:900:0" << C160 << 0 << none << none << -1 << false << "" << 0
-        << 0 << 0 << "No suitable base module found." << General.arg(300) + "\r\nNo suitable base module found.";
+        << M1 << "100" << 3000 << 0 << false << "K300:900:0" << C160 << 0 << none << none << -1 << false << "" << 0 << 0
+        << 0 << "No suitable base module found." << General.arg(300) + "\r\nNo suitable base module found.";
     QTest::newRow("without base module: monolithic base of 300")
         << M1 << "100" << 2000 << 0 << false << "" << C160 << 0 << none << none << 300 << true
-        << "C160,R100,R100,R100,R100,T600,S500" << 1660 << 0 << 0 << "" << "";
+        << "C160,R100,R100,R100,R100,T600,S500" << 1660 << 0 << 0 << ""
+        << "";
     QTest::newRow("customer cover of 120") << M1 << "100" << 1430 << 0 << false << K300 << "MEGRENDELOI" << 120 << none
                                            << none << -1 << true << "MEGRENDELOI,T600,B800" << 1430 << 0 << 0 << ""
                                            << "";
     QTest::newRow("base with a cover taking a hole needs no taper")
         << M2 << "100" << 1070 << 0 << false << K300 << C160 << 0 << none << "BH" << -1 << true << "C160,BH,F1" << 1070
-        << 0 << 0 << "" << "";
+        << 0 << 0 << ""
+        << "";
     QTest::newRow("base with a cover but no hole needs a taper")
         << M2 << "100" << 1070 << 0 << false << K300 << C160 << 0 << none << "BC" << -1 << false << "" << 0 << 0 << 0
         << "No suitable taper module found." << General.arg(107) + "\r\nNo suitable taper module found.";
     QTest::newRow("base with a cover under a taper") << M2 << "100" << 1670 << 0 << false << K300 << C160 << 0 << none
-                                                     << "BC" << -1 << true << "C160,T600,BC,F2" << 1670 << 0 << 0
-                                                     << "" << "";
+                                                     << "BC" << -1 << true << "C160,T600,BC,F2" << 1670 << 0 << 0 << ""
+                                                     << "";
     QTest::newRow("attached cover not offered by the manufacturer")
         << M2 << "100" << 1670 << 0 << false << K300 << C160 << 0 << none << "BX" << -1 << false << "" << 0 << 0 << 0
         << "The base module cover attached to the base module BX is not available."
@@ -256,7 +268,7 @@ void TestGenerator::completionAppendsConnectorsHoleAndMerges()
     TModuleList pcus;
     for (int row : {1, 2, 3}) {
         auto pcu = LoadModuleAs<TPCUModule>(ds, QStringLiteral("CSE"), QStringLiteral("K300"));
-        pcu->DirAngle = row == 1 ? 0 : 90;  // rows 2 and 3 are equal
+        pcu->DirAngle = row == 1 ? 0 : 90; // rows 2 and 3 are equal
         pcu->Count = row;
         pcus.push_back(std::move(pcu));
     }
@@ -302,7 +314,7 @@ void TestGenerator::completionFailsOnUnreadableHole()
     p.ManufacturerCode = QStringLiteral("M2");
     p.LevelDiff = 1070;
     p.System = QStringLiteral("100");
-    ScriptedPrompter prompter;  // no box: the page check has refused such a hole before
+    ScriptedPrompter prompter; // no box: the page check has refused such a hole before
     CatalogueContext ctx{ds, prompter};
     GenerateManholeResult r;
     QVERIFY(!GenerateFromPage(ctx, p, {holeType.get(), "", "300", "400"}, r));
@@ -317,12 +329,18 @@ void TestGenerator::fillWithModules_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("used");
     QTest::addColumn<int>("rest");
-    QTest::newRow("1250") << "100" << "250,500,1000" << 1250 << "250,1000" << 0;
-    QTest::newRow("1230") << "100" << "250,500,1000" << 1230 << "1000" << 230;
-    QTest::newRow("250 alone, remainder 50") << "100" << "250,500,1000" << 250 << "250" << 0;
-    QTest::newRow("only one 250") << "80" << "250" << 550 << "250" << 300;
-    QTest::newRow("sinkhole takes 250 in turn") << "VA" << "100,250,500" << 850 << "500,250,100" << 0;
-    QTest::newRow("a height of 0 is skipped") << "100" << "0,100" << 300 << "100,100,100" << 0;
+    QTest::newRow("1250") << "100"
+                          << "250,500,1000" << 1250 << "250,1000" << 0;
+    QTest::newRow("1230") << "100"
+                          << "250,500,1000" << 1230 << "1000" << 230;
+    QTest::newRow("250 alone, remainder 50") << "100"
+                                             << "250,500,1000" << 250 << "250" << 0;
+    QTest::newRow("only one 250") << "80"
+                                  << "250" << 550 << "250" << 300;
+    QTest::newRow("sinkhole takes 250 in turn") << "VA"
+                                                << "100,250,500" << 850 << "500,250,100" << 0;
+    QTest::newRow("a height of 0 is skipped") << "100"
+                                              << "0,100" << 300 << "100,100,100" << 0;
 }
 
 void TestGenerator::fillWithModules()
@@ -340,7 +358,8 @@ void TestGenerator::fillWithModules()
     TModuleList modules;
     const int rest = FillWithModules(system, modules, height, candidates);
     QStringList used;
-    for (const auto& m : modules) used << m->Code;
+    for (const auto& m : modules)
+        used << m->Code;
     QTEST(used.join(QLatin1Char(',')), "used");
     QTEST(rest, "rest");
 }

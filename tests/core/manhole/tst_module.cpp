@@ -21,7 +21,8 @@ std::unique_ptr<TModule> Make(const QString& type, const QString& code, int heig
 QString Codes(const TModuleList& list)
 {
     QStringList parts;
-    for (const auto& m : list) parts << QStringLiteral("%1%2x%3").arg(m->TypeCode(), m->Code).arg(m->Count);
+    for (const auto& m : list)
+        parts << QStringLiteral("%1%2x%3").arg(m->TypeCode(), m->Code).arg(m->Count);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -37,7 +38,8 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("created");
-        for (const char* t : {"AF", "AFEF", "SZGY", "ASZ", "AGY", "AFE", "CSE", "AFLY"}) QTest::newRow(t) << t << true;
+        for (const char* t : {"AF", "AFEF", "SZGY", "ASZ", "AGY", "AFE", "CSE", "AFLY"})
+            QTest::newRow(t) << t << true;
         QTest::newRow("EGY") << "EGY" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -95,8 +97,14 @@ private slots:
         QFETCH(int, case_);
         std::unique_ptr<TModule> a, b;
         switch (case_) {
-        case 0: a = Make("AGY", "S"); b = Make("AGY", "S"); break;
-        case 1: a = Make("AGY", "S"); b = Make("AFE", "S"); break;
+        case 0:
+            a = Make("AGY", "S");
+            b = Make("AGY", "S");
+            break;
+        case 1:
+            a = Make("AGY", "S");
+            b = Make("AFE", "S");
+            break;
         case 2:
         case 3: {
             auto p = std::make_unique<TPCUModule>();
@@ -107,8 +115,14 @@ private slots:
             b = std::move(q);
             break;
         }
-        case 4: a = Make("AF", "MEGRENDELOI", 150); b = Make("AF", "MEGRENDELOI", 120); break;
-        case 5: a = Make("AF", "F", 150); b = Make("AFEF", "F", 150); break;
+        case 4:
+            a = Make("AF", "MEGRENDELOI", 150);
+            b = Make("AF", "MEGRENDELOI", 120);
+            break;
+        case 5:
+            a = Make("AF", "F", 150);
+            b = Make("AFEF", "F", 150);
+            break;
         }
         QTEST(a->IsEqual(*b), "equal");
     }
@@ -127,8 +141,14 @@ private slots:
     void sortByTypeThenHeight()
     {
         TModuleList list;
-        for (auto [t, c, h] : {std::tuple{"AFE", "B", 800}, {"AGY", "S2", 1000}, {"CSE", "K", 0}, {"AF", "C", 160},
-                               {"AGY", "S1", 250}, {"SZGY", "R", 100}, {"AFEF", "F", 150}, {"ASZ", "T", 600}})
+        for (auto [t, c, h] : {std::tuple{"AFE", "B", 800},
+                               {"AGY", "S2", 1000},
+                               {"CSE", "K", 0},
+                               {"AF", "C", 160},
+                               {"AGY", "S1", 250},
+                               {"SZGY", "R", 100},
+                               {"AFEF", "F", 150},
+                               {"ASZ", "T", 600}})
             list.push_back(Make(t, c, h));
         SortModulesByType(list);
         QCOMPARE(Codes(list), QStringLiteral("AFCx0 SZGYRx0 ASZTx0 AGYS1x0 AGYS2x0 AFEBx0 CSEKx0 AFEFFx0"));
@@ -153,15 +173,24 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("display");
-        QTest::newRow("socket with diameter") << "CSE LYUK 300" << "CSE SOCKET 300";
-        QTest::newRow("customer connector") << "CSE HOZOTT 200" << "CSE CUSTOM 200";
-        QTest::newRow("customer cover 48x48, first row wins") << "AF MEGRENDELOI 48x48" << "AF CUSTOM 48x48";
-        QTest::newRow("hole") << "AFLY LYUK" << "AFLY HOLE";
-        QTest::newRow("custom hole") << "AFLY EGYEDI" << "AFLY CUSTOM";
-        QTest::newRow("rubber ring") << "EGY GUMIGYURU" << "EGY RUBBER RING";
-        QTest::newRow("plain code") << "AGY 100/50-90" << "AGY 100/50-90";
-        QTest::newRow("empty display type") << " LYUK 300" << " LYUK 300";
-        QTest::newRow("prefix must start the code") << "XCSE LYUK" << "XCSE LYUK";
+        QTest::newRow("socket with diameter") << "CSE LYUK 300"
+                                              << "CSE SOCKET 300";
+        QTest::newRow("customer connector") << "CSE HOZOTT 200"
+                                            << "CSE CUSTOM 200";
+        QTest::newRow("customer cover 48x48, first row wins") << "AF MEGRENDELOI 48x48"
+                                                              << "AF CUSTOM 48x48";
+        QTest::newRow("hole") << "AFLY LYUK"
+                              << "AFLY HOLE";
+        QTest::newRow("custom hole") << "AFLY EGYEDI"
+                                     << "AFLY CUSTOM";
+        QTest::newRow("rubber ring") << "EGY GUMIGYURU"
+                                     << "EGY RUBBER RING";
+        QTest::newRow("plain code") << "AGY 100/50-90"
+                                    << "AGY 100/50-90";
+        QTest::newRow("empty display type") << " LYUK 300"
+                                            << " LYUK 300";
+        QTest::newRow("prefix must start the code") << "XCSE LYUK"
+                                                    << "XCSE LYUK";
     }
     void displayModuleCode()
     {
