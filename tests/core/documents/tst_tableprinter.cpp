@@ -206,6 +206,8 @@ void TestTablePrinter::invalidDefinitions_data()
     QTest::newRow("bad font size") << table(QStringLiteral("fontSize=\"9pt\""), row);
     QTest::newRow("row taller than the page")
         << table({}, QStringLiteral("<row minHeight=\"1001px\"><col width=\"0\"/></row>"));
+    QTest::newRow("picture resolution of zero")
+        << table({}, QStringLiteral("<row><col width=\"0\" picture=\"res://prnlogo\" pictureDPI=\"0\"/></row>"));
     QTest::newRow("text between tables") << QStringLiteral("<tables>stray</tables>");
     QTest::newRow("other element between tables") << QStringLiteral("<tables><page/></tables>");
 }
