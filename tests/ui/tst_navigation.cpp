@@ -587,6 +587,31 @@ private slots:
         QCOMPARE(w().nbUI->currentWidget(), w().pSct);
     }
 
+    void failuresKeepTheTreeAsItWas()
+    {
+        start(ProjectRows());
+        w().tnPrj->setExpanded(true);
+        QTreeWidgetItem* alpha = Child(w().tnPrj, QStringLiteral("alpha"));
+        {
+            Dataset ds;
+            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            ds.execSQL(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON projekt BEGIN SELECT RAISE(ABORT, 'no'); END"));
+            ds.execSQL(QStringLiteral("ALTER TABLE gyarto RENAME TO gyarto_old"));
+        }
+        // Loading fails: the message, the logo page, the node stays selected.
+        prompter().expectPrefix(Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT UTOLSOARFRISSITES FROM GYARTO"));
+        select(alpha);
+        QCOMPARE(current(), alpha);
+        QCOMPARE(w().nbUI->currentWidget(), w().pDummy);
+        // A failing rename leaves the caption.
+        prompter()
+            .expect(Kind::InputText, QStringLiteral("New Name:"), Answer::Yes, QStringLiteral("omega"))
+            .expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"UPDATE projekt SET megnev='omega' WHERE azon=1\")"));
+        key(Qt::Key_F2);
+        QCOMPARE(alpha->text(0), QStringLiteral("alpha"));
+        QCOMPARE(Captions(w().tnPrj), (QStringList{"alpha", "apex", "Beta"}));
+    }
+
     void renameToTheSameNameChangesNothing()
     {
         start(ProjectRows());

@@ -296,19 +296,27 @@ void TNavTree::tvNavChange(QTreeWidgetItem* node)
     }
     const int level = ProjectLevel(node);
     if (level > 0) main_.setMtGridAttached(false);
+    bool loaded = false;
     switch (level) {
-    case 1: showPage(projectPage_.QueryProject(node) ? main_.pPrj : main_.pDummy); return;
-    case 2: showPage(sectionPage_.QuerySection(node) ? main_.pSct : main_.pDummy); return;
+    case 1: loaded = projectPage_.QueryProject(node); break;
+    case 2: loaded = sectionPage_.QuerySection(node); break;
     case 3:
         if (QueryManhole) {
-            showPage(QueryManhole(node) ? main_.pMnh : main_.pDummy);
+            loaded = QueryManhole(node);
         } else {
             main_.datasets().dsQry.close();
-            showPage(main_.pMnh);
+            loaded = true;
         }
-        return;
+        break;
     default: showPage(main_.pDummy); return;
     }
+    if (loaded) {
+        showPage(level == 1 ? main_.pPrj : level == 2 ? main_.pSct : main_.pMnh);
+        return;
+    }
+    // A page that failed to load holds no record: nothing counts as an unsaved edit.
+    main_.datasets().dsQry.close();
+    showPage(main_.pDummy);
 }
 
 // --- lazy loading ---------------------------------------------------------------------------------
@@ -612,12 +620,13 @@ void TNavTree::SaveButtonClick(QObject* sender)
 {
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
+    // A successful save reloads the page from the stored record.
     if (sender == projectPage_.bSaveProject && level == 1) {
-        if (projectPage_.SaveProject(node) && !projectPage_.QueryProject(node)) showPage(main_.pDummy);
+        if (projectPage_.SaveProject(node)) tvNavChange(node);
     } else if (sender == sectionPage_.bSaveSection && level == 2) {
-        if (sectionPage_.SaveSection(node) && !sectionPage_.QuerySection(node)) showPage(main_.pDummy);
-    } else if (level == 3 && SaveManhole && QueryManhole) {
-        if (SaveManhole(node) && !QueryManhole(node)) showPage(main_.pDummy);
+        if (sectionPage_.SaveSection(node)) tvNavChange(node);
+    } else if (level == 3 && SaveManhole) {
+        if (SaveManhole(node)) tvNavChange(node);
     }
 }
 
