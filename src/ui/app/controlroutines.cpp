@@ -62,17 +62,11 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (byMouse_ && event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            ClearChoice(combo_);
+            ComboBoxMouseUp(combo_, static_cast<QMouseEvent*>(event)->button()))
             return true;
-        }
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) &&
-                key->modifiers() == Qt::NoModifier) {
-                ClearChoice(combo_);
-                return true;
-            }
+            if (ComboBoxKeyDown(combo_, key->key(), key->modifiers())) return true;
         }
         // A right click must not open the list.
         return byMouse_ && event->type() == QEvent::MouseButtonPress &&
@@ -94,10 +88,7 @@ protected:
         const bool press = event->type() == QEvent::MouseButtonPress;
         const bool release = event->type() == QEvent::MouseButtonRelease;
         if ((!press && !release) || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
-        if (release) {
-            ClearRadioButton(button_);
-            button_->setFocus();
-        }
+        if (release) GroupButtonMouseUp(button_, Qt::RightButton);
         return true;
     }
 
@@ -106,6 +97,30 @@ private:
 };
 
 } // namespace
+
+bool ComboBoxMouseUp(QComboBox* combo, Qt::MouseButton button)
+{
+    if (button != Qt::RightButton) return false;
+    ClearChoice(combo);
+    return true;
+}
+
+bool ComboBoxKeyDown(QComboBox* combo, int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((key != Qt::Key_Backspace && key != Qt::Key_Delete) || modifiers != Qt::NoModifier) return false;
+    ClearChoice(combo);
+    return true;
+}
+
+void GroupButtonMouseUp(QRadioButton* button, Qt::MouseButton mouseButton)
+{
+    if (mouseButton == Qt::LeftButton) {
+        button->setChecked(true);
+    } else if (mouseButton == Qt::RightButton) {
+        ClearRadioButton(button);
+        button->setFocus();
+    }
+}
 
 void DisableControls(QWidget* container) { SetControlsEnabled(container, false); }
 void EnableControls(QWidget* container) { SetControlsEnabled(container, true); }

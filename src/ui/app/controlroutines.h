@@ -24,10 +24,16 @@ void ClearControls(QWidget* container);
 // Leaves a radio button unchecked even when it is part of an exclusive group.
 void ClearRadioButton(QAbstractButton* button);
 
-// ComboBoxMouseUp / ComboBoxKeyDown: a right click on the list, or Backspace or Delete without
-// modifiers, clears its choice and gives it the focus.
+// A right-button release on a drop-down list, or Backspace or Delete without modifiers, clears its
+// choice and gives it the focus; true when the event was such a command.
+bool ComboBoxMouseUp(QComboBox* combo, Qt::MouseButton button);
+bool ComboBoxKeyDown(QComboBox* combo, int key, Qt::KeyboardModifiers modifiers);
+// On a radio button the left button selects it, the right button clears it and gives it the focus.
+void GroupButtonMouseUp(QRadioButton* button, Qt::MouseButton mouseButton);
+
+// Installs ComboBoxKeyDown (and ComboBoxMouseUp when byMouse) on a drop-down list.
 void AttachComboBoxClearing(QComboBox* combo, bool byMouse = true);
-// GroupButtonMouseUp: the right button clears the radio button and gives it the focus.
+// Installs GroupButtonMouseUp for the right button on a radio button.
 void AttachGroupButtonClearing(QRadioButton* button);
 
 } // namespace kelvada::ui
