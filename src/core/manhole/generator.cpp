@@ -81,12 +81,26 @@ void KeepMixedTapers(TModuleList& tapers)
     std::erase_if(tapers, [](const auto& t) { return t->LowerDiameter != 1000 || t->UpperDiameter != 800; });
 }
 
+// A cover with attachment rows takes only the tapers they name (a 32x32 grate does not sit on a 48x48
+// opening); the same rule limits the taper list of the manhole page.
+void KeepTapersAllowedUnderCover(CatalogueContext& ctx, const TModule* cover, TModuleList& tapers)
+{
+    TModuleList allowed;
+    if (!cover || !QueryAllowedModules(ctx, QStringLiteral("AF-ASZ"), cover, allowed)) return;
+    std::erase_if(tapers, [&](const auto& taper) {
+        return std::none_of(allowed.begin(), allowed.end(), [&](const auto& a) {
+            return a->TypeCode() == taper->TypeCode() && a->Code == taper->Code;
+        });
+    });
+}
+
 void QueryTapers(CatalogueContext& ctx, const GenerateManholeParams& p, TModuleList& tapers)
 {
     if (!QueryUsableModules(ctx, tapers, QStringLiteral("ASZ"), false, false, p.PartOfMixed, p.WeightLimit,
                             p.RubberJointing, false, p.WallWidth, p.Ladder, p.ManufacturerCode, p.System))
         Fail();
     if (p.PartOfMixed && p.System == S100) KeepMixedTapers(tapers);
+    KeepTapersAllowedUnderCover(ctx, p.CoverModule, tapers);
 }
 
 struct StackChoice {

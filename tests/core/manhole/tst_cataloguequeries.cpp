@@ -75,7 +75,7 @@ void TestCatalogueQueries::usableModules_data()
                                                                             << "C160,C0,MEGRENDELOI";
     QTest::newRow("covers in VA: VA only") << "AF"
                                            << "VA" << 0 << ""
-                                           << "VC";
+                                           << "VC,VO";
     QTest::newRow("tapers in 100, wall 90") << "ASZ"
                                             << "100" << 90 << ""
                                             << "T600,TN";
@@ -214,7 +214,7 @@ void TestCatalogueQueries::allowedModules()
     QCOMPARE(StackCodes(list), QStringLiteral("T600,TN"));
     QCOMPARE(list[0]->TypeCode(), QStringLiteral("ASZ"));
     QVERIFY(!QueryAllowedModules(ctx, QStringLiteral("AF-ASZ"), nullptr, list));
-    auto other = LoadModule(ds(), QStringLiteral("AF"), QStringLiteral("VC"));
+    auto other = LoadModule(ds(), QStringLiteral("AF"), QStringLiteral("VO"));
     QVERIFY(!QueryAllowedModules(ctx, QStringLiteral("AF-ASZ"), other.get(), list));
     QVERIFY(list.empty());
 }

@@ -248,8 +248,9 @@ void TestGenerateCommand::deliveredCatalogue_data()
         << torva + "--system VA --wall 70 --cunette --level-diff 1600 --cover RACS32 --connector "
                    "VA160::0:0 --connector VA160::0:180"
         << R"({"ok":true,"effLevelDiff":1580,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
-           R"({"type":"AF","code":"RACS32","count":1,"height":100},{"type":"ASZ","code":"VAF48","count":1,"height":350},)"
-           R"({"type":"AGY","code":"VA50/50","count":1,"height":500},{"type":"AFE","code":"VA50/70N","count":1,"height":700},)"
+           R"({"type":"AF","code":"RACS32","count":1,"height":100},{"type":"ASZ","code":"VAF32","count":1,"height":300},)"
+           R"({"type":"AGY","code":"VA50/5","count":1,"height":50},{"type":"AGY","code":"VA50/50","count":1,"height":500},)"
+           R"({"type":"AFE","code":"VA50/70N","count":1,"height":700},)"
            R"({"type":"CSE","code":"VA160","count":1,"height":0},{"type":"CSE","code":"VA160","count":1,"height":0}]})"
            "\n";
 }

@@ -104,6 +104,10 @@ void TestGenerator::generate_data()
         << M1 << "VA" << 1580 << 0 << false << ""
         << "VC" << 0 << none << none << -1 << true << "VC,VT,V500,VB" << 1530 << 0 << 0 << ""
         << "";
+    QTest::newRow("sinkhole: a cover without attachment rows takes the tallest taper")
+        << M1 << "VA" << 1580 << 0 << false << ""
+        << "VO" << 0 << none << none << -1 << true << "VO,VT48,V100,V100,V100,V100,VB" << 1530 << 0 << 0 << ""
+        << "";
     QTest::newRow("sinkhole: 70 mm left fails")
         << M1 << "VA" << 1600 << 0 << false << ""
         << "VC" << 0 << none << none << -1 << false << "" << 0 << 0 << 0 << "" << General.arg(160);
