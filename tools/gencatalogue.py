@@ -243,7 +243,7 @@ MANUFACTURERS = [
     ("DONAU", "Donau Betonwerk", "AT", "2024-03-01", 1.18, {"std", "s80", "s100c", "s100g", "ecc", "big"}),
     ("TATRA", "Tatra Prefa", "SK", "2024-01-15", 0.97, {"std", "s80", "s100c", "s100g", "va"}),
     ("BETPOL", "Betpol", "PL", "2023-09-01", 0.92, {"std", "s100c", "s100g", "big", "va"}),
-    ("CARPAT", "Carpat Prefabricate", "RO", "2023-10-01", 0.88, {"std", "s80", "s100c"}),
+    ("CARPAT", "Carpat Prefabricate", "RO", "2023-10-01", 0.88, {"std", "s80", "s100c", "s100g"}),
 ]
 COUNTRY_CURRENCY = {code: currency for code, _, currency in COUNTRIES}
 

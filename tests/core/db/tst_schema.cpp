@@ -493,7 +493,7 @@ private slots:
         QTest::newRow("Donau") << "DONAU" << "80 100/90 100/120 AK";
         QTest::newRow("Tatra") << "TATRA" << "80 100/90 100/120 AK VA";
         QTest::newRow("Betpol") << "BETPOL" << "100/90 100/120 VA";
-        QTest::newRow("Carpat") << "CARPAT" << "80 100/90 AK";
+        QTest::newRow("Carpat") << "CARPAT" << "80 100/90 100/120 AK";
     }
 
     // Every module list the generator asks for is non-empty, for every ladder, cunette and sand trap

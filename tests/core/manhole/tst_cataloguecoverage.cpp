@@ -158,9 +158,9 @@ void TestCatalogueCoverage::everyChoiceGenerates()
         }
     }
     qInfo("%d stacks generated", generated);
-    // Product lines a manufacturer does not make: the page still offers the wall width, and the
-    // generation then reports "No suitable base module found.".
-    QCOMPARE(notOffered, QStringList{QStringLiteral("CARPAT 100 wall 120")});
+    // The page offers every wall width of a system to every manufacturer of that system, so each
+    // of them makes every wall width.
+    QCOMPARE(notOffered, QStringList{});
     QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(QLatin1Char('\n'))));
     QVERIFY(prompter.messages().isEmpty());
 }
