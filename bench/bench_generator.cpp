@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         p.System = QLatin1String(c.system);
         std::vector<double> times;
         times.reserve(static_cast<size_t>(calls));
-        const quint64 before = CatalogueStatementCount();
+        const quint64 before = ds.statementCount();
         bool ok = true;
         QElapsedTimer total;
         total.start();
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
             times.push_back(t.nsecsElapsed() / 1e6);
         }
         const double seconds = total.nsecsElapsed() / 1e9;
-        const double perCall = double(CatalogueStatementCount() - before) / calls;
+        const double perCall = double(ds.statementCount() - before) / calls;
         std::sort(times.begin(), times.end());
         out << QStringLiteral("%1 %2 %3 %4 %5 %6%7\n")
                    .arg(QLatin1String(c.name), -26)

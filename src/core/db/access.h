@@ -24,6 +24,12 @@ struct Datasets {
 };
 
 void RunQuery(Dataset& ds, const QString& sql);
+
+// A list query: runs the statement, calls readRow(ds) for each row and closes the dataset. On a
+// failure the dataset is closed, the query box is shown and the result is false; rows read so far
+// stay read.
+template <typename ReadRow>
+bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow);
 bool QueryInteger(Dataset& ds, const QString& sql, int& value, Prompter& prompter);
 bool QueryFloat(Dataset& ds, const QString& sql, double& value, Prompter& prompter);
 bool QueryString(Dataset& ds, const QString& sql, QString& value, Prompter& prompter);
@@ -55,5 +61,20 @@ void ShowQueryError(Prompter& prompter, const EDatabase& error);
 void ShowUpdateError(Prompter& prompter, const EDatabase& error);
 QString QueryErrorText(const EDatabase& error);
 QString UpdateErrorText(const EDatabase& error);
+
+template <typename ReadRow>
+bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow)
+{
+    try {
+        RunQuery(ds, sql);
+        for (; !ds.eof(); ds.next()) readRow(ds);
+        ds.close();
+        return true;
+    } catch (const EDatabase& error) {
+        ds.close();
+        ShowQueryError(prompter, error);
+        return false;
+    }
+}
 
 } // namespace kelvada

@@ -70,6 +70,7 @@ void Dataset::fail()
 void Dataset::open()
 {
     close();
+    ++statements_;
     sqlite3* db = connection();
     const QByteArray text = sql_.toUtf8();
     sqlite3_stmt* raw = nullptr;
@@ -158,6 +159,7 @@ void Dataset::execSQL(const QString& sql)
 void Dataset::execSQL()
 {
     close();
+    ++statements_;
     sqlite3* db = connection();
     const QByteArray text = sql_.toUtf8();
     const char* tail = text.constData();

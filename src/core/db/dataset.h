@@ -86,6 +86,8 @@ public:
     QString errorText() const;
     qint64 lastInsertRowId();
     int changes();
+    // Statements run on this dataset (queries and commands), for measuring the cost of operations.
+    quint64 statementCount() const { return statements_; }
     // Closes the connection (and drops the result); the next use reopens it.
     void disconnect();
 
@@ -112,6 +114,7 @@ private:
     QStringList columns_;
     std::vector<std::vector<Cell>> rows_;
     size_t current_ = 0;
+    quint64 statements_ = 0;
 };
 
 // Symbolic name of an SQLite result code as the C interface spells it.

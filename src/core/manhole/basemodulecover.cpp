@@ -2,6 +2,7 @@
 
 #include "db/sqltext.h"
 #include "manhole/manholetexts.h"
+#include "manhole/storedmodules.h"
 #include "shell/exceptions.h"
 #include "shell/prompter.h"
 #include "shell/valuereaders.h"
@@ -24,7 +25,7 @@ struct Attachment {
 // The first attachment row of a parent; raises EDatabase.
 Attachment FirstAttachment(Dataset& ds, const QString& typeCode, const QString& code)
 {
-    RunCatalogueQuery(ds, FormatSQL(AttachmentSQL, typeCode, code));
+    RunQuery(ds, FormatSQL(AttachmentSQL, typeCode, code));
     Attachment result;
     if (!ds.eof()) {
         result.found = true;
@@ -100,7 +101,7 @@ bool FillConnectedBMC(CatalogueContext& ctx, TCoverModule& cover, const TModule*
     try {
         const Attachment child = FirstAttachment(ctx.ds, base->TypeCode(), base->Code);
         if (!child.found || child.typeCode != TBaseCoverModule::ClassTypeCode()) return false;
-        RunCatalogueQuery(
+        RunQuery(
             ctx.ds,
             FormatSQL(QStringLiteral("SELECT e.tipuskod || ' ' || e.elemkod AS kod, e.alsoatm, e.magassag, e.tomeg, "
                                      "gye.listaar, e.megj FROM elem e, gyartoelem gye WHERE gye.gyartokod='%s' AND "
@@ -146,20 +147,10 @@ bool QueryManholeBMCList(CatalogueContext& ctx, TModuleList& list, int manholeID
 {
     list.clear();
     try {
-        RunCatalogueQuery(
-            ctx.ds, FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
-                                             "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
-                                             "e.elemkod || '%%' ORDER BY a.azon"),
-                              manholeID, TBMCModule::ClassTypeCode()));
+        RunQuery(ctx.ds, StoredConnectorRowsSQL(manholeID, TBMCModule::ClassTypeCode()));
         if (!ctx.ds.eof() && ctx.ds.field(QStringLiteral("db")).asInteger() > 0) {
             auto hole = std::make_unique<TBMCModule>();
-            hole->ID = ctx.ds.field(QStringLiteral("rowid")).asInteger();
-            hole->Code = ctx.ds.field(QStringLiteral("elemkod")).asString();
-            hole->DisplayTypeCode = ctx.ds.field(QStringLiteral("displaytipuskod")).asString();
-            hole->LowerDiameter = ctx.ds.field(QStringLiteral("cseatm")).asInteger();
-            hole->UpperDiameter = hole->LowerDiameter;
-            hole->FallHeight = ctx.ds.field(QStringLiteral("bukas")).asInteger();
-            hole->DirAngle = ctx.ds.field(QStringLiteral("iranyszog")).asInteger();
+            ReadStoredConnectorRow(ctx.ds, *hole);
             list.push_back(std::move(hole));
         }
         ctx.ds.close();

@@ -1,28 +1,11 @@
 #include "manhole/catalogueaccess.h"
 
-#include <atomic>
-
 namespace kelvada {
-
-namespace {
-std::atomic<quint64> statementCount{0};
-}
-
-void RunCatalogueQuery(Dataset& ds, const QString& sql)
-{
-    ++statementCount;
-    RunQuery(ds, sql);
-}
-
-quint64 CatalogueStatementCount()
-{
-    return statementCount.load();
-}
 
 bool QueryCatalogueValue(CatalogueContext& ctx, const QString& sql, Field& value, bool showError)
 {
     try {
-        RunCatalogueQuery(ctx.ds, sql);
+        RunQuery(ctx.ds, sql);
         value = ctx.ds.field(0);
         ctx.ds.close();
         return true;

@@ -1,7 +1,6 @@
 #pragma once
 // How the manhole engine reaches the database: one dataset for its reads and the prompter for the
-// standard failure boxes. Every statement of the engine runs through RunCatalogueQuery, which also
-// counts statements so that the generator's cost can be measured.
+// standard failure boxes.
 
 #include "db/access.h"
 
@@ -13,11 +12,6 @@ struct CatalogueContext {
     Dataset& ds;
     Prompter& prompter;
 };
-
-// Runs a query (the dataset holds the whole result afterwards). Raises EDatabase.
-void RunCatalogueQuery(Dataset& ds, const QString& sql);
-// The number of statements run through RunCatalogueQuery since the program started.
-quint64 CatalogueStatementCount();
 
 // The first column of the first row (a NULL field when there is no row). On a database error shows
 // the query error box when showError and returns false.

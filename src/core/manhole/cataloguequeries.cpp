@@ -119,21 +119,13 @@ bool QueryUsableModules(CatalogueContext& ctx, TModuleList& list, const QString&
     const QString sql = UsableModulesSQL(typeCode, sandTrap, includeOnlySelectable, allow800, weightLimit,
                                          rubberJointing, cunette, wallWidth, ladder, manufacturerCode, system);
     if (sql.isEmpty()) return false;
-    try {
-        RunCatalogueQuery(ctx.ds, sql);
-        for (; !ctx.ds.eof(); ctx.ds.next()) {
-            auto module = CreateModule(typeCode);
-            ReadModuleRow(ctx.ds, *module);
-            list.push_back(std::move(module));
-        }
-        ctx.ds.close();
-        return true;
-    } catch (const EDatabase& error) {
-        ctx.ds.close();
-        list.clear();
-        ShowQueryError(ctx.prompter, error);
-        return false;
-    }
+    const bool ok = ForEachRow(ctx.ds, sql, ctx.prompter, [&](const Dataset& ds) {
+        auto module = CreateModule(typeCode);
+        ReadModuleRow(ds, *module);
+        list.push_back(std::move(module));
+    });
+    if (!ok) list.clear();
+    return ok;
 }
 
 bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover, TModuleList& list)
@@ -144,21 +136,13 @@ bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, c
                                                  "CSATOLTELEM where KAPCSOLATTIPUS = '%s' and P_TIPUSKOD       = "
                                                  "'%s' and P_ELEMKOD        = '%s'"),
                                   connectionType, cover->TypeCode(), cover->Code);
-    try {
-        RunCatalogueQuery(ctx.ds, sql);
-        for (; !ctx.ds.eof(); ctx.ds.next()) {
-            auto taper = std::make_unique<TTaperModule>();
-            taper->Code = ctx.ds.field(QStringLiteral("ELEMKOD")).asString();
-            list.push_back(std::move(taper));
-        }
-        ctx.ds.close();
-    } catch (const EDatabase& error) {
-        ctx.ds.close();
-        list.clear();
-        ShowQueryError(ctx.prompter, error);
-        return false;
-    }
-    return !list.empty();
+    const bool ok = ForEachRow(ctx.ds, sql, ctx.prompter, [&](const Dataset& ds) {
+        auto taper = std::make_unique<TTaperModule>();
+        taper->Code = ds.field(QStringLiteral("ELEMKOD")).asString();
+        list.push_back(std::move(taper));
+    });
+    if (!ok) list.clear();
+    return ok && !list.empty();
 }
 
 bool QueryManufacCode(CatalogueContext& ctx, int projectID, QString& code)

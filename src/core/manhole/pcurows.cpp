@@ -1,6 +1,7 @@
 #include "manhole/pcurows.h"
 
 #include "db/sqltext.h"
+#include "manhole/storedmodules.h"
 #include "shell/exceptions.h"
 #include "shell/prompter.h"
 #include "shell/valuereaders.h"
@@ -69,34 +70,18 @@ TCheckResult GetPCUModules(TModuleList& list, const std::vector<PCURowInput>& ro
 bool QueryManholePCUList(CatalogueContext& ctx, TModuleList& list, int manholeID, int rowCount)
 {
     list.clear();
-    try {
-        RunCatalogueQuery(
-            ctx.ds, FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
-                                             "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
-                                             "e.elemkod || '%%' ORDER BY a.azon"),
-                              manholeID, TPCUModule::ClassTypeCode()));
-        for (; !ctx.ds.eof() && static_cast<int>(list.size()) < rowCount; ctx.ds.next()) {
-            const int pieces = ctx.ds.field(QStringLiteral("db")).asInteger();
-            for (int k = 0; k < pieces && static_cast<int>(list.size()) < rowCount; ++k) {
-                auto pcu = std::make_unique<TPCUModule>();
-                pcu->ID = ctx.ds.field(QStringLiteral("rowid")).asInteger();
-                pcu->Code = ctx.ds.field(QStringLiteral("elemkod")).asString();
-                pcu->DisplayTypeCode = ctx.ds.field(QStringLiteral("displaytipuskod")).asString();
-                pcu->LowerDiameter = ctx.ds.field(QStringLiteral("cseatm")).asInteger();
-                pcu->UpperDiameter = pcu->LowerDiameter;
-                pcu->FallHeight = ctx.ds.field(QStringLiteral("bukas")).asInteger();
-                pcu->DirAngle = ctx.ds.field(QStringLiteral("iranyszog")).asInteger();
-                list.push_back(std::move(pcu));
-            }
-        }
-        ctx.ds.close();
-        return true;
-    } catch (const EDatabase& error) {
-        ctx.ds.close();
-        list.clear();
-        ShowQueryError(ctx.prompter, error);
-        return false;
-    }
+    // A row of several pieces fills as many connector rows, up to the rows of the page.
+    const bool ok = ForEachRow(ctx.ds, StoredConnectorRowsSQL(manholeID, TPCUModule::ClassTypeCode()), ctx.prompter,
+                               [&](const Dataset& ds) {
+                                   const int pieces = ds.field(QStringLiteral("db")).asInteger();
+                                   for (int k = 0; k < pieces && static_cast<int>(list.size()) < rowCount; ++k) {
+                                       auto pcu = std::make_unique<TPCUModule>();
+                                       ReadStoredConnectorRow(ds, *pcu);
+                                       list.push_back(std::move(pcu));
+                                   }
+                               });
+    if (!ok) list.clear();
+    return ok;
 }
 
 } // namespace kelvada

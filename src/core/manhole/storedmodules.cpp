@@ -116,7 +116,7 @@ bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, c
         typeColumn, codeColumn, QStringLiteral("AF"), manholeID, typeCode, typeCode, QStringLiteral("ASZ"), system,
         QStringLiteral("AK"));
     try {
-        RunCatalogueQuery(ctx.ds, sql);
+        RunQuery(ctx.ds, sql);
         if (ctx.ds.eof()) {
             ctx.ds.close();
             return false;
@@ -148,6 +148,25 @@ bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, c
         ShowQueryError(ctx.prompter, error);
         return false;
     }
+}
+
+QString StoredConnectorRowsSQL(int manholeID, const QString& typeCode)
+{
+    return FormatSQL(QStringLiteral("SELECT a.*, e.rowid FROM aknaelem a, elem e WHERE a.aknaazon=%d AND "
+                                    "a.tipuskod='%s' AND e.tipuskod=a.tipuskod AND a.elemkod LIKE "
+                                    "e.elemkod || '%%' ORDER BY a.azon"),
+                     manholeID, typeCode);
+}
+
+void ReadStoredConnectorRow(const Dataset& ds, TPCUModule& module)
+{
+    module.ID = ds.field(QStringLiteral("rowid")).asInteger();
+    module.Code = ds.field(QStringLiteral("elemkod")).asString();
+    module.DisplayTypeCode = ds.field(QStringLiteral("displaytipuskod")).asString();
+    module.LowerDiameter = ds.field(QStringLiteral("cseatm")).asInteger();
+    module.UpperDiameter = module.LowerDiameter;
+    module.FallHeight = ds.field(QStringLiteral("bukas")).asInteger();
+    module.DirAngle = ds.field(QStringLiteral("iranyszog")).asInteger();
 }
 
 bool QueryWOBasemodule(CatalogueContext& ctx, int manholeID)

@@ -18,6 +18,12 @@ bool DeleteManholeModules(CatalogueContext& ctx, int manholeID);
 bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, const QString& typeCode,
                         const QString& system, bool useDisplayCodes);
 bool QueryWOBasemodule(CatalogueContext& ctx, int manholeID);
+
+// The manhole's stored rows of a connector type ("CSE" connectors, "LYUK" holes) in azon order, with
+// the catalogue row id of the code they extend.
+QString StoredConnectorRowsSQL(int manholeID, const QString& typeCode);
+// A connector or hole from a row of that statement.
+void ReadStoredConnectorRow(const Dataset& ds, TPCUModule& module);
 bool QuerySludgePit(CatalogueContext& ctx, int manholeID);
 
 } // namespace kelvada
