@@ -88,6 +88,8 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
 TfMain::~TfMain()
 {
     qApp->removeEventFilter(this);
+    nav_->Shutdown();
+    projectPage_->Shutdown();
     datasets_.dsQry.close();
 }
 

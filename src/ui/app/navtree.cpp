@@ -166,8 +166,16 @@ void TNavTree::connectTree()
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { tvNavContextPopup(pos); });
     connect(projectPage_.bSaveProject, &QPushButton::clicked, this, [this] { SaveButtonClick(projectPage_.bSaveProject); });
     connect(sectionPage_.bSaveSection, &QPushButton::clicked, this, [this] { SaveButtonClick(sectionPage_.bSaveSection); });
+    viewport_ = tree_->viewport();
     tree_->installEventFilter(this);
-    tree_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
+}
+
+void TNavTree::Shutdown()
+{
+    tree_->removeEventFilter(this);
+    if (viewport_) viewport_->removeEventFilter(this);
+    viewport_ = nullptr;
 }
 
 bool TNavTree::eventFilter(QObject* watched, QEvent* event)
@@ -177,7 +185,7 @@ bool TNavTree::eventFilter(QObject* watched, QEvent* event)
         if (tvNavKeyDown(key->key(), key->modifiers())) return true;
     }
     // The right button only opens the context menu; the menu selects the node itself.
-    if (watched == tree_->viewport() &&
+    if (watched == viewport_ && viewport_ &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
          event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)

@@ -81,6 +81,9 @@ public:
     QMenu* pmContext = nullptr;
     QAction* item(const QString& name) const;
 
+    // Stops watching the tree before the window goes away.
+    void Shutdown();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +105,7 @@ private:
 
     TfMain& main_;
     QTreeWidget* tree_;
+    QWidget* viewport_ = nullptr;
     TProjectPage& projectPage_;
     TSectionPage& sectionPage_;
     int updating_ = 0;       // programmatic changes: no guard, no reverting

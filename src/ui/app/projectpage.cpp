@@ -162,9 +162,16 @@ void TProjectPage::build()
     connect(cbPrjCurrency, &QComboBox::activated, this, [this] { PrjGenParFieldExit(cbPrjCurrency); });
 }
 
+void TProjectPage::Shutdown()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cbPrjManufac, cbPrjCurrency, ePrjExchRate}) w->removeEventFilter(this);
+    disconnect(cbPrjManufac, nullptr, this, nullptr);
+    disconnect(cbPrjCurrency, nullptr, this, nullptr);
+}
+
 bool TProjectPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) PrjGenParFieldExit(watched);
+    if (event->type() == QEvent::FocusOut && !loading_) PrjGenParFieldExit(watched);
     return QObject::eventFilter(watched, event);
 }
 
@@ -216,10 +223,16 @@ void TProjectPage::showValues(const TProjectValues& v)
 bool TProjectPage::QueryProject(QTreeWidgetItem* node)
 {
     main_.DisableRedraw();
-    struct Redraw {
+    loading_ = true;
+    struct Loading {
         TfMain& main;
-        ~Redraw() { main.EnableRedraw(); }
-    } redraw{main_};
+        bool& loading;
+        ~Loading()
+        {
+            loading = false;
+            main.EnableRedraw();
+        }
+    } guard{main_, loading_};
 
     ClearControls(gbPrjGenPars);
     resetFieldTags();

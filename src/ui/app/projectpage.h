@@ -38,6 +38,9 @@ public:
     // The OnExit handler of the manufacturer, currency and rate fields (nullptr after a load).
     void PrjGenParFieldExit(QObject* sender);
 
+    // Stops handling the fields' exits before the window goes away.
+    void Shutdown();
+
     TProjectValues values() const;
     // Whether the page differs from the record open in dsQry.
     bool DataChanged(bool includeNotes) const;
@@ -70,6 +73,7 @@ private:
     void focusControl(const QString& name);
 
     TfMain& main_;
+    bool loading_ = false; // fields that lose the focus while the page is filled are not handled
     int manufacTag_ = -1;
     int currencyTag_ = -1;
 };
