@@ -19,17 +19,13 @@ const TStringPairHolder* TCurrencyTable::find(const QString& code) const
 void LoadCurrencies(Dataset& ds, TCurrencyTable& table, Prompter& prompter)
 {
     table.clear();
-    try {
-        RunQuery(ds, QStringLiteral("SELECT kod, jel, tjszam FROM penznem ORDER BY kod"));
-        for (; !ds.eof(); ds.next())
-            table.add(ds.field(QStringLiteral("kod")).asString(), ds.field(QStringLiteral("jel")).asString(),
-                      ds.field(QStringLiteral("tjszam")).asString());
-        ds.close();
-    } catch (const EDatabase& error) {
-        ds.close();
-        table.clear();
-        ShowQueryError(prompter, error);
-    }
+    const bool ok = ForEachRow(ds, QStringLiteral("SELECT kod, jel, tjszam FROM penznem ORDER BY kod"), prompter,
+                               [&](const Dataset& row) {
+                                   table.add(row.field(QStringLiteral("kod")).asString(),
+                                             row.field(QStringLiteral("jel")).asString(),
+                                             row.field(QStringLiteral("tjszam")).asString());
+                               });
+    if (!ok) table.clear();
 }
 
 QString GetCurrencyNotation(const TCurrencyTable& table, const QString& code)

@@ -8,33 +8,19 @@ namespace kelvada {
 bool QueryManufacturers(Dataset& ds, QList<TManufacItem>& items, Prompter& prompter)
 {
     items.clear();
-    try {
-        RunQuery(ds, QStringLiteral("SELECT gy.kod, gy.megnev, o.penznemkod FROM gyarto gy, orszag o WHERE "
-                                    "gy.orszagkod=o.kod ORDER BY gy.orszagkod, gy.megnev"));
-        for (; !ds.eof(); ds.next())
-            items.append({ds.field(1).asString(), {ds.field(0).asString(), ds.field(2).asString()}});
-        ds.close();
-        return true;
-    } catch (const EDatabase& error) {
-        ds.close();
-        ShowQueryError(prompter, error);
-        return false;
-    }
+    return ForEachRow(ds,
+                      QStringLiteral("SELECT gy.kod, gy.megnev, o.penznemkod FROM gyarto gy, orszag o WHERE "
+                                     "gy.orszagkod=o.kod ORDER BY gy.orszagkod, gy.megnev"),
+                      prompter, [&](const Dataset& row) {
+                          items.append({row.field(1).asString(), {row.field(0).asString(), row.field(2).asString()}});
+                      });
 }
 
 bool QueryCurrencyCodes(Dataset& ds, QStringList& codes, Prompter& prompter)
 {
     codes.clear();
-    try {
-        RunQuery(ds, QStringLiteral("SELECT DISTINCT penznemkod FROM orszag ORDER BY penznemkod"));
-        for (; !ds.eof(); ds.next()) codes << ds.field(0).asString();
-        ds.close();
-        return true;
-    } catch (const EDatabase& error) {
-        ds.close();
-        ShowQueryError(prompter, error);
-        return false;
-    }
+    return ForEachRow(ds, QStringLiteral("SELECT DISTINCT penznemkod FROM orszag ORDER BY penznemkod"), prompter,
+                      [&](const Dataset& row) { codes << row.field(0).asString(); });
 }
 
 bool QueryCurrencyOfManufac(Dataset& ds, const QString& manufacCode, QString& currency, Prompter& prompter)

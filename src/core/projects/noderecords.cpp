@@ -19,18 +19,11 @@ QString RecordTable(TRecordLevel level)
 bool QueryNodeRows(Dataset& ds, const QString& sql, QList<TNodeRow>& rows, Prompter& prompter)
 {
     rows.clear();
-    try {
-        RunQuery(ds, sql);
-        for (; !ds.eof(); ds.next())
-            rows.append({ds.field(QStringLiteral("azon")).asInteger(), ds.field(QStringLiteral("megnev")).asString()});
-        ds.close();
-        return true;
-    } catch (const EDatabase& error) {
-        ds.close();
-        rows.clear();
-        ShowQueryError(prompter, error);
-        return false;
-    }
+    const bool ok = ForEachRow(ds, sql, prompter, [&](const Dataset& row) {
+        rows.append({row.field(QStringLiteral("azon")).asInteger(), row.field(QStringLiteral("megnev")).asString()});
+    });
+    if (!ok) rows.clear();
+    return ok;
 }
 
 bool QueryProjects(Dataset& ds, const QString& filter, QList<TNodeRow>& rows, Prompter& prompter)

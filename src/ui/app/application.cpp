@@ -1,5 +1,6 @@
 #include "ui/app/application.h"
 
+#include "documents/documentfonts.h"
 #include "shell/resources.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/messageprompter.h"
@@ -37,6 +38,7 @@ int RunApplication(int argc, char** argv)
     KelvadaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvada"));
     InitResources();
+    RegisterDocumentFonts();
 
     SingleInstance instance(SingleInstanceKey());
     if (instance.handOverToRunning(QCoreApplication::arguments())) return 0;
