@@ -24,7 +24,17 @@ QString V(bool sandTrap)
 const QString VA = QStringLiteral("VA");
 const QString AK = QStringLiteral("AK");
 
-// Fills a module object from the current row of a catalogue query.
+
+bool QueryFlag(CatalogueContext& ctx, const QString& sql, bool& flag)
+{
+    QString value;
+    const bool ok = QueryCatalogueString(ctx, sql, value);
+    flag = ok && value == QLatin1String("I");
+    return ok;
+}
+
+} // namespace
+
 void ReadModuleRow(const Dataset& ds, TModule& module)
 {
     module.ID = ds.field(QStringLiteral("rowid")).asInteger();
@@ -40,16 +50,6 @@ void ReadModuleRow(const Dataset& ds, TModule& module)
         cover->Height = ds.field(QStringLiteral("magassag")).asInteger();
     }
 }
-
-bool QueryFlag(CatalogueContext& ctx, const QString& sql, bool& flag)
-{
-    QString value;
-    const bool ok = QueryCatalogueString(ctx, sql, value);
-    flag = ok && value == QLatin1String("I");
-    return ok;
-}
-
-} // namespace
 
 QString UsableModulesSQL(const QString& typeCode, bool sandTrap, bool includeOnlySelectable, bool allow800,
                          int weightLimit, bool rubberJointing, bool cunette, int wallWidth, bool ladder,

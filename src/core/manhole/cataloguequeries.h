@@ -20,6 +20,10 @@ QString UsableModulesSQL(const QString& typeCode, bool sandTrap, bool includeOnl
                          int weightLimit, bool rubberJointing, bool cunette, int wallWidth, bool ladder,
                          const QString& manufacturerCode, const QString& system);
 
+// Fills a module from the current row of a module query: rowid, elemkod, displaytipuskod, tomeg,
+// alsoatm, felsoatm, and for stack modules and covers magassag (and falvtg).
+void ReadModuleRow(const Dataset& ds, TModule& module);
+
 // The modules attached to the chosen cover by rules of ConnectionType ("AF-ASZ": the tapers allowed
 // under it). True when List is not empty; false without a cover, without rows or on an error.
 bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover, TModuleList& list);

@@ -122,17 +122,9 @@ bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, c
             return false;
         }
         const Dataset& ds = ctx.ds;
-        module.ID = ds.field(QStringLiteral("rowid")).asInteger();
-        module.Code = ds.field(QStringLiteral("elemkod")).asString();
-        module.DisplayTypeCode = ds.field(QStringLiteral("displaytipuskod")).asString();
-        module.Weight = ds.field(QStringLiteral("tomeg")).asInteger();
-        module.LowerDiameter = ds.field(QStringLiteral("alsoatm")).asInteger();
-        module.UpperDiameter = ds.field(QStringLiteral("felsoatm")).asInteger();
-        if (auto* main = dynamic_cast<TMainModule*>(&module)) {
-            main->Height = ds.field(QStringLiteral("magassag")).asInteger();
-            main->WallWidth = ds.field(QStringLiteral("falvtg")).asInteger();
-        } else if (auto* cover = dynamic_cast<TCoverModule*>(&module)) {
-            cover->Height = ds.field(QStringLiteral("magassag")).asInteger();
+        ReadModuleRow(ds, module);
+        if (auto* cover = dynamic_cast<TCoverModule*>(&module)) {
+            // A customer cover's stored code carries its thickness, which is also stored in cseatm.
             for (const char* customer : {"MEGRENDELOI 32x32", "MEGRENDELOI 48x48", "MEGRENDELOI"}) {
                 if (module.Code.startsWith(QLatin1String(customer))) {
                     module.Code = QLatin1String(customer);
