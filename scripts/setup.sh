@@ -28,8 +28,11 @@ kelvada_install_packages() {
     apt-get install -y -qq --no-install-recommends $missing
 }
 
+# kelvada_build DIR BUILD_TYPE [CMAKE OPTIONS...]
 kelvada_build() {
-    local build_dir="$KELVADA_ROOT/build"
-    cmake -S "$KELVADA_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    local build_dir="$KELVADA_ROOT/$1"
+    local build_type="$2"
+    shift 2
+    cmake -S "$KELVADA_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "$@"
     cmake --build "$build_dir" -j"$(nproc)"
 }
