@@ -4,17 +4,22 @@
 KELVADA_PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
 libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond"
 
+# Read the PDF files back in the tests with real clients.
+KELVADA_TEST_PACKAGES="poppler-utils"
+
+# kelvada_missing_packages [EXTRA PACKAGES...]
 kelvada_missing_packages() {
     local missing=""
-    for pkg in $KELVADA_PACKAGES; do
+    for pkg in $KELVADA_PACKAGES "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
     done
     echo "$missing"
 }
 
+# kelvada_install_packages [EXTRA PACKAGES...]
 kelvada_install_packages() {
     local missing
-    missing=$(kelvada_missing_packages)
+    missing=$(kelvada_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Kelvada needs these Debian packages:$missing" >&2
