@@ -25,7 +25,7 @@ public:
     void error(const QString& text) override { QTextStream(stderr) << "error: " << text << "\n"; }
     void warning(const QString&) override {}
     void information(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
+    bool askYesNo(const QString&, Answer) override { return false; }
     Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
     bool inputText(const QString&, const QString&, QString&) override { return false; }
     bool inputPassword(const QString&, const QString&, QString&) override { return false; }

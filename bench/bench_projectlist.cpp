@@ -20,7 +20,7 @@ public:
     void error(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void warning(const QString&) override {}
     void information(const QString&) override {}
-    bool askYesNo(const QString&) override { return true; }
+    bool askYesNo(const QString&, kelvada::Answer) override { return true; }
     kelvada::Answer askYesNoCancel(const QString&) override { return kelvada::Answer::Yes; }
     bool inputText(const QString&, const QString&, QString&) override { return false; }
     bool inputPassword(const QString&, const QString&, QString&) override { return false; }

@@ -13,7 +13,7 @@ public:
     void error(const QString& text) override { write(QStringLiteral("error"), text); }
     void warning(const QString& text) override { write(QStringLiteral("warning"), text); }
     void information(const QString& text) override { write(QStringLiteral("information"), text); }
-    bool askYesNo(const QString& text) override
+    bool askYesNo(const QString& text, Answer = Answer::No) override
     {
         write(QStringLiteral("question (answered No)"), text);
         return false;

@@ -58,8 +58,18 @@ ScriptedPrompter::Expectation ScriptedPrompter::take(Kind kind, const QString& t
 void ScriptedPrompter::error(const QString& text) { take(Kind::Error, text); }
 void ScriptedPrompter::warning(const QString& text) { take(Kind::Warning, text); }
 void ScriptedPrompter::information(const QString& text) { take(Kind::Information, text); }
-bool ScriptedPrompter::askYesNo(const QString& text) { return take(Kind::YesNo, text).answer == Answer::Yes; }
-Answer ScriptedPrompter::askYesNoCancel(const QString& text) { return take(Kind::YesNoCancel, text).answer; }
+bool ScriptedPrompter::askYesNo(const QString& text, Answer defaultButton)
+{
+    const bool yes = take(Kind::YesNo, text).answer == Answer::Yes;
+    messages_.last().defaultButton = defaultButton;
+    return yes;
+}
+Answer ScriptedPrompter::askYesNoCancel(const QString& text)
+{
+    const Answer answer = take(Kind::YesNoCancel, text).answer;
+    messages_.last().defaultButton = Answer::Cancel;
+    return answer;
+}
 
 bool ScriptedPrompter::inputText(const QString&, const QString& prompt, QString& value)
 {

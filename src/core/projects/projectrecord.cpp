@@ -194,7 +194,7 @@ bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString
                  Prompter& prompter, QString* focusControl)
 {
     if (!CheckProject(values, prompter, focusControl)) return false;
-    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges))) return false;
+    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes)) return false;
     const bool isNew = azon <= 0;
     TPriceChange change = TPriceChange::None;
     if (!isNew) {

@@ -145,7 +145,7 @@ bool SaveSection(Datasets& datasets, TSectionValues& values, int projectAzon, co
 {
     Dataset& ds = datasets.dsCom;
     if (!CheckSection(ds, values, prompter, focusControl, beforeMessage)) return false;
-    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges))) return false;
+    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes)) return false;
     const bool isNew = azon <= 0;
     try {
         if (isNew)

@@ -14,8 +14,9 @@ public:
     virtual void error(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
     virtual void information(const QString& text) = 0;
-    // A question with Yes and No; true for Yes.
-    virtual bool askYesNo(const QString& text) = 0;
+    // A question with Yes and No; true for Yes. `defaultButton` is the answer Enter gives: the one
+    // that loses nothing (Yes for "save?", No for "cancel changes?" and for deletions).
+    virtual bool askYesNo(const QString& text, Answer defaultButton = Answer::No) = 0;
     virtual Answer askYesNoCancel(const QString& text) = 0;
     // Input boxes: false when the user cancelled; value holds the initial and then the typed text.
     virtual bool inputText(const QString& caption, const QString& prompt, QString& value) = 0;

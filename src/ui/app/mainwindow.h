@@ -3,9 +3,7 @@
 // `nbUI` with the editor pages, and runs the start-up sequence. Domain rules live in the core; the
 // window reads controls, calls the core and applies the answer.
 
-#include "db/access.h"
-#include "pricing/currencies.h"
-#include "shell/prompter.h"
+#include "ui/app/appcontext.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -33,7 +31,7 @@ struct EFatalStop {
 
 inline constexpr int kExitFatal = 1;
 
-class TfMain : public QMainWindow, private Progress {
+class TfMain : public QMainWindow, public TAppContext, private Progress {
     Q_OBJECT
 public:
     explicit TfMain(Prompter& prompter, QWidget* parent = nullptr);
@@ -47,24 +45,24 @@ public:
     static QString VersionLabel();
     QString GetAppTitle() const;
 
-    Datasets& datasets() { return datasets_; }
-    Prompter& prompter() { return prompter_; }
-    // Progress of long operations through the progress window.
-    Progress& progress() { return *this; }
+    Datasets& datasets() override { return datasets_; }
+    Prompter& prompter() override { return prompter_; }
+    Progress& progress() override { return *this; }
+    QWidget* dialogParent() override { return this; }
 
     void BeginProgress();
     void EndProgress();
     TfProgress* progressWindow() const { return progress_.get(); }
-    void DisableRedraw();
-    void EnableRedraw();
-    bool redrawSuspended() const { return redrawSuspended_; }
+    void DisableRedraw() override;
+    void EnableRedraw() override;
+    bool redrawSuspended() const override { return redrawSuspended_; }
 
     // Error box, then the end of the program (raises EFatalStop during start-up).
     [[noreturn]] void HaltOutOfMemory();
     [[noreturn]] void HaltExecutableCorrupt();
 
     // The glyph of the angle fields' buttons, loaded at start-up.
-    const QImage& ellipseGlyph() const { return ellipseGlyph_; }
+    const QImage& ellipseGlyph() const override { return ellipseGlyph_; }
 
     // Whether the selected node may be left; asks about unsaved changes.
     virtual bool tvNavChanging();
@@ -74,7 +72,7 @@ public:
     TProjectPage& projectPage() { return *projectPage_; }
     TSectionPage& sectionPage() { return *sectionPage_; }
     // The currency table, loaded at start-up.
-    TCurrencyTable& currencies() { return currencies_; }
+    TCurrencyTable& currencies() override { return currencies_; }
     // Whether the maintenance grid shows a module list (its page then has no record to guard).
     bool mtGridAttached() const { return mtGridAttached_; }
     void setMtGridAttached(bool attached) { mtGridAttached_ = attached; }

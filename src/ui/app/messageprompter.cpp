@@ -40,10 +40,11 @@ void MessagePrompter::information(const QString& text)
     QMessageBox::information(parent_, BoxTitle(), ForDisplay(text), QMessageBox::Ok);
 }
 
-bool MessagePrompter::askYesNo(const QString& text)
+bool MessagePrompter::askYesNo(const QString& text, Answer defaultButton)
 {
+    const auto initial = defaultButton == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
     return QMessageBox::question(parent_, BoxTitle(), ForDisplay(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+                                 initial) == QMessageBox::Yes;
 }
 
 Answer MessagePrompter::askYesNoCancel(const QString& text)

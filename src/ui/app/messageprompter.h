@@ -15,7 +15,7 @@ public:
     void error(const QString& text) override;
     void warning(const QString& text) override;
     void information(const QString& text) override;
-    bool askYesNo(const QString& text) override;
+    bool askYesNo(const QString& text, Answer defaultButton = Answer::No) override;
     Answer askYesNoCancel(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
     bool inputPassword(const QString& caption, const QString& prompt, QString& value) override;

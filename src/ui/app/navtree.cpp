@@ -19,7 +19,9 @@ namespace kelvada::ui {
 
 namespace {
 
-// Asks before the current node changes, so that a refused change never shows another node.
+// Asks before the current node changes, so that a refused change never shows another node, and
+// keeps the highlighted node and the current node the same: commands act on the current node, and
+// a user acts on the node they see highlighted.
 class TNavSelectionModel : public QItemSelectionModel {
 public:
     using QItemSelectionModel::QItemSelectionModel;
@@ -29,28 +31,52 @@ public:
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
+        ++settingCurrent_;
+        bool guarded = false;
         if (index == currentIndex() || !allowChange) {
             refused_ = false;
             QItemSelectionModel::setCurrentIndex(index, command);
-            return;
+        } else {
+            // The guard may remove an unsaved new node, which moves the rows below it: the target is
+            // held as a persistent index so that it still names the node that was asked for.
+            const QPersistentModelIndex target(index);
+            refused_ = !allowChange();
+            guarded = !refused_;
+            if (guarded) QItemSelectionModel::setCurrentIndex(target, command);
         }
-        const QPersistentModelIndex target(index);
-        refused_ = !allowChange();
+        --settingCurrent_;
         if (refused_) return;
-        QItemSelectionModel::setCurrentIndex(target, command);
-        if (afterChange) afterChange();
+        highlightCurrent();
+        if (guarded && afterChange) afterChange();
     }
 
-    // A click selects the clicked node after setting it current; when the change was refused, the
-    // selection stays on the current node until the current node changes again.
+    // A click sets the current node, then selects the rows under the mouse. The rows may have moved
+    // in between (a removed new node), so a selection that misses the current node selects the
+    // current node instead. After a refused change the selection stays on the current node.
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
     {
         if (refused_) return;
+        const QModelIndex current = currentIndex();
+        if (settingCurrent_ == 0 && current.isValid() && (command & QItemSelectionModel::Select) &&
+            !selection.contains(current)) {
+            QItemSelectionModel::select(QItemSelection(current, current),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return;
+        }
         QItemSelectionModel::select(selection, command);
     }
 
 private:
+    void highlightCurrent()
+    {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || isSelected(current)) return;
+        QItemSelectionModel::select(QItemSelection(current, current),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     bool refused_ = false;
+    int settingCurrent_ = 0;
 };
 
 struct MenuItem {
@@ -244,11 +270,11 @@ bool TNavTree::tvNavChanging()
     QTreeWidgetItem* node = tree_->currentItem();
     if (!node || main_.closing() || ProjectLevel(node) == 0) return true;
     if (node == main_.tnLastIns && !HasNodeData(node)) {
-        if (!main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges))) return false;
+        if (!main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges), Answer::No)) return false;
         dropNewNode();
         return true;
     }
-    if (DataChanged(true)) return main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges));
+    if (DataChanged(true)) return main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges), Answer::No);
     return true;
 }
 
@@ -576,7 +602,7 @@ void TNavTree::DelMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
-    if (level == 0 || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelitem))) return;
+    if (level == 0 || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelitem), Answer::No)) return;
     if (level == 1) DelProject(node);
     else if (level == 2) DelSection(node);
     else DelManhole(node);
@@ -586,7 +612,7 @@ void TNavTree::DelAllMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
-    if ((level != 1 && level != 2) || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems))) return;
+    if ((level != 1 && level != 2) || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems), Answer::No)) return;
     for (int i = node->childCount() - 1; i >= 0; --i) {
         if (i >= node->childCount()) continue;
         if (level == 1) DelSection(node->child(i));
