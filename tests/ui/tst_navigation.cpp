@@ -6,6 +6,8 @@
 #include "shell/appsettings.h"
 #include "shell/resources.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/menuitem.h"
+#include "ui/app/messageprompter.h"
 #include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
 #include "ui/app/projectpage.h"
@@ -21,12 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -48,7 +52,8 @@ const QString kUpdated = QStringLiteral("Database updated successfully.");
 QStringList Captions(const QTreeWidgetItem* node)
 {
     QStringList names;
-    for (int i = 0; i < node->childCount(); ++i) names << node->child(i)->text(0);
+    for (int i = 0; i < node->childCount(); ++i)
+        names << node->child(i)->text(0);
     return names;
 }
 
@@ -101,7 +106,8 @@ class TestNavigation : public QObject {
         {
             Dataset ds;
             ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
-            for (const QString& statement : sql) ds.execSQL(statement);
+            for (const QString& statement : sql)
+                ds.execSQL(statement);
         }
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
@@ -318,6 +324,17 @@ private slots:
         }
         QVERIFY(!nav().PrepareContextMenu(w().tnMt));
         QVERIFY(!nav().PrepareContextMenu(nullptr));
+        // Items with a command are enabled; an item whose command does not exist yet is greyed.
+        QVERIFY(nav().PrepareContextMenu(w().tnPrj));
+        QVERIFY(nav().item(QStringLiteral("miNewProject"))->isEnabled());
+        QVERIFY(nav().item(QStringLiteral("miFilterProjects"))->isEnabled());
+        TMenuItem* unwired = AddMenuItem(nav().pmContext, QStringLiteral("miNothingYet"), QStringLiteral("Nothing"));
+        EnableWiredItems(nav().pmContext);
+        QVERIFY(unwired->isVisible() && !unwired->isEnabled());
+        connect(unwired, &QAction::triggered, this, [] {});
+        EnableWiredItems(nav().pmContext);
+        QVERIFY(unwired->isEnabled());
+        delete unwired;
 
         // A real right click: the press does not move the selection, the menu selects the node.
         const QPoint at = w().tvNav->visualItemRect(section).center();
@@ -595,18 +612,22 @@ private slots:
         {
             Dataset ds;
             ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
-            ds.execSQL(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON projekt BEGIN SELECT RAISE(ABORT, 'no'); END"));
+            ds.execSQL(
+                QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON projekt BEGIN SELECT RAISE(ABORT, 'no'); END"));
             ds.execSQL(QStringLiteral("ALTER TABLE gyarto RENAME TO gyarto_old"));
         }
         // Loading fails: the message, the logo page, the node stays selected.
-        prompter().expectPrefix(Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT UTOLSOARFRISSITES FROM GYARTO"));
+        prompter().expectPrefix(Kind::Error,
+                                QStringLiteral("Database query error.\r\n(SQL=\"SELECT UTOLSOARFRISSITES FROM GYARTO"));
         select(alpha);
         QCOMPARE(current(), alpha);
         QCOMPARE(w().nbUI->currentWidget(), w().pDummy);
         // A failing rename leaves the caption.
         prompter()
             .expect(Kind::InputText, QStringLiteral("New Name:"), Answer::Yes, QStringLiteral("omega"))
-            .expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"UPDATE projekt SET megnev='omega' WHERE azon=1\")"));
+            .expectPrefix(
+                Kind::Error,
+                QStringLiteral("Database update error.\r\n(SQL=\"UPDATE projekt SET megnev='omega' WHERE azon=1\")"));
         key(Qt::Key_F2);
         QCOMPARE(alpha->text(0), QStringLiteral("alpha"));
         QCOMPARE(Captions(w().tnPrj), (QStringList{"alpha", "apex", "Beta"}));
@@ -633,6 +654,194 @@ private slots:
         QCOMPARE(value("SELECT COUNT(*) FROM akna WHERE megnev='A1'"), QStringLiteral("2"));
         QCOMPARE(Captions(s1), (QStringList{"A1", "A1", "A10"}));
         QCOMPARE(current(), a2);
+    }
+
+    // The rows of the highlighting bug: a project with one section, two more projects below it.
+    static QStringList HighlightRows()
+    {
+        return {"INSERT INTO projekt (azon, megnev, gyartokod, penznemkod, arfolyam, gypenznemkod) VALUES "
+                "(1, 'O''Brien''s works', 'TORVA', 'HUF', 1, 'HUF'), (2, 'Zeta 1', 'TORVA', 'HUF', 1, 'HUF'), "
+                "(3, 'Zeta 1', 'TORVA', 'HUF', 1, 'HUF')",
+                "INSERT INTO szakasz (projektazon, azon, megnev, sulykorlat, hagcsodb, glettdbz, hagcso) VALUES "
+                "(1, 1, 'Main Street 1', 4095, 0, 0, 'N'), (1, 2, 'Main Street 2', 4095, 0, 0, 'N')",
+                "INSERT INTO akna (projektazon, szakaszazon, azon, megnev) VALUES (1, 1, 1, 'MH1'), (1, 1, 2, 'MH2'), "
+                "(1, 2, 3, 'MH9')"};
+    }
+
+    void click(QTreeWidgetItem* node)
+    {
+        QTest::mouseClick(w().tvNav->viewport(), Qt::LeftButton, {}, w().tvNav->visualItemRect(node).center());
+    }
+
+    // The node a user sees highlighted is the current node, and the page shows its record.
+    void verifyActedOnIsHighlighted(QTreeWidgetItem* node)
+    {
+        QCOMPARE(current(), node);
+        QCOMPARE(w().tvNav->selectedItems(), QList<QTreeWidgetItem*>{node});
+        const int level = nav().ProjectLevel(node);
+        if (level == 1 || level == 2) {
+            QCOMPARE(w().nbUI->currentWidget(), level == 1 ? w().pPrj : w().pSct);
+            QVERIFY(w().datasets().dsQry.isOpen());
+            QCOMPARE(w().datasets().dsQry.field(QStringLiteral("azon")).asInteger(), NodeID(node));
+        }
+    }
+
+    // Delete removes exactly the highlighted node's record and nothing else.
+    void verifyDeleteRemovesHighlighted(QTreeWidgetItem* node, const QString& table)
+    {
+        const int azon = NodeID(node);
+        const QString total = value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        prompter().expect(Kind::YesNo, kDelete, Answer::Yes);
+        key(Qt::Key_Delete);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE azon=%2").arg(table).arg(azon)),
+                 QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), total.toInt() - 1);
+        QCOMPARE(prompter().messages().last().defaultButton, Answer::No);
+    }
+
+    void discardedNewNodeLeavesTheClickedNodeCurrent()
+    {
+        start(HighlightRows());
+        QTreeWidgetItem* obrien = Child(w().tnPrj, QStringLiteral("O'Brien's works"));
+        w().tnPrj->setExpanded(true);
+        obrien->setExpanded(true);
+        QTreeWidgetItem* street = Child(obrien, QStringLiteral("Main Street 1"));
+        collapseAllBut(obrien);
+        // New Project from the context menu: the node "aaa" sorts first and moves every row down.
+        prompter().expect(Kind::InputText, QStringLiteral("Name of the Project:"), Answer::Yes, QStringLiteral("aaa"));
+        QVERIFY(nav().PrepareContextMenu(w().tnPrj));
+        nav().item(QStringLiteral("miNewProject"))->trigger();
+        QCOMPARE(current()->text(0), QStringLiteral("aaa"));
+
+        prompter().expect(Kind::YesNo, kCancelChanges, Answer::Yes);
+        click(street);
+        QCOMPARE(prompter().messages().last().defaultButton, Answer::No);
+        QCOMPARE(Captions(w().tnPrj), (QStringList{"O'Brien's works", "Zeta 1", "Zeta 1"}));
+        verifyActedOnIsHighlighted(street);
+        QCOMPARE(sct().eSctWeightLimit->text(), QStringLiteral("4095"));
+        // Saving acts on the shown record too: a changed weight limit lands on "Main Street 1".
+        sct().eSctLadder->setText(QStringLiteral("3"));
+        prompter().expect(Kind::YesNo, kConfirmSave, Answer::Yes).expect(Kind::Information, kUpdated);
+        QTest::mouseClick(sct().bSaveSection, Qt::LeftButton);
+        QCOMPARE(prompter().messages().at(prompter().messages().size() - 2).defaultButton, Answer::Yes);
+        QCOMPARE(value("SELECT group_concat(megnev) FROM szakasz WHERE hagcsodb=3"), QStringLiteral("Main Street 1"));
+        verifyActedOnIsHighlighted(street);
+        verifyDeleteRemovesHighlighted(street, QStringLiteral("szakasz"));
+        QCOMPARE(value("SELECT COUNT(*) FROM projekt"), QStringLiteral("3"));
+    }
+
+    // Collapses every project but `keep`, so that the rows below `keep` are the other projects.
+    void collapseAllBut(QTreeWidgetItem* keep)
+    {
+        for (int i = 0; i < w().tnPrj->childCount(); ++i)
+            if (w().tnPrj->child(i) != keep) w().tnPrj->child(i)->setExpanded(false);
+    }
+
+    // Every path that removes or replaces nodes while the selection moves leaves the highlighted node
+    // current, loaded, and the one Delete acts on.
+    void removedNodesKeepHighlightAndCurrentTogether_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("discard a new section, click below it") << "new section";
+        QTest::newRow("discard a new manhole, click below it") << "new manhole";
+        QTest::newRow("discard a new project, arrow key down") << "new project by key";
+        QTest::newRow("delete the last manhole of a section") << "delete last child";
+        QTest::newRow("filter reloads the project list") << "filter";
+        QTest::newRow("rename re-sorts the siblings") << "rename";
+    }
+    void removedNodesKeepHighlightAndCurrentTogether()
+    {
+        QFETCH(QString, path);
+        start(HighlightRows());
+        QTreeWidgetItem* obrien = Child(w().tnPrj, QStringLiteral("O'Brien's works"));
+        w().tnPrj->setExpanded(true);
+        obrien->setExpanded(true);
+        QTreeWidgetItem* street1 = Child(obrien, QStringLiteral("Main Street 1"));
+        QTreeWidgetItem* street2 = Child(obrien, QStringLiteral("Main Street 2"));
+
+        QTreeWidgetItem* expected = nullptr;
+        QString table;
+        if (path == "new section" || path == "new manhole") {
+            const bool section = path == "new section";
+            QTreeWidgetItem* parent = section ? obrien : street1;
+            parent->setExpanded(true);
+            select(parent);
+            prompter().expect(Kind::InputText,
+                              section ? QStringLiteral("Name of the Section:") : QStringLiteral("Name of the Manhole:"),
+                              Answer::Yes, QStringLiteral("A new one"));
+            key(Qt::Key_Insert);
+            QCOMPARE(current()->text(0), QStringLiteral("A new one"));
+            expected = section ? street2 : Child(street1, QStringLiteral("MH2"));
+            table = section ? QStringLiteral("szakasz") : QStringLiteral("akna");
+            prompter().expect(Kind::YesNo, kCancelChanges, Answer::Yes);
+            click(expected);
+        } else if (path == "new project by key") {
+            collapseAllBut(nullptr);
+            select(w().tnPrj);
+            prompter().expect(Kind::InputText, QStringLiteral("Name of the Project:"), Answer::Yes,
+                              QStringLiteral("aaa"));
+            key(Qt::Key_Insert);
+            prompter().expect(Kind::YesNo, kCancelChanges, Answer::Yes);
+            key(Qt::Key_Down);
+            expected = obrien;
+            table = QStringLiteral("projekt");
+        } else if (path == "delete last child") {
+            street2->setExpanded(true);
+            select(street2->child(0));
+            prompter().expect(Kind::YesNo, kDelete, Answer::Yes);
+            key(Qt::Key_Delete);
+            QCOMPARE(street2->childCount(), 0);
+            expected = street2;
+            table = QStringLiteral("szakasz");
+        } else if (path == "filter") {
+            select(street1);
+            prompter().expect(Kind::InputText,
+                              QStringLiteral("Filter String (\"%\" and \"_\" wildcard characters may be used):"),
+                              Answer::Yes, QStringLiteral("Zeta%"));
+            QVERIFY(nav().PrepareContextMenu(w().tnPrj));
+            nav().item(QStringLiteral("miFilterProjects"))->trigger();
+            QCOMPARE(Captions(w().tnPrj), (QStringList{"Zeta 1", "Zeta 1"}));
+            verifyActedOnIsHighlighted(w().tnPrj);
+            click(w().tnPrj->child(1));
+            expected = w().tnPrj->child(1);
+            table = QStringLiteral("projekt");
+        } else if (path == "rename") {
+            select(street1);
+            prompter().expect(Kind::InputText, QStringLiteral("New Name:"), Answer::Yes,
+                              QStringLiteral("Main Street 3"));
+            key(Qt::Key_F2);
+            QCOMPARE(Captions(obrien), (QStringList{"Main Street 2", "Main Street 3"}));
+            expected = street1;
+            table = QStringLiteral("szakasz");
+        }
+        verifyActedOnIsHighlighted(expected);
+        verifyDeleteRemovesHighlighted(expected, table);
+    }
+
+    void questionsDefaultToTheAnswerThatLosesNothing_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<bool>("enterAnswersYes");
+        QTest::newRow("save question: Yes") << int(Answer::Yes) << true;
+        QTest::newRow("cancel and delete questions: No") << int(Answer::No) << false;
+    }
+    void questionsDefaultToTheAnswerThatLosesNothing()
+    {
+        QFETCH(int, defaultButton);
+        QFETCH(bool, enterAnswersYes);
+        QWidget parent;
+        parent.show();
+        MessagePrompter boxes(&parent);
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, &parent, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownDefault = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const bool yes = boxes.askYesNo(QStringLiteral("Do you want to save changes?"), Answer(defaultButton));
+        QCOMPARE(shownDefault, enterAnswersYes ? QMessageBox::Yes : QMessageBox::No);
+        QCOMPARE(yes, enterAnswersYes);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "shell/textformat.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/app/navnodes.h"
+#include "ui/app/menuitem.h"
 #include "ui/app/navtree.h"
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
@@ -37,9 +38,7 @@ inline constexpr ResString serrfilenotexists{"AppConsts", "serrfilenotexists", "
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
 {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
+    return AddMenuItem(menu, QString::fromLatin1(name), caption);
 }
 
 QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& caption)
@@ -141,6 +140,10 @@ void TfMain::buildMenus()
     for (QAction* item : helpItems) connect(item, &QAction::triggered, this, &TfMain::HelpMenuItemClick);
     help->addSeparator();
     connect(AddItem(help, "miAbout", tr("&About")), &QAction::triggered, this, &TfMain::miAboutClick);
+
+    // Items whose command does not exist yet are greyed when their menu opens.
+    for (QMenu* menu : {file, settings, help})
+        connect(menu, &QMenu::aboutToShow, this, [menu] { EnableWiredItems(menu); });
 }
 
 QWidget* TfMain::buildEditorPage(const QString& name, const QString& header, const QString& headerImage)

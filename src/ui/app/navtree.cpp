@@ -2,6 +2,7 @@
 
 #include "projects/recordstrings.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/menuitem.h"
 #include "ui/app/navnodes.h"
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
@@ -143,8 +144,9 @@ void TNavTree::buildContextMenu()
     pmContext = new QMenu(tree_);
     pmContext->setObjectName(QStringLiteral("pmContext"));
     for (const MenuItem& entry : kMenuItems) {
-        QAction* action = entry.caption ? pmContext->addAction(tr(entry.caption)) : pmContext->addSeparator();
-        action->setObjectName(QString::fromLatin1(entry.name));
+        const QString name = QString::fromLatin1(entry.name);
+        if (entry.caption) AddMenuItem(pmContext, name, tr(entry.caption));
+        else pmContext->addSeparator()->setObjectName(name);
     }
     for (const char* name : {"miNewProject", "miNewSection", "miNewManhole"})
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::NewMenuItemClick);
@@ -492,6 +494,7 @@ bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
     for (QAction* action : pmContext->actions()) action->setVisible(false);
     for (const QString& name : kItemsByLevel[level])
         if (QAction* action = item(name)) action->setVisible(true);
+    EnableWiredItems(pmContext);
     return true;
 }
 
