@@ -1,5 +1,6 @@
 // kelvada-cli: batch use of the core without windows.
 
+#include "cli/elevationcommand.h"
 #include "cli/rendercommand.h"
 #include "consoleprompter.h"
 #include "manhole/generatecommand.h"
@@ -16,7 +17,9 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "Commands:\n"
                           "  generate   generate the module stack of one manhole (kelvada-cli generate --help)\n"
                           "  render     render a table definition: render DEFINITION.xml [--pdf OUT.pdf]\n"
-                          "             [--png-dir DIR] [--dpi 100|150|300] [--quality 10..100]\n";
+                          "             [--png-dir DIR] [--dpi 100|150|300] [--quality 10..100]\n"
+                          "  elevation  draw the stack of a stored manhole: elevation --db FILE --manhole ID\n"
+                          "             --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n";
 
 } // namespace
 
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
 {
     // Rendering draws text, so it runs under a GUI application of its own.
     if (argc > 1 && std::strcmp(argv[1], "render") == 0) return kelvada::RunRenderMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "elevation") == 0) return kelvada::RunElevationMain(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,0 +1,136 @@
+// kelvada-cli elevation: the drawing of a stored manhole written as PNG and SVG, and the refusals
+// that leave no file behind.
+
+#include "testdatabase.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+using namespace kelvada::test;
+
+class TestElevationCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { db_.reset(); }
+    void writesPngAndSvg();
+    void refusals_data();
+    void refusals();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Run run(const QStringList& arguments);
+    std::unique_ptr<TestDatabase> db_;
+};
+
+void TestElevationCommand::initTestCase()
+{
+    db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("manhole_gen.sql")});
+    db_->exec(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, azon, megnev, bszint, fszint, szintkul, "
+                             "effszintkul, rendszer, fenekelemnelkul) VALUES (1, 1, 3, 'MH 3', 105.3, 101.83, 3470, "
+                             "3470, '100', 'N')"));
+    db_->exec(QStringLiteral(
+        "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, displayelemkod, "
+        "db, cseatm, bukas, iranyszog, tomeg) VALUES "
+        "(1, 1, 3, 'AF', 'C160', 'AF', 'C160', 1, 160, NULL, NULL, 100), "
+        "(1, 1, 3, 'ASZ', 'T600', 'ASZ', 'T600', 1, NULL, NULL, NULL, 400), "
+        "(1, 1, 3, 'AGY', 'S1000', 'AGY', 'S1000', 2, NULL, NULL, NULL, 740), "
+        "(1, 1, 3, 'AFE', 'B800', 'AFE', 'B800', 1, NULL, NULL, NULL, 800), "
+        "(1, 1, 3, 'CSE', 'K300', 'CSE', 'K300', 1, 300, 0, 0, 10), "
+        "(1, 1, 3, 'CSE', 'K300', 'CSE', 'K300', 1, 300, 400, 90, 10)"));
+}
+
+TestElevationCommand::Run TestElevationCommand::run(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KELVADA_CLI), QStringList{QStringLiteral("elevation")} + arguments);
+    Run result;
+    if (!process.waitForFinished(60000)) return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+void TestElevationCommand::writesPngAndSvg()
+{
+    const QString png = db_->dir() + QStringLiteral("/mh3.png");
+    const QString svg = db_->dir() + QStringLiteral("/mh3.svg");
+    const Run r = run({"--db", db_->fileName(), "--manhole", "3", "--png", png, "--svg", svg, "--size", "600x900"});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(r.err.isEmpty());
+    QCOMPARE(r.out, QStringLiteral("MH 3: 5 modules, 2 connectors\n"));
+    QImage image(png);
+    QCOMPARE(image.size(), QSize(600, 900));
+    // The pipes' blue and the outlines' black are there.
+    int pipe = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            pipe += p == qRgb(170, 200, 235);
+            dark += qGray(p) < 60;
+        }
+    QVERIFY(pipe > 20);
+    QVERIFY(dark > 200);
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("Outflow, DN 300"));
+    QVERIFY(text.contains("fall 400 mm, 90°"));
+    QVERIFY(text.contains("Surface 105.30 m"));
+    QVERIFY(text.trimmed().endsWith("</svg>"));
+}
+
+void TestElevationCommand::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // OUT stands for the output file, DB for the database
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters as id") << QStringList{"--db", "DB", "--manhole", "3x", "--png", "OUT"} << 2
+                                   << "--manhole needs a positive whole number";
+    QTest::newRow("negative id") << QStringList{"--db", "DB", "--manhole", "-3", "--png", "OUT"} << 2
+                                 << "--manhole needs a positive whole number";
+    QTest::newRow("no output") << QStringList{"--db", "DB", "--manhole", "3"} << 2 << "--png or --svg is required";
+    QTest::newRow("no database file") << QStringList{"--db", "DB.missing", "--manhole", "3", "--png", "OUT"} << 2
+                                      << "not found";
+    QTest::newRow("unknown manhole") << QStringList{"--db", "DB", "--manhole", "4", "--png", "OUT"} << 1
+                                     << "no manhole with the identifier 4";
+    QTest::newRow("unwritable path") << QStringList{"--db", "DB", "--manhole", "3", "--png", "/proc/none/x.png"} << 1
+                                     << "Cannot write";
+}
+
+void TestElevationCommand::refusals()
+{
+    QFETCH(QStringList, arguments);
+    const QString out = db_->dir() + QStringLiteral("/kept.png");
+    {
+        QFile previous(out);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous");
+    }
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("OUT")) argument = out;
+        argument.replace(QLatin1String("DB"), db_->fileName());
+    }
+    const Run r = run(arguments);
+    QTEST(r.exitCode, "exitCode");
+    QFETCH(QString, message);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    // A refused run leaves the previous file as it was.
+    QFile previous(out);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("previous"));
+}
+
+QTEST_GUILESS_MAIN(TestElevationCommand)
+#include "tst_elevationcommand.moc"
