@@ -1,7 +1,11 @@
 // kelvada-cli: batch use of the core without windows.
 
 #include "cli/elevationcommand.h"
+#include "cli/guiapplication.h"
+#include "cli/modlistcommand.h"
 #include "cli/rendercommand.h"
+#include "cli/slkcommand.h"
+#include "cli/summarycommand.h"
 #include "consoleprompter.h"
 #include "manhole/generatecommand.h"
 
@@ -19,7 +23,14 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "  render     render a table definition: render DEFINITION.xml [--pdf OUT.pdf]\n"
                           "             [--png-dir DIR] [--dpi 100|150|300] [--quality 10..100]\n"
                           "  elevation  draw the stack of a stored manhole: elevation --db FILE --manhole ID\n"
-                          "             --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n";
+                          "             --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n"
+                          "  summary    the summary list of a node: summary --db FILE (--project ID | --section ID |\n"
+                          "             --manhole ID) [--no-consignation] (--xml OUT.xml | --pdf OUT.pdf\n"
+                          "             [--dpi 100|150|300] [--quality 10..100])\n"
+                          "  modlist    the module list of a node: modlist --db FILE (--project ID | --section ID |\n"
+                          "             --manhole ID) [--json]\n"
+                          "  slk        the manhole level summary: slk --db FILE (--project ID | --section ID)\n"
+                          "             --out FILE.slk\n";
 
 } // namespace
 
@@ -28,6 +39,8 @@ int main(int argc, char** argv)
     // Rendering draws text, so it runs under a GUI application of its own.
     if (argc > 1 && std::strcmp(argv[1], "render") == 0) return kelvada::RunRenderMain(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "elevation") == 0) return kelvada::RunElevationMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "summary") == 0)
+        return kelvada::RunWithGuiApplication(argc, argv, kelvada::RunSummaryCommand);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -45,6 +58,8 @@ int main(int argc, char** argv)
         kelvada::ConsolePrompter prompter(err);
         return kelvada::RunGenerateCommand(args, out, err, prompter);
     }
+    if (command == QLatin1String("modlist")) return kelvada::RunModListCommand(args);
+    if (command == QLatin1String("slk")) return kelvada::RunSlkCommand(args);
     err << "kelvada-cli: unknown command \"" << command << "\"\n" << Usage;
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "cli/rendercommand.h"
 
+#include "cli/guiapplication.h"
+
 #include "documents/documentfonts.h"
 #include "documents/renderdocument.h"
 #include "shell/resources.h"
@@ -86,25 +88,9 @@ int RunRenderCommand(const QStringList& arguments)
     return 0;
 }
 
-namespace {
-
-// Standard error carries the command's own messages; Qt's note about a missing runtime folder of a
-// screenless session is not one of them.
-void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-    QTextStream(stderr) << qFormatLogMessage(type, context, message) << "\n";
-}
-
-} // namespace
-
 int RunRenderMain(int argc, char** argv)
 {
-    // Rendering needs fonts and painters but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(FilterQtMessages);
-    QGuiApplication app(argc, argv);
-    return RunRenderCommand(app.arguments().mid(2));
+    return RunWithGuiApplication(argc, argv, RunRenderCommand);
 }
 
 } // namespace kelvada
