@@ -33,15 +33,18 @@ struct PdfDocument {
     HPDF_Doc doc;
 };
 
-void AddPicturePage(HPDF_Doc doc, const QByteArray& jpeg, int width, int height, const QString& fileName)
+// One page of the paper's physical size (PDF units are 1/72 inch) holding the page picture, so that the
+// page prints at scale from any viewer.
+void AddPicturePage(HPDF_Doc doc, const QByteArray& jpeg, int width, int height, int dpi, const QString& fileName)
 {
     HPDF_Image image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()),
                                                  static_cast<HPDF_UINT>(jpeg.size()));
     HPDF_Page page = HPDF_AddPage(doc);
     if (image == nullptr || page == nullptr) throw EPDFWrite(fileName);
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width + 2));
-    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height + 2));
-    HPDF_Page_DrawImage(page, image, 1, 1, static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
+    const auto points = [dpi](int pixels) { return static_cast<HPDF_REAL>(pixels * 72.0 / dpi); };
+    HPDF_Page_SetWidth(page, points(width));
+    HPDF_Page_SetHeight(page, points(height));
+    HPDF_Page_DrawImage(page, image, 0, 0, points(width), points(height));
 }
 
 QByteArray DocumentBytes(HPDF_Doc doc, const QString& fileName)
@@ -82,7 +85,7 @@ void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int qua
             TPainterSurface surface(painter);
             printer.DrawPage(surface, page, dpi);
         }
-        AddPicturePage(pdf.doc, EncodeJpeg(bitmap, quality), size.width(), size.height(), fileName);
+        AddPicturePage(pdf.doc, EncodeJpeg(bitmap, quality), size.width(), size.height(), dpi, fileName);
         if (status.error != HPDF_OK) throw EPDFWrite(fileName);
         scope.step(page, count);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A PDF file of page pictures: every page of a table printer drawn at one resolution, encoded as a
-// JPEG of the given quality and written as the only content of a PDF page whose size is the picture
-// plus one unit on each side.
+// JPEG of the given quality and written as the only content of a PDF page of the paper's physical
+// size, so that the file prints at scale.
 
 #include "documents/tableprinter.h"
 #include "shell/prompter.h"

@@ -7,7 +7,10 @@
 #include "pricing/currencies.h"
 #include "pricing/dualtotals.h"
 #include "pricing/manufacturers.h"
+#include "shell/resources.h"
 #include "shell/texthelpers.h"
+
+#include <cmath>
 
 namespace kelvada {
 
@@ -35,6 +38,18 @@ QString ResCol(const QString& openTag, const ResString& entry)
     return openTag + Res(entry) + QStringLiteral("</col>");
 }
 
+// The resolution at which the maker's logo fills its 77.6 mm column (less the frame and padding of
+// 1.25 mm a side), so that a logo of any size is shown whole instead of clipped.
+int LogoPictureDPI()
+{
+    static const int dpi = [] {
+        QImage logo;
+        if (!LoadResourcePicture(logo, QStringLiteral("prnlogo")) || logo.width() <= 0) return 72;
+        return std::max(72, static_cast<int>(std::ceil(logo.width() * 25.4 / 75.1)));
+    }();
+    return dpi;
+}
+
 class TDocWriter {
 public:
     explicit TDocWriter(QStringList& lines) : lines_(lines) {}
@@ -52,7 +67,7 @@ public:
     void titleRow(const ResString& title)
     {
         add(QStringLiteral("<row>"));
-        add(QStringLiteral("<col width=\"77.6mm\" picture=\"res://prnlogo\"/>"));
+        add(QStringLiteral("<col width=\"77.6mm\" picture=\"res://prnlogo\" pictureDPI=\"%1\"/>").arg(LogoPictureDPI()));
         add(ResCol(QStringLiteral("<col width=\"0\" fontSize=\"26\" fontStyleBold=\"yes\">"), title));
         add(QStringLiteral("</row>"));
     }

@@ -109,13 +109,16 @@ void TestSaveToPdf::pagesAreJpegPictures()
     const QString text = QString::fromLatin1(pdf);
     QCOMPARE(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))), 3);
     QCOMPARE(text.count(QRegularExpression(QStringLiteral("/DCTDecode"))), 3);
-    const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(\\d+)\\s+(\\d+)\\s*\\]"));
+    const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
     auto boxes = mediaBox.globalMatch(text);
     int boxCount = 0;
     while (boxes.hasNext()) {
         const auto match = boxes.next();
-        QCOMPARE(match.captured(1).toInt(), picture.width() + 2);
-        QCOMPARE(match.captured(2).toInt(), picture.height() + 2);
+        // The paper's physical size in points: A4 is 595.3 x 841.9.
+        QVERIFY(qAbs(match.captured(1).toDouble() - picture.width() * 72.0 / dpi) < 0.01);
+        QVERIFY(qAbs(match.captured(2).toDouble() - picture.height() * 72.0 / dpi) < 0.01);
+        QVERIFY(qAbs(match.captured(1).toDouble() - 595.3) < 0.5);
+        QVERIFY(qAbs(match.captured(2).toDouble() - 841.9) < 0.5);
         ++boxCount;
     }
     QCOMPARE(boxCount, 3);
@@ -138,20 +141,22 @@ void TestSaveToPdf::pagesAreJpegPictures()
     }
     QCOMPARE(images, 3);
 
-    // Rendered at 72 dpi, one unit is one pixel: the picture sits one pixel in from each side. The
+    // Rendered at the picture's resolution, one pixel of the page is one pixel of the picture. The
     // table's 1 mm frame starts at the left margin of 20 mm and the top margin of 15 mm.
     const QString prefix = dir_.filePath(QStringLiteral("render%1").arg(dpi));
-    Run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+    Run(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
                    QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), path, prefix});
     const QImage page(prefix + QStringLiteral("-1.png"));
-    QCOMPARE(page.size(), picture + QSize(2, 2));
+    // The viewer rounds the page's size in points up to whole pixels.
+    QVERIFY(qAbs(page.width() - picture.width()) <= 1);
+    QVERIFY(qAbs(page.height() - picture.height()) <= 1);
     const int frame = tp.Scale(MmToPixels(1, 300), dpi);
     const int left = tp.Scale(MmToPixels(20, 300), dpi);
     const int top = tp.Scale(MmToPixels(15, 300), dpi);
-    QVERIFY(qGray(page.pixel(1 + left + frame / 2, 1 + top + 40)) < 80);
-    QVERIFY(qGray(page.pixel(1 + left + frame / 2, 1 + top + frame / 2)) < 80);
-    QVERIFY(qGray(page.pixel(1 + left - 4, 1 + top + 40)) > 200);
-    QVERIFY(qGray(page.pixel(1 + left + 2 * frame + 4, 1 + top + 4 * frame)) > 200);
+    QVERIFY(qGray(page.pixel(left + frame / 2, top + 40)) < 80);
+    QVERIFY(qGray(page.pixel(left + frame / 2, top + frame / 2)) < 80);
+    QVERIFY(qGray(page.pixel(left - 4, top + 40)) > 200);
+    QVERIFY(qGray(page.pixel(left + 2 * frame + 4, top + 4 * frame)) > 200);
 }
 
 void TestSaveToPdf::qualityChangesTheSize()
