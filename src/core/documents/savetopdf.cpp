@@ -61,10 +61,7 @@ QByteArray DocumentBytes(HPDF_Doc doc, const QString& fileName)
 
 } // namespace
 
-EPDFWrite::EPDFWrite(const QString& fileName)
-    : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName))
-{
-}
+EPDFWrite::EPDFWrite(const QString& fileName) : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName)) {}
 
 void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int quality, Progress& progress)
 {

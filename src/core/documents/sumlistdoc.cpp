@@ -67,7 +67,8 @@ public:
     void titleRow(const ResString& title)
     {
         add(QStringLiteral("<row>"));
-        add(QStringLiteral("<col width=\"77.6mm\" picture=\"res://prnlogo\" pictureDPI=\"%1\"/>").arg(LogoPictureDPI()));
+        add(QStringLiteral("<col width=\"77.6mm\" picture=\"res://prnlogo\" pictureDPI=\"%1\"/>")
+                .arg(LogoPictureDPI()));
         add(ResCol(QStringLiteral("<col width=\"0\" fontSize=\"26\" fontStyleBold=\"yes\">"), title));
         add(QStringLiteral("</row>"));
     }
