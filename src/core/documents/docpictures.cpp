@@ -24,8 +24,7 @@ TDocPictureRequest DecodeDocPictureID(const QString& id)
     TDocPictureRequest request;
     if (id.startsWith(QLatin1Char('C'))) {
         request.kind = TDocPictureRequest::Dial;
-        for (qsizetype at = 1; at + 3 <= id.size(); at += 3)
-            request.angles.append(ChunkValue(id.mid(at, 3)));
+        for (qsizetype at = 1; at + 3 <= id.size(); at += 3) request.angles.append(ChunkValue(id.mid(at, 3)));
     } else if (id.startsWith(QLatin1Char('F'))) {
         request.kind = TDocPictureRequest::Cover;
         request.diameter = ChunkValue(id.mid(1, 4));
@@ -43,8 +42,9 @@ int DocPictureSize(int dpi)
 void TDocPictureDrawer::Attach(TTablePrinter& printer)
 {
     printer.OnDrawPicture = [this](TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize,
-                                   const TPicture*& picture,
-                                   QSize& size) { DrawPicture(sender, id, dpi, onlyNeedsSize, picture, size); };
+                                   const TPicture*& picture, QSize& size) {
+        DrawPicture(sender, id, dpi, onlyNeedsSize, picture, size);
+    };
 }
 
 void TDocPictureDrawer::DrawPicture(TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize,
