@@ -6,6 +6,7 @@
 #include "ui/app/navnodes.h"
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
+#include "ui/documents/documentcommands.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -155,6 +156,18 @@ void TNavTree::buildContextMenu()
     for (const char* name : {"miDelAllSections", "miDelAllManholes"})
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::DelAllMenuItemClick);
     connect(item(QStringLiteral("miFilterProjects")), &QAction::triggered, this, &TNavTree::miFilterProjectsClick);
+
+    // The document commands act on the highlighted node.
+    const auto onDocNode = [this](const char* name, std::function<void(const TDocNode&)> command) {
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] {
+            TDocNode node;
+            if (DocNodeFromTree(tree_->currentItem(), main_.tnPrj, node)) command(node);
+        });
+    };
+    onDocNode("miModList", [this](const TDocNode& node) { miModListClick(main_, node); });
+    onDocNode("miPrintSumList", [this](const TDocNode& node) { PrintSumListClick(main_, node, true); });
+    onDocNode("miPrintSumListWoCPs", [this](const TDocNode& node) { PrintSumListClick(main_, node, false); });
+    onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(main_, node); });
 }
 
 QAction* TNavTree::item(const QString& name) const

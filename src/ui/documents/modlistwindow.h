@@ -1,0 +1,42 @@
+#pragma once
+// TfModList: the modal, read-only module list of a project, section or manhole: module, quantity,
+// total mass, total price and, for a manhole, total height, with the aggregate mass and price below.
+// Columns sort by a click on their header; numbers sort as numbers.
+
+#include "documents/modulelist.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace kelvada {
+class TCurrencyTable;
+}
+
+namespace kelvada::ui {
+
+class TfModList : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfModList(QWidget* parent = nullptr);
+
+    // Fills the grid with the rows and computes the aggregates.
+    void InitForm(const QList<TModListRow>& rows, bool isManhole, const QString& currency,
+                  const TCurrencyTable& currencies, bool showSKKTotal);
+
+    QTableWidget* dbgMain;
+    QWidget* pAggrBar;
+    QLabel* lAggrWeight;
+    QLabel* lAggrWeightVal;
+    QLabel* lAggrPrice;
+    QLabel* lAggrPriceVal;
+    QWidget* pButtonBar;
+    QPushButton* bOK;
+};
+
+// The grid's column titles: the language entry "fModList.dbgMain" split at ",".
+QStringList ModListColumnTitles();
+
+} // namespace kelvada::ui

@@ -1,0 +1,104 @@
+#pragma once
+// TfPrintPv: the modal print preview of a document held by its table printer `tpDoc`. It shows one
+// page at a chosen zoom, moves between pages, sets the page margins, prints through QPrinter (one
+// job per copy) and saves the document as a PDF of page pictures at a chosen resolution and JPEG
+// quality. It draws the consignation forms' connection dials and cover pictures on the fly.
+// The printer runs in full-page mode, so the work rectangle is measured from the paper's corner on
+// the preview, on paper and in the PDF alike.
+
+#include "documents/docpictures.h"
+#include "documents/tableprinter.h"
+#include "ui/app/appcontext.h"
+#include "ui/documents/qtprinter.h"
+
+#include <QDialog>
+#include <QMarginsF>
+#include <QPrinter>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+
+namespace kelvada::ui {
+
+class TfPrintPv : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfPrintPv(TAppContext& app, QWidget* parent = nullptr);
+    ~TfPrintPv() override;
+
+    TTablePrinter& tpDoc() { return tpDoc_; }
+    QPrinter& printer() { return printer_; }
+
+    // After the document is in tpDoc: 100 %, margins 20, 15, 15, 15 mm, the first page drawn. False
+    // (after the message) when the definition is invalid; the window must not be shown then.
+    bool InitForm();
+    // Millimetres; false after "Invalid work rect." when they leave the printable area.
+    bool SetMargins(int left, int top, int right, int bottom);
+    void PreviewParChanged(bool reset);
+    void PreviewPage(int pageNo);
+    void NavBtnClick(QObject* sender);
+    void bPrintClick();
+    void bPageSetupClick();
+    void bSaveToPDFClick();
+    // Writes the PDF with the chosen resolution and quality; false after the error message.
+    bool SaveToPDF(const QString& fileName);
+
+    int currentPage() const { return page_; }
+    // The resolution the current page is drawn at.
+    int previewDPI() const { return previewDPI_; }
+    // Page margins as the page setup dialog keeps them, in tenths of a millimetre.
+    QMarginsF marginsTenths() const { return margins_; }
+
+    // The standard dialogs, replaceable so that the window can be driven without them. The print
+    // dialog answers whether to print and sets the copies; the page setup dialog edits margins in
+    // tenths of a millimetre; the save dialog gives a file name or an empty text.
+    std::function<bool(QPrinter& printer, int& copies)> execPrintDialog;
+    std::function<bool(QPrinter& printer, QMarginsF& tenths)> execPageSetupDialog;
+    std::function<QString()> execSaveDialog;
+
+    QWidget* pBtnBar;
+    QPushButton* bPrint;
+    QPushButton* bPageSetup;
+    QLabel* lPage;
+    QLabel* lPageVal;
+    QPushButton* bFirst;
+    QPushButton* bPrev;
+    QPushButton* bNext;
+    QPushButton* bLast;
+    QLabel* lZoom;
+    QComboBox* cbZoom;
+    QPushButton* bClose;
+    QPushButton* bSaveToPDF;
+    QLabel* lPDFResolution;
+    QComboBox* cbPDFResolution;
+    QLabel* lPDFQuality;
+    QSpinBox* sePDFQuality;
+    QScrollArea* sbMain;
+    QLabel* imgPreview;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void cbZoomChange();
+    int screenDPI() const;
+    void updateNavigation();
+
+    TAppContext& app_;
+    QPrinter printer_;
+    TQtPrinter device_;
+    TTablePrinter tpDoc_;
+    TDocPictureDrawer pictures_;
+    QMarginsF margins_;
+    int page_ = 1;
+    int previewDPI_ = 0;
+    bool firstActivation_ = true;
+};
+
+} // namespace kelvada::ui

@@ -1,0 +1,591 @@
+// The order document windows offscreen on the fixture project of tests/fixtures/documents.sql: the
+// print preview (navigation, zoom, page setup, printing, PDF written and read back), the module list
+// window (rows, columns, aggregates, sorting), the commands behind the tree's context menu, and the
+// menu items of the real main window.
+
+#include "documents/docstrings.h"
+#include "documents/documentfonts.h"
+#include "documents/paintersurface.h"
+#include "documents/printcopies.h"
+#include "documents/printmargins.h"
+#include "pricing/currencies.h"
+#include "scriptedprompter.h"
+#include "shell/appsettings.h"
+#include "shell/resources.h"
+#include "shell/rounding.h"
+#include "testdatabase.h"
+#include "ui/app/mainwindow.h"
+#include "ui/app/navtree.h"
+#include "ui/documents/documentcommands.h"
+#include "ui/documents/modlistwindow.h"
+#include "ui/documents/printpreview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace kelvada;
+using namespace kelvada::ui;
+using kelvada::test::ScriptedPrompter;
+using kelvada::test::TestDatabase;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+class RecordingProgress final : public Progress {
+public:
+    void begin() override { ++begins; }
+    void setPosition(int percent) override { last = percent; }
+    void end() override { ++ends; }
+    int begins = 0;
+    int ends = 0;
+    int last = -1;
+};
+
+// The application context over a test database.
+class TestContext final : public TAppContext {
+public:
+    TestContext(TestDatabase& db, ScriptedPrompter& prompter) : db_(db), prompter_(prompter)
+    {
+        LoadCurrencies(db.dsCom(), currencies_, prompter);
+    }
+    Datasets& datasets() override { return db_.datasets(); }
+    Prompter& prompter() override { return prompter_; }
+    Progress& progress() override { return progress_; }
+    TCurrencyTable& currencies() override { return currencies_; }
+    void DisableRedraw() override {}
+    void EnableRedraw() override {}
+    bool redrawSuspended() const override { return false; }
+    QWidget* dialogParent() override { return &parent_; }
+    const QImage& ellipseGlyph() const override { return glyph_; }
+    RecordingProgress progress_;
+    QWidget parent_;
+
+private:
+    TestDatabase& db_;
+    ScriptedPrompter& prompter_;
+    TCurrencyTable currencies_;
+    QImage glyph_;
+};
+
+const TDocNode kAlpha{TRecordLevel::Project, 1, 1, {"Alpha"}};
+const TDocNode kSection1{TRecordLevel::Section, 1, 1, {"Alpha", "S1"}};
+const TDocNode kManholeM10{TRecordLevel::Manhole, 3, 1, {"Alpha", "S1", "M10"}};
+const TDocNode kBeta{TRecordLevel::Project, 2, 2, {"Beta"}};
+
+QStringList Column(const QTableWidget* grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        texts << grid->item(r, column)->text();
+    return texts;
+}
+
+QStringList Titles(const QTableWidget* grid)
+{
+    QStringList titles;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        titles << grid->horizontalHeaderItem(c)->text();
+    return titles;
+}
+
+// Pictures of the windows for a person to look at, when KELVADA_SHOTS names a folder.
+void Shot(QWidget* window, const QString& name)
+{
+    const QByteArray folder = qgetenv("KELVADA_SHOTS");
+    if (folder.isEmpty()) return;
+    window->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestDocumentWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void previewNavigation();
+    void previewOfOnePage();
+    void previewZoom_data();
+    void previewZoom();
+    void previewPageSetup();
+    void previewPrints();
+    void copiesAreJobs();
+    void previewSavesPdf();
+    void previewInvalidDefinition();
+
+    void modListWindow_data();
+    void modListWindow();
+    void modListSortsByNumber();
+
+    void printCommandShowsPreview();
+    void commandsStopWhenThePriceCheckIsRefused();
+    void exportSummaryCommand();
+
+    void mainWindowMenuItems();
+
+private:
+    TfPrintPv* openPreview(const TDocNode& node, bool cons);
+    std::unique_ptr<TestDatabase> db_;
+    ScriptedPrompter prompter_;
+    std::unique_ptr<TestContext> app_;
+    std::unique_ptr<TfPrintPv> preview_;
+};
+
+void TestDocumentWindows::initTestCase()
+{
+    InitResources();
+    RegisterDocumentFonts();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("documents.sql")});
+    app_ = std::make_unique<TestContext>(*db_, prompter_);
+}
+
+void TestDocumentWindows::cleanup()
+{
+    preview_.reset();
+    DocumentCommandHooks() = TDocumentCommandHooks{};
+    QVERIFY(prompter_.allSeen());
+    prompter_.clear();
+}
+
+TfPrintPv* TestDocumentWindows::openPreview(const TDocNode& node, bool cons)
+{
+    TfPrintPv* shown = nullptr;
+    DocumentCommandHooks().showPreview = [&](TfPrintPv& preview) {
+        // Take the finished document into a window the test keeps.
+        preview_ = std::make_unique<TfPrintPv>(*app_);
+        preview_->tpDoc().SetTableDef(preview.tpDoc().TableDef());
+        shown = preview_.get();
+    };
+    if (!PrintSumListClick(*app_, node, cons)) return nullptr;
+    if (shown && !shown->InitForm()) return nullptr;
+    return shown;
+}
+
+void TestDocumentWindows::previewNavigation()
+{
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("1/5"));
+    QVERIFY(!pv->bFirst->isEnabled());
+    QVERIFY(!pv->bPrev->isEnabled());
+    QVERIFY(pv->bNext->isEnabled());
+    QVERIFY(pv->bLast->isEnabled());
+    QTest::mouseClick(pv->bNext, Qt::LeftButton);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("2/5"));
+    QVERIFY(pv->bFirst->isEnabled() && pv->bPrev->isEnabled());
+    QTest::mouseClick(pv->bLast, Qt::LeftButton);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("5/5"));
+    QVERIFY(!pv->bNext->isEnabled());
+    QVERIFY(!pv->bLast->isEnabled());
+    QTest::mouseClick(pv->bPrev, Qt::LeftButton);
+    QCOMPARE(pv->currentPage(), 4);
+    QTest::mouseClick(pv->bFirst, Qt::LeftButton);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("1/5"));
+    // The controls the window names, with their captions.
+    QCOMPARE(pv->objectName(), QStringLiteral("fPrintPv"));
+    QCOMPARE(pv->cbZoom->currentText(), QStringLiteral("100%"));
+    QCOMPARE(pv->cbZoom->count(), 6);
+    QCOMPARE(pv->cbPDFResolution->currentText(), QStringLiteral("150 DPI"));
+    QCOMPARE(pv->sePDFQuality->value(), 90);
+    QCOMPARE(pv->sePDFQuality->minimum(), 10);
+    QCOMPARE(pv->lPDFQuality->text(), QStringLiteral("PDF Quailty:"));
+    QCOMPARE(pv->pBtnBar->height(), 72);
+    QTest::mouseClick(pv->bNext, Qt::LeftButton);
+    pv->resize(1100, 800);
+    Shot(pv, QStringLiteral("preview"));
+}
+
+void TestDocumentWindows::previewOfOnePage()
+{
+    TfPrintPv* pv = openPreview(kAlpha, false);
+    QVERIFY(pv);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("1/1"));
+    for (QPushButton* button : {pv->bFirst, pv->bPrev, pv->bNext, pv->bLast})
+        QVERIFY(!button->isEnabled());
+}
+
+void TestDocumentWindows::previewZoom_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("25%") << 0 << 25;
+    QTest::newRow("150%") << 4 << 150;
+    QTest::newRow("200%") << 5 << 200;
+}
+
+void TestDocumentWindows::previewZoom()
+{
+    QFETCH(int, index);
+    QFETCH(int, zoom);
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    QTest::mouseClick(pv->bNext, Qt::LeftButton);
+    pv->cbZoom->setCurrentIndex(index);
+    // The zoom keeps the page; the page is drawn at zoom x the screen's resolution.
+    QCOMPARE(pv->currentPage(), 2);
+    const int dpi = static_cast<int>(std::floor(zoom / 100.0 * pv->logicalDpiX() + 0.5));
+    QCOMPARE(pv->previewDPI(), dpi);
+    QCOMPARE(pv->imgPreview->size(), pv->tpDoc().PaperSize(dpi));
+    QCOMPARE(pv->imgPreview->pixmap().size(), pv->tpDoc().PaperSize(dpi));
+}
+
+void TestDocumentWindows::previewPageSetup()
+{
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    const int layout = pv->tpDoc().LayoutDPI();
+    QCOMPARE(pv->tpDoc().WorkRect().left, MmToPixels(20, layout));
+    QTest::mouseClick(pv->bLast, Qt::LeftButton);
+    QMarginsF offered;
+    pv->execPageSetupDialog = [&](QPrinter&, QMarginsF& tenths) {
+        offered = tenths;
+        tenths = QMarginsF(305, 100, 150, 150);
+        return true;
+    };
+    QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
+    QCOMPARE(offered, QMarginsF(200, 150, 150, 150));
+    // Tenths of a millimetre divided by 10: 30 mm left, 10 mm top; the preview returns to page 1.
+    QCOMPARE(pv->tpDoc().WorkRect().left, MmToPixels(30, layout));
+    QCOMPARE(pv->tpDoc().WorkRect().top, MmToPixels(10, layout));
+    QCOMPARE(pv->currentPage(), 1);
+    QCOMPARE(pv->marginsTenths(), QMarginsF(305, 100, 150, 150));
+
+    // Margins wider than the sheet are refused; the previous ones stay.
+    const TTCRect before = pv->tpDoc().WorkRect();
+    pv->execPageSetupDialog = [](QPrinter&, QMarginsF& tenths) {
+        tenths = QMarginsF(1500, 150, 1500, 150);
+        return true;
+    };
+    prompter_.expect(Kind::Error, QStringLiteral("Invalid work rect."));
+    QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
+    QCOMPARE(pv->tpDoc().WorkRect(), before);
+    QCOMPARE(pv->marginsTenths(), QMarginsF(305, 100, 150, 150));
+
+    // Cancel changes nothing.
+    pv->execPageSetupDialog = [](QPrinter&, QMarginsF&) { return false; };
+    QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
+    QCOMPARE(pv->tpDoc().WorkRect(), before);
+}
+
+void TestDocumentWindows::previewPrints()
+{
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    QTemporaryDir dir;
+    QStringList jobs;
+    int job = 0;
+    pv->execPrintDialog = [&](QPrinter& printer, int& copies) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("copy%1.pdf").arg(job)));
+        copies = 2;
+        return true;
+    };
+    QTest::mouseClick(pv->bPrint, Qt::LeftButton);
+    QCOMPARE(pv->printer().copyCount(), 1);
+    QFile printed(dir.filePath(QStringLiteral("copy0.pdf")));
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(printed.readAll());
+    QCOMPARE(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))), 5);
+    // A cancelled print dialog prints nothing.
+    pv->execPrintDialog = [&](QPrinter&, int&) {
+        ++job;
+        return false;
+    };
+    QTest::mouseClick(pv->bPrint, Qt::LeftButton);
+    QCOMPARE(job, 1);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy1.pdf"))));
+}
+
+void TestDocumentWindows::copiesAreJobs()
+{
+    TImagePrinter printer(300, 210, 297);
+    TTablePrinter tp(printer);
+    SetupDocumentPrinter(tp);
+    QStringList lines;
+    DocumentCommandHooks().showPreview = [&](TfPrintPv& preview) { lines = preview.tpDoc().TableDef(); };
+    QVERIFY(PrintSumListClick(*app_, kSection1, true));
+    tp.SetTableDef(lines);
+    PrintCopies(tp, 2);
+    QCOMPARE(printer.JobCount(), 2);
+    QCOMPARE(printer.Sheets().size(), 3);
+}
+
+void TestDocumentWindows::previewSavesPdf()
+{
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("summary.pdf"));
+    pv->execSaveDialog = [&] { return path; };
+    pv->cbPDFResolution->setCurrentIndex(0);
+    pv->sePDFQuality->setValue(60);
+    QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(app_->progress_.begins, app_->progress_.ends);
+    QCOMPARE(app_->progress_.last, 100);
+    QVERIFY(pv->isEnabled());
+
+    // An existing file is replaced only after Yes.
+    const QByteArray first = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    pv->cbPDFResolution->setCurrentIndex(2);
+    prompter_.expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(path), Answer::No);
+    QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
+    QVERIFY(prompter_.allSeen());
+    QCOMPARE(prompter_.messages().last().defaultButton, Answer::No);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), first);
+    }
+    pv->cbPDFResolution->setCurrentIndex(0);
+
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdfinfo.isEmpty() || pdftoppm.isEmpty()) QSKIP("poppler's tools are not installed");
+    const QString info = Run(pdfinfo, {path});
+    QVERIFY(info.contains(QStringLiteral("Pages:           5")));
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    // Page 2 at 100 dpi: the dial's outflow arrow points down from the circle's centre column.
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    Run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("2"),
+                   QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"), path, prefix});
+    const QImage page(prefix + QStringLiteral("-2.png"));
+    QVERIFY(!page.isNull());
+    QVERIFY(qAbs(page.width() - 827) <= 1);
+    QVERIFY(qAbs(page.height() - 1169) <= 1);
+    int dark = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+    QVERIFY(dark > 1000);
+}
+
+void TestDocumentWindows::previewInvalidDefinition()
+{
+    TfPrintPv pv(*app_);
+    pv.tpDoc().SetTableDef({QStringLiteral("<tables><table/></tables>")});
+    prompter_.expect(Kind::Error, QStringLiteral("Invalid table definition."));
+    QVERIFY(!pv.InitForm());
+}
+
+void TestDocumentWindows::modListWindow_data()
+{
+    QTest::addColumn<TDocNode>("node");
+    QTest::addColumn<bool>("showSKK");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("priceTitle");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("project") << kAlpha << false << 14 << QStringLiteral("Aggr. Price [Ft]")
+                             << QStringLiteral("8,576 [kg]") << QStringLiteral("919,000 [Ft]");
+    QTest::newRow("manhole") << kManholeM10 << false << 7 << QStringLiteral("Aggr. Price [Ft]")
+                             << QStringLiteral("2,071 [kg]") << QStringLiteral("223,500 [Ft]");
+    QTest::newRow("koruna") << kBeta << false << 1 << QStringLiteral("Aggr. Price [Sk]") << QStringLiteral("740 [kg]")
+                            << QStringLiteral("30,126.00 [Sk] / 1,000.00 [€]");
+    QTest::newRow("euro with koruna") << TDocNode{TRecordLevel::Project, 3, 3, {"Gamma"}} << true << 1
+                                      << QStringLiteral("Aggr. Price [€]") << QStringLiteral("370 [kg]")
+                                      << QStringLiteral("100.50 [€] / 3,027.66 [Sk]");
+    QTest::newRow("empty") << TDocNode{TRecordLevel::Project, 4, 4, {"Empty"}} << false << 0
+                           << QStringLiteral("Aggr. Price [Ft]") << QStringLiteral("0 [kg]")
+                           << QStringLiteral("0 [Ft]");
+}
+
+void TestDocumentWindows::modListWindow()
+{
+    QFETCH(TDocNode, node);
+    QFETCH(bool, showSKK);
+    QFETCH(int, rows);
+    QFETCH(QString, priceTitle);
+    QFETCH(QString, weight);
+    QFETCH(QString, price);
+    AppSettings().ShowSKKTotal = showSKK;
+    bool shown = false;
+    DocumentCommandHooks().showModList = [&](TfModList& window) {
+        shown = true;
+        const bool manhole = node.level == TRecordLevel::Manhole;
+        QCOMPARE(window.objectName(), QStringLiteral("fModList"));
+        QCOMPARE(window.dbgMain->rowCount(), rows);
+        QCOMPARE(Titles(window.dbgMain),
+                 (QStringList{"Module", "Quantity [pcs]", "Aggr. Weight [kg]", priceTitle, "Aggr. Height [mm]"}));
+        QCOMPARE(window.dbgMain->isColumnHidden(4), !manhole);
+        QCOMPARE(window.dbgMain->columnWidth(0), manhole ? 150 : 270);
+        QCOMPARE(window.lAggrWeightVal->text(), weight);
+        QCOMPARE(window.lAggrPriceVal->text(), price);
+        QVERIFY(window.dbgMain->editTriggers() == QAbstractItemView::NoEditTriggers);
+        Shot(&window, QStringLiteral("modlist-") + QString::fromLatin1(QTest::currentDataTag()));
+    };
+    QVERIFY(miModListClick(*app_, node));
+    AppSettings() = TAppSettings{};
+    QVERIFY(shown);
+}
+
+void TestDocumentWindows::modListSortsByNumber()
+{
+    DocumentCommandHooks().showModList = [](TfModList& window) {
+        QTableWidget* grid = window.dbgMain;
+        // List order until a header is clicked.
+        QCOMPARE(Column(grid, 0).mid(0, 3), (QStringList{"AF C625", "AF CUSTOM 150", "SZGY R50"}));
+        QCOMPARE(Column(grid, 3).mid(0, 3), (QStringList{"80,000", "0", "6,000"}));
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid->horizontalHeader()->sectionViewportPosition(2) + 10, 5));
+        QStringList masses = Column(grid, 2);
+        QCOMPARE(masses.first(), QStringLiteral("0"));
+        QCOMPARE(masses.last(), QStringLiteral("2,400"));
+        // Numbers, not texts: 60 comes before 400.
+        QVERIFY(masses.indexOf(QStringLiteral("60")) < masses.indexOf(QStringLiteral("400")));
+        QCOMPARE(window.lAggrWeightVal->text(), QStringLiteral("8,576 [kg]"));
+    };
+    QVERIFY(miModListClick(*app_, kAlpha));
+}
+
+void TestDocumentWindows::printCommandShowsPreview()
+{
+    int pages = 0;
+    QStringList definition;
+    DocumentCommandHooks().showPreview = [&](TfPrintPv& preview) {
+        pages = preview.tpDoc().PageCount();
+        definition = preview.tpDoc().TableDef();
+        QCOMPARE(preview.lPageVal->text(), QStringLiteral("1/%1").arg(pages));
+    };
+    QVERIFY(PrintSumListClick(*app_, kSection1, true));
+    QCOMPARE(pages, 3);
+    QVERIFY(PrintSumListClick(*app_, kSection1, false));
+    QCOMPARE(pages, 1);
+    QCOMPARE(definition.last(), QStringLiteral("</tables>"));
+}
+
+void TestDocumentWindows::commandsStopWhenThePriceCheckIsRefused()
+{
+    // The manufacturer's country changed its currency and the project has unpriced modules.
+    TestDatabase changed({QStringLiteral("documents.sql")});
+    changed.exec(QStringLiteral("UPDATE orszag SET penznemkod='EUR' WHERE kod='HU'"));
+    TestContext app(changed, prompter_);
+    bool shown = false;
+    DocumentCommandHooks().showPreview = [&](TfPrintPv&) { shown = true; };
+    DocumentCommandHooks().showModList = [&](TfModList&) { shown = true; };
+    const QString question = QStringLiteral(
+        "The price specification of the project is not complete (there are modules with current list prices)|and the "
+        "currency of the manufacturer has been changed since the project was created.|To continue, please specify "
+        "the following exchange rate:|1 EUR = ? HUF");
+    prompter_.expect(Kind::InputText, question, Answer::No);
+    QVERIFY(!PrintSumListClick(app, kAlpha, true));
+    prompter_.expect(Kind::InputText, question, Answer::Yes, QStringLiteral("0"));
+    prompter_.expect(Kind::Error, QStringLiteral("Invalid value."));
+    QVERIFY(!miModListClick(app, kAlpha));
+    QVERIFY(!shown);
+    // With a rate the prices are frozen and the list opens.
+    prompter_.expect(Kind::InputText, question, Answer::Yes, QStringLiteral("400"));
+    QVERIFY(miModListClick(app, kAlpha));
+    QVERIFY(shown);
+}
+
+void TestDocumentWindows::exportSummaryCommand()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("levels.slk"));
+    QStringList opened;
+    DocumentCommandHooks().summaryFileName = [&] { return path; };
+    DocumentCommandHooks().openDocument = [&](const QString& file) {
+        opened << file;
+        return true;
+    };
+    prompter_.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+    QVERIFY(miExportManholeSummaryClick(*app_, kSection1));
+    QCOMPARE(opened, QStringList{path});
+    QVERIFY(app_->parent_.isEnabled());
+
+    // An existing file and No: nothing written, nothing opened.
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    prompter_.expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(path), Answer::No);
+    QVERIFY(!miExportManholeSummaryClick(*app_, kAlpha));
+    QCOMPARE(opened.size(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("mine"));
+    // A manhole is not exported.
+    QVERIFY(!miExportManholeSummaryClick(*app_, kManholeM10));
+}
+
+void TestDocumentWindows::mainWindowMenuItems()
+{
+    const QString startDir = QDir::currentPath();
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QVERIFY(QFile::copy(db_->fileName(), QStringLiteral("pelkom.sdb")));
+    QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        ScriptedPrompter prompter;
+        auto window = std::make_unique<TfMain>(prompter);
+        QVERIFY(window->FormCreate());
+        window->show();
+        window->tnPrj->setExpanded(true);
+        QTreeWidgetItem* alpha = nullptr;
+        for (int i = 0; i < window->tnPrj->childCount(); ++i)
+            if (window->tnPrj->child(i)->text(0) == QLatin1String("Alpha")) alpha = window->tnPrj->child(i);
+        QVERIFY(alpha);
+        window->tvNav->setCurrentItem(alpha);
+        QVERIFY(window->nav().PrepareContextMenu(alpha));
+
+        QStringList seen;
+        DocumentCommandHooks().showModList = [&](TfModList& w) {
+            seen << QStringLiteral("modlist %1").arg(w.dbgMain->rowCount());
+        };
+        DocumentCommandHooks().showPreview = [&](TfPrintPv& p) {
+            seen << QStringLiteral("preview %1").arg(p.tpDoc().PageCount());
+        };
+        DocumentCommandHooks().summaryFileName = [&] { return dir.filePath(QStringLiteral("alpha.slk")); };
+        DocumentCommandHooks().openDocument = [&](const QString& file) {
+            seen << QFileInfo(file).fileName();
+            return true;
+        };
+        for (const char* name : {"miModList", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"}) {
+            QAction* action = window->nav().item(QString::fromLatin1(name));
+            QVERIFY(action);
+            QVERIFY(action->isEnabled());
+            QVERIFY(action->isVisible());
+        }
+        prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+        window->nav().item(QStringLiteral("miModList"))->trigger();
+        window->nav().item(QStringLiteral("miPrintSumList"))->trigger();
+        window->nav().item(QStringLiteral("miPrintSumListWoCPs"))->trigger();
+        window->nav().item(QStringLiteral("miExportManholeSummary"))->trigger();
+        QCOMPARE(seen, (QStringList{"modlist 14", "preview 5", "preview 1", "alpha.slk"}));
+        QVERIFY(prompter.allSeen());
+        window->nav().Shutdown();
+    }
+    QDir::setCurrent(startDir);
+}
+
+QTEST_MAIN(TestDocumentWindows)
+#include "tst_documentwindows.moc"
