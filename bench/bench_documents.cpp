@@ -1,0 +1,213 @@
+// Figures of the order documents on the delivered catalogue: a project of 1,000 manholes in 20
+// sections is built through the generator and the stored-module writer, then the summary list with
+// consignation forms is built (time and SQL statements per manhole), laid out, and written as a PDF
+// at 150 dpi, compared with rasterising and JPEG-encoding the same pages alone.
+// Usage: bench_documents [pelkom.sdb] [manholes per section]
+
+#include "db/access.h"
+#include "db/sqltext.h"
+#include "documents/docpictures.h"
+#include "documents/documentfonts.h"
+#include "documents/jpegencoder.h"
+#include "documents/paintersurface.h"
+#include "documents/printmargins.h"
+#include "documents/savetopdf.h"
+#include "documents/sumlistdoc.h"
+#include "manhole/catalogueaccess.h"
+#include "manhole/generator.h"
+#include "manhole/storedmodules.h"
+#include "pricing/currencies.h"
+#include "shell/prompter.h"
+#include "shell/resources.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace kelvada;
+
+namespace {
+
+constexpr int kSections = 20;
+
+class QuietPrompter final : public Prompter {
+public:
+    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    void warning(const QString& text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }
+    void information(const QString&) override {}
+    bool askYesNo(const QString&, Answer) override { return false; }
+    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool inputPassword(const QString&, const QString&, QString&) override { return false; }
+    void beep() override {}
+};
+
+double Seconds(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+template <class T> std::unique_ptr<T> Load(Dataset& ds, const QString& type, const QString& code)
+{
+    RunQuery(ds,
+             FormatSQL(QStringLiteral("SELECT rowid, * FROM elem WHERE tipuskod='%s' AND elemkod='%s'"), type, code));
+    if (ds.eof()) return nullptr;
+    auto m = std::make_unique<T>();
+    m->ID = ds.field(QStringLiteral("rowid")).asInteger();
+    m->Code = code;
+    m->DisplayTypeCode = ds.field(QStringLiteral("displaytipuskod")).asString();
+    m->LowerDiameter = ds.field(QStringLiteral("alsoatm")).asInteger();
+    m->UpperDiameter = ds.field(QStringLiteral("felsoatm")).asInteger();
+    if constexpr (std::is_base_of_v<TCoverModule, T>) m->Height = ds.field(QStringLiteral("magassag")).asInteger();
+    ds.close();
+    return m;
+}
+
+// One manhole saved as the manhole page saves it: generated stack, connectors appended outflow
+// first, equal modules merged, the akna row and its module rows written.
+bool SaveManhole(CatalogueContext& ctx, const TCoverModule& cover, const TModuleList& pcus, int section, int index)
+{
+    GenerateManholeParams p;
+    p.PCUs = &pcus;
+    p.CoverModule = &cover;
+    p.WeightLimit = 5000;
+    p.WallWidth = 90;
+    p.ManufacturerCode = QStringLiteral("TORVA");
+    p.LevelDiff = 2000 + (index % 9) * 250;
+    p.System = QStringLiteral("100");
+    GenerateManholeResult r;
+    if (!GenerateManhole(ctx, p, r)) return false;
+    CopyModules(r.Modules, pcus, false);
+    MergeModules(r.Modules);
+    ExecCommand(ctx.ds, FormatSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, "
+                                                 "szintkul, effszintkul, rendszer, falvtg, kunet, illesztes, "
+                                                 "gumigyurudb, fenekelemnelkul, iszapfogo) VALUES (1, %d, '%s', "
+                                                 "100.00, %s, %d, %d, '100', 90, 'N', 'C', %d, 'N', 'N')"),
+                                  section, QStringLiteral("M%1").arg(index + 1),
+                                  SqlRaw{QString::number(100.0 - p.LevelDiff / 1000.0, 'f', 2)}, p.LevelDiff,
+                                  r.EffLevelDiff, r.RubberRingCount));
+    return InsertManholeModules(ctx, r.Modules, 1, section, LastInsertID(ctx.ds), p.System, false);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InitResources();
+    RegisterDocumentFonts();
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../data/pelkom.sdb");
+    const int perSection = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
+    if (!QFileInfo(source).isFile()) {
+        std::fprintf(stderr, "database not found: %s\n", qPrintable(source));
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.sdb"));
+    QFile::copy(source, file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    Dataset ds(QStringLiteral("dsCom"));
+    ds.setDatabaseName(file);
+    QuietPrompter prompter;
+    CatalogueContext ctx{ds, prompter};
+
+    // The project, its sections and manholes; connection angles vary so that the forms group.
+    QElapsedTimer timer;
+    timer.start();
+    auto cover = Load<TCoverModule>(ds, QStringLiteral("AF"), QStringLiteral("D400-625"));
+    auto connector = Load<TPCUModule>(ds, QStringLiteral("CSE"), QStringLiteral("KG315"));
+    if (!cover || !connector) {
+        std::fprintf(stderr, "catalogue lacks D400-625 or KG315\n");
+        return 1;
+    }
+    {
+        Transaction transaction(ds);
+        ExecCommand(ds,
+                    QStringLiteral("INSERT INTO projekt (azon, megnev, hagcso, gyartokod, vevo, vevocim, szallmod, "
+                                   "szalldatum, penznemkod, arfolyam, gypenznemkod) VALUES (1, 'Bench', 'N', "
+                                   "'TORVA', 'Customer & Co', 'Main street 1', 'T', '2025-01-01', 'HUF', 1, 'HUF')"));
+        int saved = 0;
+        for (int s = 1; s <= kSections; ++s) {
+            ExecCommand(ds,
+                        FormatSQL(QStringLiteral("INSERT INTO szakasz (projektazon, azon, megnev, sulykorlat, "
+                                                 "hagcsodb, glettdbz, hagcso) VALUES (1, %d, '%s', 5000, 1, 1, 'N')"),
+                                  s, QStringLiteral("S%1").arg(s)));
+            for (int m = 0; m < perSection; ++m) {
+                TModuleList pcus;
+                const int angles[] = {0, 90 + (m % 6) * 15, 270 - (s % 3) * 30};
+                for (int row = 0; row < 3; ++row) {
+                    auto pcu = std::make_unique<TPCUModule>();
+                    pcu->Assign(*connector);
+                    pcu->DisplayTypeCode = connector->DisplayTypeCode;
+                    pcu->DirAngle = angles[row];
+                    pcu->Count = row + 1;
+                    pcus.push_back(std::move(pcu));
+                }
+                if (SaveManhole(ctx, *cover, pcus, s, m)) ++saved;
+            }
+        }
+        transaction.commit();
+        std::printf("project: %d sections, %d manholes saved in %.2f s\n", kSections, saved, Seconds(timer));
+    }
+
+    TCurrencyTable currencies;
+    LoadCurrencies(ds, currencies, prompter);
+    const TDocNode node{TRecordLevel::Project, 1, 1, {QStringLiteral("Bench")}};
+    const int manholes = kSections * perSection;
+    for (const bool cons : {false, true}) {
+        TSumListContext context{ds, prompter, currencies};
+        QStringList lines;
+        const quint64 before = ds.statementCount();
+        timer.restart();
+        const bool ok = GenSumListDoc(context, node, cons, lines);
+        const double seconds = Seconds(timer);
+        std::printf("GenSumListDoc %-26s %8.3f s  %7.2f statements per manhole  %6lld lines%s\n",
+                    cons ? "with consignation forms:" : "module list only:", seconds,
+                    double(ds.statementCount() - before) / manholes, static_cast<long long>(lines.size()),
+                    ok ? "" : "  (failed)");
+        if (!cons) continue;
+
+        TImagePrinter printer(600, 210, 297);
+        TTablePrinter tp(printer);
+        TDocPictureDrawer pictures;
+        pictures.Attach(tp);
+        SetupDocumentPrinter(tp);
+        tp.SetTableDef(lines);
+        timer.restart();
+        const int pages = tp.PageCount();
+        std::printf("layout: %d pages at %d dpi in %.3f s\n", pages, tp.LayoutDPI(), Seconds(timer));
+
+        const int dpi = 150;
+        const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));
+        SilentProgress progress;
+        timer.restart();
+        SaveToPDF(tp, pdf, dpi, 90, progress);
+        const double exportTime = Seconds(timer);
+        QImage bitmap(tp.PaperSize(dpi), QImage::Format_RGB32);
+        double rasterTime = 0;
+        double jpegTime = 0;
+        for (int page = 1; page <= pages; ++page) {
+            timer.restart();
+            {
+                QPainter painter(&bitmap);
+                TPainterSurface surface(painter);
+                tp.DrawPage(surface, page, dpi);
+            }
+            rasterTime += Seconds(timer);
+            timer.restart();
+            EncodeJpeg(bitmap, 90);
+            jpegTime += Seconds(timer);
+        }
+        std::printf("PDF at %d dpi: %.3f s (%.1f pages/s, %lld KiB); raster %.3f s + jpeg %.3f s; "
+                    "export/(raster+jpeg) %.2f\n",
+                    dpi, exportTime, pages / exportTime, static_cast<long long>(QFile(pdf).size() / 1024), rasterTime,
+                    jpegTime, exportTime / (rasterTime + jpegTime));
+    }
+    return 0;
+}
