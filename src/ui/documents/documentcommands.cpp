@@ -103,6 +103,10 @@ bool miModListClick(TAppContext& app, const TDocNode& node)
     QList<TModListRow> rows;
     if (!QueryModuleList(ds, node, rows, app.prompter())) return false;
     window.InitForm(rows, node.level == TRecordLevel::Manhole, currency, app.currencies(), app.settings().ShowSKKTotal);
+    if (node.level == TRecordLevel::Manhole) {
+        TElevationData elevation;
+        if (QueryElevationData(app.datasets(), node.id, elevation, app.prompter())) window.ShowElevation(elevation);
+    }
     if (DocumentCommandHooks().showModList)
         DocumentCommandHooks().showModList(window);
     else

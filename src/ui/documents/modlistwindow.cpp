@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -37,6 +38,22 @@ private:
 };
 
 enum Column { colModule, colQuantity, colWeight, colPrice, colHeight, colCount };
+
+constexpr int kElevationWidth = 260;
+
+class TElevationView : public QWidget {
+public:
+    using QWidget::QWidget;
+    TElevationData data;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawManholeElevation(painter, QRectF(rect()), data);
+    }
+};
 
 } // namespace
 
@@ -102,10 +119,18 @@ TfModList::TfModList(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    imgElevation = new TElevationView(this);
+    imgElevation->setObjectName(QStringLiteral("imgElevation"));
+    imgElevation->setFixedWidth(kElevationWidth);
+    imgElevation->hide();
+
     // The five columns (630 pixels) fit the 663-pixel window beside the scroll bar.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(dbgMain, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(dbgMain, 1);
+    top->addWidget(imgElevation);
+    layout->addLayout(top, 1);
     layout->addWidget(pAggrBar);
     layout->addWidget(pButtonBar);
 }
@@ -144,6 +169,16 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
     const TModListAggregates sums = ComputeModListAggregates(rows);
     lAggrWeightVal->setText(AggrWeightText(sums.mass));
     lAggrPriceVal->setText(AggrPriceText(sums.price, currency, currencies, showSKKTotal));
+}
+
+void TfModList::ShowElevation(const TElevationData& data)
+{
+    static_cast<TElevationView*>(imgElevation)->data = data;
+    if (imgElevation->isHidden()) {
+        imgElevation->show();
+        resize(width() + kElevationWidth + 6, height());
+    }
+    imgElevation->update();
 }
 
 } // namespace kelvada::ui

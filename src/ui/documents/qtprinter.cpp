@@ -25,9 +25,15 @@ TQtPrinter::~TQtPrinter()
     if (painter_) EndJob();
 }
 
-int TQtPrinter::XDPI() const { return printer_.logicalDpiX(); }
+int TQtPrinter::XDPI() const
+{
+    return printer_.logicalDpiX();
+}
 
-int TQtPrinter::YDPI() const { return printer_.logicalDpiY(); }
+int TQtPrinter::YDPI() const
+{
+    return printer_.logicalDpiY();
+}
 
 bool TQtPrinter::PageRects(TTCRect& paper, TTCRect& printable) const
 {

@@ -439,6 +439,8 @@ void TestDocumentWindows::modListWindow()
         QCOMPARE(window.lAggrWeightVal->text(), weight);
         QCOMPARE(window.lAggrPriceVal->text(), price);
         QVERIFY(window.dbgMain->editTriggers() == QAbstractItemView::NoEditTriggers);
+        // A manhole's stack is drawn beside the list.
+        QCOMPARE(window.imgElevation->isHidden(), !manhole);
         Shot(&window, QStringLiteral("modlist-") + QString::fromLatin1(QTest::currentDataTag()));
     };
     QVERIFY(miModListClick(*app_, node));
