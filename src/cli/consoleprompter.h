@@ -23,7 +23,12 @@ public:
         write(QStringLiteral("question (answered Cancel)"), text);
         return Answer::Cancel;
     }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    // Nobody can answer: the prompt is shown so that the refusal that follows has its reason.
+    bool inputText(const QString&, const QString& prompt, QString&) override
+    {
+        write(QStringLiteral("input (not answered)"), prompt);
+        return false;
+    }
     bool inputPassword(const QString&, const QString&, QString&) override { return false; }
     void beep() override {}
 

@@ -58,6 +58,7 @@ private slots:
     void slk();
     void failures_data();
     void failures();
+    void priceCheckNeedsARate();
 
 private:
     std::unique_ptr<TestDatabase> db_;
@@ -182,6 +183,19 @@ void TestDocumentCommands::failures()
     QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
     QVERIFY(!QFile::exists(out));
     QVERIFY(QDir(db_->dir()).entryList({QStringLiteral("failed.out*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestDocumentCommands::priceCheckNeedsARate()
+{
+    // The manufacturer's country changed its currency: without a rate typed in there is no document.
+    TestDatabase changed({QStringLiteral("documents.sql")});
+    changed.exec(QStringLiteral("UPDATE orszag SET penznemkod='EUR' WHERE kod='HU'"));
+    const QString out = changed.dir() + QStringLiteral("/alpha.xml");
+    const Result result = Run({"summary", "--db", changed.fileName(), "--project", "1", "--xml", out});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.err.contains("The price specification of the project is not complete"), result.err.constData());
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(changed.count(QStringLiteral("SELECT COUNT(*) FROM ar")), 1);
 }
 
 QTEST_MAIN(TestDocumentCommands)
