@@ -334,17 +334,43 @@ QString NormalizeDecimalText(const QString& text, int decimals, const QLocale& l
 
 namespace {
 
+// The separator of a line: a tab, else ";", else "," (outside quoted text).
+QChar LevelSeparator(const QString& line)
+{
+    bool quoted = false;
+    bool semicolon = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('\t')) return c;
+        else if (!quoted && c == QLatin1Char(';')) semicolon = true;
+    }
+    return semicolon ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+// The cells of a line; a cell in double quotes may hold the separator, and "" stands for ".
 QStringList SplitLevelLine(const QString& line)
 {
-    QChar separator = QLatin1Char(',');
-    if (line.contains(QLatin1Char('\t'))) separator = QLatin1Char('\t');
-    else if (line.contains(QLatin1Char(';'))) separator = QLatin1Char(';');
-    QStringList fields = line.split(separator);
-    for (QString& field : fields) {
-        field = field.trimmed();
-        if (field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')))
-            field = field.mid(1, field.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    const QChar separator = LevelSeparator(line);
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"')) {
+            if (quoted && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == separator && !quoted) {
+            fields << field.trimmed();
+            field.clear();
+        } else {
+            field += c;
+        }
     }
+    fields << field.trimmed();
     // Trailing empty cells of a spreadsheet line are no columns.
     while (fields.size() > 1 && fields.last().isEmpty()) fields.removeLast();
     return fields;
