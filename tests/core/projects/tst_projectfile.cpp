@@ -147,7 +147,7 @@ private slots:
         const QString r5 = "projektazon, tipuskod, elemkod, gylistaar, kulonbozet";
         const QString r4 = "projektazon, tipuskod, elemkod, gylistaar";
         QTest::newRow("build 68") << 68 << p10 << s7 << a15 << e10 << r4
-                                  << QStringList{"HUF|1.0|HUF|notes", "I", "N|N|0|I|N", "AF|X|AF|X|0", "0"};
+                                  << QStringList{"HUF|1.0|HUF|notes", "I", "N|N|0|I|N", "AF|X|AF|X|0", "0.0"};
         QTest::newRow("build 79") << 79 << p13 << s7 << a15 << e10 << r5
                                   << QStringList{"EUR|2.0|EUR|notes", "I", "N|N|0|I|N", "AF|X|AF|X|0", "1.5"};
         QTest::newRow("build 83") << 83 << p13 << s7 << a20 << e13 << r5
