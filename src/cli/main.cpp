@@ -1,5 +1,6 @@
 // kelvada-cli: batch use of the core without windows.
 
+#include "bulkcommands.h"
 #include "cli/elevationcommand.h"
 #include "cli/rendercommand.h"
 #include "consoleprompter.h"
@@ -19,7 +20,13 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "  render     render a table definition: render DEFINITION.xml [--pdf OUT.pdf]\n"
                           "             [--png-dir DIR] [--dpi 100|150|300] [--quality 10..100]\n"
                           "  elevation  draw the stack of a stored manhole: elevation --db FILE --manhole ID\n"
-                          "             --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n";
+                          "             --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n"
+                          "  export        write a project file (kelvada-cli export --help)\n"
+                          "  import        read a project file\n"
+                          "  gensection    generate the manholes of a section from a level table\n"
+                          "  convert       convert the manholes of a project or section to another system\n"
+                          "  copy-project  copy a project under a new name\n"
+                          "Exit codes of the bulk commands: 0 done, 1 failed (database unchanged), 2 bad arguments.\n";
 
 } // namespace
 
@@ -45,6 +52,14 @@ int main(int argc, char** argv)
         kelvada::ConsolePrompter prompter(err);
         return kelvada::RunGenerateCommand(args, out, err, prompter);
     }
+    using BulkCommand = int (*)(const QStringList&, QTextStream&, QTextStream&);
+    const std::pair<const char*, BulkCommand> bulk[] = {{"export", kelvada::RunExportCommand},
+                                                        {"import", kelvada::RunImportCommand},
+                                                        {"gensection", kelvada::RunGenSectionCommand},
+                                                        {"convert", kelvada::RunConvertCommand},
+                                                        {"copy-project", kelvada::RunCopyProjectCommand}};
+    for (const auto& [name, run] : bulk)
+        if (command == QLatin1String(name)) return run(args, out, err);
     err << "kelvada-cli: unknown command \"" << command << "\"\n" << Usage;
     return 2;
 }

@@ -285,12 +285,11 @@ TGridFault CheckGenSctRows(const std::vector<TGenSctRow>& rows, const TGenSctTem
 }
 
 bool GenSection(Dataset& ds, const TGenSctTemplate& t, const std::vector<TGenSctRow>& rows, Prompter& prompter,
-                Progress& progress)
+                Progress& progress, const QLocale& locale)
 {
     CatalogueContext ctx{ds, prompter};
     TemplateModules modules;
     if (!ReadTemplateModules(ctx, t, modules)) return false;
-    const QLocale locale;
     ProgressScope scope(progress);
     try {
         Transaction transaction(ds);

@@ -72,7 +72,7 @@ TGridFault CheckGenSctRows(const std::vector<TGenSctRow>& rows, const TGenSctTem
 // (the generator's message shown) or on a database error (the update error shown); nothing is
 // written then.
 bool GenSection(Dataset& ds, const TGenSctTemplate& tmpl, const std::vector<TGenSctRow>& rows, Prompter& prompter,
-                Progress& progress);
+                Progress& progress, const QLocale& locale = QLocale());
 
 // A number typed or pasted with a decimal comma or point, rewritten in the locale's form with
 // `decimals` decimals; empty when the text is not a number.

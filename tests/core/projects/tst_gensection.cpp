@@ -157,7 +157,7 @@ private slots:
         rows[2].name = QStringLiteral("Ár'\"%_;&<>");
         rows[2].levelDiff = QStringLiteral("180");
         QVERIFY(CheckGenSctRows(rows, tmpl, C).ok);
-        QVERIFY(GenSection(db.dsCom(), tmpl, rows, prompter, progress));
+        QVERIFY(GenSection(db.dsCom(), tmpl, rows, prompter, progress, C));
         QCOMPARE(Rows(db, QStringLiteral("SELECT megnev, szintkul, bszint, fszint, rendszer, gumigyurudb, megj FROM akna "
                                          "WHERE szakaszazon=%1 AND azon<>%2 ORDER BY azon")
                               .arg(s)
