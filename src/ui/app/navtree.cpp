@@ -6,6 +6,7 @@
 #include "ui/app/navnodes.h"
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
+#include "ui/projects/projectcommands.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -155,6 +156,29 @@ void TNavTree::buildContextMenu()
     for (const char* name : {"miDelAllSections", "miDelAllManholes"})
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::DelAllMenuItemClick);
     connect(item(QStringLiteral("miFilterProjects")), &QAction::triggered, this, &TNavTree::miFilterProjectsClick);
+
+    commands = new TProjectCommands(*this, main_, this);
+    const std::pair<const char*, void (TProjectCommands::*)()> bulk[] = {
+        {"miCopyProject", &TProjectCommands::miCopyProjectClick},
+        {"miCopyManhole", &TProjectCommands::miCopyManholeClick},
+        {"miGenSection", &TProjectCommands::miGenSectionClick},
+        {"miConvProject", &TProjectCommands::miConvProjectClick},
+        {"miConvSection", &TProjectCommands::miConvSectionClick},
+        {"miExportProject", &TProjectCommands::miExportProjectClick},
+        {"miImportProject", &TProjectCommands::miImportProjectClick},
+        {"miSpecPrices", &TProjectCommands::miSpecPricesClick}};
+    for (const auto& [name, handler] : bulk)
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, commands, handler);
+}
+
+QTreeWidgetItem* TNavTree::currentNode() const
+{
+    return tree_->currentItem();
+}
+
+QTreeWidgetItem* TNavTree::projectsRoot() const
+{
+    return main_.tnPrj;
 }
 
 QAction* TNavTree::item(const QString& name) const
