@@ -34,7 +34,7 @@ public:
     // Reads the parameters and converts; false when nothing was converted.
     bool bOKClick();
 
-    const TConvResult& result() const { return result_; }
+    const TConvResult& convResult() const { return result_; }
     // Whether OK ran a conversion that was committed.
     bool converted() const { return converted_; }
 

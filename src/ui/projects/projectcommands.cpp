@@ -146,7 +146,7 @@ void TProjectCommands::convert(QTreeWidgetItem* node, int projectID, int section
     if (!dialog.converted()) return;
     nav_.FreshConvertedNode(node);
     context_.prompter().beep();
-    context_.prompter().information(ConvSummaryText(dialog.result()));
+    context_.prompter().information(ConvSummaryText(dialog.convResult()));
 }
 
 void TProjectCommands::miConvProjectClick()
