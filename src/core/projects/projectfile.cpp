@@ -366,6 +366,12 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
     try {
         FileConnection file(datasets.dsExt, temporary);
         Dataset& out = datasets.dsExt;
+        // A new file that replaces the target only when complete needs no rollback journal: a failed
+        // export removes it. Everything is written in one transaction.
+        ExecCommand(out, QStringLiteral("PRAGMA journal_mode=OFF"));
+        Attached attached(out, datasets.dsCom.databaseName());
+        ProgressScope scope(progress);
+        Transaction transaction(out);
         try {
             ExecCommand(out, TableDefinition(datasets.dsCom, QStringLiteral("szotar")));
             for (const QString& table : ProjectFileTables()) ExecCommand(out, TableDefinition(datasets.dsCom, table));
@@ -374,9 +380,6 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
             throw Stopped{};
         }
         ExecCommand(out, FormatSQL(QStringLiteral("INSERT INTO szotar VALUES ('verzio', '%s')"), buildNo));
-        Attached attached(out, datasets.dsCom.databaseName());
-        ProgressScope scope(progress);
-        Transaction transaction(out);
         const int total = static_cast<int>(ProjectFileTables().size());
         for (int k = 0; k < total; ++k) {
             const QString& table = ProjectFileTables()[k];
