@@ -64,8 +64,9 @@ double PlainCopy(const QString& from, const QString& to, const QString& where)
     ds.execSQL(QStringLiteral("BEGIN"));
     for (const QString& table : ProjectFileTables())
         ds.execSQL(QStringLiteral("INSERT INTO main.%1 SELECT * FROM db.%1 %2")
-                       .arg(table, where.isEmpty() ? where
-                                                   : where.arg(table == QLatin1String("projekt") ? "azon" : "projektazon")));
+                       .arg(table, where.isEmpty()
+                                       ? where
+                                       : where.arg(table == QLatin1String("projekt") ? "azon" : "projektazon")));
     ds.execSQL(QStringLiteral("COMMIT"));
     DetachDatabase(ds, QStringLiteral("db"));
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -113,7 +114,8 @@ int main(int argc, char** argv)
     TGenSctTemplate tmpl;
     QueryGenSctTemplate(ds, 1, tmpl, prompter);
     std::vector<TGenSctRow> rows = InitialGenSctRows(tmpl, QLocale::c());
-    for (int i = 0; i < kGenSctRowCount; ++i) rows[static_cast<size_t>(i)].levelDiff = QString::number(180 + (i * 37) % 400);
+    for (int i = 0; i < kGenSctRowCount; ++i)
+        rows[static_cast<size_t>(i)].levelDiff = QString::number(180 + (i * 37) % 400);
     const quint64 before = ds.statementCount();
     QElapsedTimer timer;
     timer.start();
@@ -126,12 +128,15 @@ int main(int argc, char** argv)
     // 1,000 manholes: nine copies of each generated one.
     std::vector<int> ids;
     RunQuery(ds, QStringLiteral("SELECT azon FROM akna ORDER BY azon"));
-    for (; !ds.eof(); ds.next()) ids.push_back(ds.field(0).asInteger());
+    for (; !ds.eof(); ds.next())
+        ids.push_back(ds.field(0).asInteger());
     ds.close();
     timer.restart();
     for (const int id : ids)
-        CopyManhole(ds, id, {{1, QStringLiteral("9"), QStringLiteral("C%d-#").replace("%d", QString::number(id)), QStringLiteral("1")}},
-                    prompter);
+        CopyManhole(
+            ds, id,
+            {{1, QStringLiteral("9"), QStringLiteral("C%d-#").replace("%d", QString::number(id)), QStringLiteral("1")}},
+            prompter);
     const int manholes = Value(ds, QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=1"));
     const int moduleRows = Value(ds, QStringLiteral("SELECT count(*) FROM aknaelem WHERE projektazon=1"));
     std::printf("copy manhole: %d copies in %.1f ms (project now %d manholes, %d module rows)\n", manholes - 100,

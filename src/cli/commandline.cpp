@@ -7,7 +7,8 @@ namespace kelvada {
 TBulkCommandLine::TBulkCommandLine(const QString& command, const QString& usage) : command_(command), usage_(usage)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption({QStringLiteral("db"), QStringLiteral("the Kelvada database (pelkom.sdb)"), QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("db"), QStringLiteral("the Kelvada database (pelkom.sdb)"), QStringLiteral("FILE")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help")});
 }
 

@@ -14,8 +14,9 @@ namespace {
 int ProjectOfSection(Datasets& datasets, int section, Prompter& prompter)
 {
     int project = 0;
-    if (!QueryInteger(datasets.dsCom, FormatSQL(QStringLiteral("SELECT projektazon FROM szakasz WHERE azon=%d"), section),
-                      project, prompter))
+    if (!QueryInteger(datasets.dsCom,
+                      FormatSQL(QStringLiteral("SELECT projektazon FROM szakasz WHERE azon=%d"), section), project,
+                      prompter))
         return -1;
     return project;
 }
@@ -37,7 +38,8 @@ int RunConvertCommand(const QStringList& args, QTextStream& out, QTextStream& er
         {QStringLiteral("project"), QStringLiteral("project id"), QStringLiteral("ID")},
         {QStringLiteral("section"), QStringLiteral("section id"), QStringLiteral("ID")},
         {QStringLiteral("from-system"), QStringLiteral("source system"), QStringLiteral("S")},
-        {QStringLiteral("from-ladder"), QStringLiteral("only manholes with (I) or without (N) ladder"), QStringLiteral("I|N")},
+        {QStringLiteral("from-ladder"), QStringLiteral("only manholes with (I) or without (N) ladder"),
+         QStringLiteral("I|N")},
         {QStringLiteral("system"), QStringLiteral("target system"), QStringLiteral("S")},
         {QStringLiteral("wall"), QStringLiteral("wall width"), QStringLiteral("MM")},
         {QStringLiteral("jointing"), QStringLiteral("C flanged, G rubber"), QStringLiteral("C|G")},
@@ -69,17 +71,20 @@ int RunConvertCommand(const QStringList& args, QTextStream& out, QTextStream& er
         }
         p.systemFrom = line.required(QStringLiteral("from-system"));
         p.ladderFrom = line.parser.isSet(QStringLiteral("from-ladder")) ? line.required(QStringLiteral("from-ladder"))
-                                                                         : QStringLiteral("A");
-        if (p.ladderFrom != QLatin1String("I") && p.ladderFrom != QLatin1String("N") && p.ladderFrom != QLatin1String("A"))
+                                                                        : QStringLiteral("A");
+        if (p.ladderFrom != QLatin1String("I") && p.ladderFrom != QLatin1String("N") &&
+            p.ladderFrom != QLatin1String("A"))
             throw CommandUsageError{QStringLiteral("--from-ladder takes I or N")};
         p.systemTo = line.required(QStringLiteral("system"));
         p.ladderNeeded = line.parser.isSet(QStringLiteral("ladder"));
         bool allowed = false;
-        for (const TConvChoice& choice : SystemToItems(p.ladderNeeded)) allowed = allowed || choice.code == p.systemTo;
+        for (const TConvChoice& choice : SystemToItems(p.ladderNeeded))
+            allowed = allowed || choice.code == p.systemTo;
         if (!allowed) throw CommandUsageError{QStringLiteral("--system must be 80 or 100 (100 with --ladder)")};
         p.wallWidth = line.requiredNumber(QStringLiteral("wall"));
         if (!WallWidthItems(p.systemTo).contains(p.wallWidth))
-            throw CommandUsageError{QStringLiteral("--wall %1 is not offered for system %2").arg(p.wallWidth).arg(p.systemTo)};
+            throw CommandUsageError{
+                QStringLiteral("--wall %1 is not offered for system %2").arg(p.wallWidth).arg(p.systemTo)};
         const QString jointing = line.required(QStringLiteral("jointing"));
         if (jointing != QLatin1String("C") && jointing != QLatin1String("G"))
             throw CommandUsageError{QStringLiteral("--jointing takes C or G")};
@@ -89,20 +94,25 @@ int RunConvertCommand(const QStringList& args, QTextStream& out, QTextStream& er
         if (!QueryConvManufacturers(datasets.dsCom, project, manufacturers, prompter)) return kExitFailed;
         if (manufacturers.isEmpty()) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
         QString current;
-        if (!QueryString(datasets.dsCom, FormatSQL(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%d"), project),
-                         current, prompter))
+        if (!QueryString(datasets.dsCom,
+                         FormatSQL(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%d"), project), current,
+                         prompter))
             return kExitFailed;
-        p.manufacturer = line.parser.isSet(QStringLiteral("manufacturer")) ? line.required(QStringLiteral("manufacturer"))
-                                                                            : current;
+        p.manufacturer =
+            line.parser.isSet(QStringLiteral("manufacturer")) ? line.required(QStringLiteral("manufacturer")) : current;
         if (!byProject && p.manufacturer != current)
             throw CommandUsageError{QStringLiteral("--manufacturer changes only with --project")};
         bool offered = false;
-        for (const TConvChoice& m : manufacturers) offered = offered || m.code == p.manufacturer;
-        if (!offered) throw CommandUsageError{QStringLiteral("manufacturer \"%1\" is not of the project's country").arg(p.manufacturer)};
+        for (const TConvChoice& m : manufacturers)
+            offered = offered || m.code == p.manufacturer;
+        if (!offered)
+            throw CommandUsageError{
+                QStringLiteral("manufacturer \"%1\" is not of the project's country").arg(p.manufacturer)};
 
         TConvResult result;
         if (!KonvSection(datasets.dsCom, project, p, result, prompter)) return kExitFailed;
-        for (const QString& error : result.errors) err << error << "\n";
+        for (const QString& error : result.errors)
+            err << error << "\n";
         if (line.parser.isSet(QStringLiteral("errors")) &&
             !SaveConvErrors(line.required(QStringLiteral("errors")), result.errors))
             err << "kelvada-cli convert: cannot write " << line.parser.value(QStringLiteral("errors")) << "\n";

@@ -16,7 +16,8 @@ int RunGenSectionCommand(const QStringList& args, QTextStream& out, QTextStream&
                        "template's parameters, in one transaction. Lines: name;level difference [cm] or\n"
                        "name;surface level;flow level [m], separated by \";\", \",\" or tabs, decimal comma or\n"
                        "point, header line optional, at most 100 lines.\n"));
-    line.parser.addOption({QStringLiteral("template-manhole"), QStringLiteral("template manhole id"), QStringLiteral("ID")});
+    line.parser.addOption(
+        {QStringLiteral("template-manhole"), QStringLiteral("template manhole id"), QStringLiteral("ID")});
     line.parser.addOption({QStringLiteral("levels"), QStringLiteral("level table"), QStringLiteral("FILE")});
     try {
         if (line.parse(args)) {

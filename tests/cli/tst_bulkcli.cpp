@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(RunCli({"import", "--db", db.fileName(), "--in", xdb}, &out), 0);
         QCOMPARE(out.trimmed().toInt(), p + 1);
         QCOMPARE(RunCli({"copy-project", "--db", db.fileName(), "--project", QString::number(p), "--name", "P"}), 1);
-        QCOMPARE(RunCli({"copy-project", "--db", db.fileName(), "--project", QString::number(p), "--name", "Q"}, &out), 0);
+        QCOMPARE(RunCli({"copy-project", "--db", db.fileName(), "--project", QString::number(p), "--name", "Q"}, &out),
+                 0);
         QCOMPARE(RunCli({"import", "--db", db.fileName(), "--in", db.dir() + "/missing.xdb"}), 1);
         QCOMPARE(RunCli({"import", "--db", db.fileName()}), 2);
         QCOMPARE(RunCli({"convert", "--db", db.fileName(), "--project", "1", "--from-system", "100", "--system", "70",
@@ -132,12 +133,12 @@ private slots:
         db.datasets().dsCom2.disconnect();
         QFile levels(db.dir() + QStringLiteral("/levels.csv"));
         QVERIFY(levels.open(QIODevice::WriteOnly));
-        for (int i = 1; i <= 100; ++i) levels.write(QStringLiteral("K%1;%2\n").arg(i).arg(200 + i * 3).toUtf8());
+        for (int i = 1; i <= 100; ++i)
+            levels.write(QStringLiteral("K%1;%2\n").arg(i).arg(200 + i * 3).toUtf8());
         levels.close();
-        const bool killed =
-            KillMidTransaction({"gensection", "--db", db.fileName(), "--template-manhole", QString::number(t), "--levels",
-                                levels.fileName()},
-                               db.fileName());
+        const bool killed = KillMidTransaction({"gensection", "--db", db.fileName(), "--template-manhole",
+                                                QString::number(t), "--levels", levels.fileName()},
+                                               db.fileName());
         qInfo("gensection killed mid-transaction: %s", killed ? "yes" : "no (it finished first)");
         QCOMPARE(IntegrityCheck(db.fileName()), QStringLiteral("ok"));
         const int manholes = db.count(QStringLiteral("SELECT count(*) FROM akna"));

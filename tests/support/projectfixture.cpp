@@ -21,9 +21,10 @@ int AddProject(TestDatabase& db, const QString& name, const QString& ladder)
 
 int AddSection(TestDatabase& db, int projectID, const QString& name, int weightLimit)
 {
-    db.exec(FormatSQL(QStringLiteral("INSERT INTO szakasz (projektazon, megnev, sulykorlat, hagcsodb, glettdbz, hagcso) "
-                                     "VALUES (%d, '%s', '%d', '0', '0', 'N')"),
-                      projectID, name, weightLimit));
+    db.exec(
+        FormatSQL(QStringLiteral("INSERT INTO szakasz (projektazon, megnev, sulykorlat, hagcsodb, glettdbz, hagcso) "
+                                 "VALUES (%d, '%s', '%d', '0', '0', 'N')"),
+                  projectID, name, weightLimit));
     return db.value(QStringLiteral("SELECT MAX(azon) FROM szakasz")).toInt();
 }
 
@@ -53,14 +54,14 @@ int AddManhole(TestDatabase& db, int projectID, int sectionID, const QString& na
         QTest::qFail(qPrintable(QStringLiteral("cannot generate %1: %2").arg(name, r.ErrorText)), __FILE__, __LINE__);
         return 0;
     }
-    db.exec(FormatSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, szintkul, "
-                                     "effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
-                                     "fenekelemnelkul, monolitfenekmagassag, iszapfogo, gumigyuruautokalk, hagcso) VALUES "
-                                     "(%d, %d, '%s', NULL, NULL, %d, %d, '%s', %d, 'N', '%s', %d, %d, 'notes', 'N', 0, "
-                                     "'N', 'N', 'N')"),
-                      projectID, sectionID, name, levelDiff, r.EffLevelDiff, system, wallWidth,
-                      rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), r.LowerPartEffHeight,
-                      r.RubberRingCount));
+    db.exec(
+        FormatSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, szintkul, "
+                                 "effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
+                                 "fenekelemnelkul, monolitfenekmagassag, iszapfogo, gumigyuruautokalk, hagcso) VALUES "
+                                 "(%d, %d, '%s', NULL, NULL, %d, %d, '%s', %d, 'N', '%s', %d, %d, 'notes', 'N', 0, "
+                                 "'N', 'N', 'N')"),
+                  projectID, sectionID, name, levelDiff, r.EffLevelDiff, system, wallWidth,
+                  rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), r.LowerPartEffHeight, r.RubberRingCount));
     const int id = db.value(QStringLiteral("SELECT MAX(azon) FROM akna")).toInt();
     if (!InsertManholeModules(ctx, r.Modules, projectID, sectionID, id, system, false))
         QTest::qFail("cannot store the modules", __FILE__, __LINE__);
@@ -82,7 +83,8 @@ QStringList Rows(TestDatabase& db, const QString& sql)
         RunQuery(ds, sql);
         for (; !ds.eof(); ds.next()) {
             QStringList values;
-            for (int i = 0; i < ds.fieldCount(); ++i) values << ds.field(i).asString();
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                values << ds.field(i).asString();
             rows << values.join(QLatin1Char('|'));
         }
         ds.close();

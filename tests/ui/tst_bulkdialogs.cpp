@@ -49,7 +49,8 @@ QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
 QStringList Captions(const QTreeWidgetItem* node)
 {
     QStringList names;
-    for (int i = 0; i < node->childCount(); ++i) names << node->child(i)->text(0);
+    for (int i = 0; i < node->childCount(); ++i)
+        names << node->child(i)->text(0);
     return names;
 }
 
@@ -181,8 +182,10 @@ private slots:
         QTreeWidgetItem* other = Child(projectNode(), QStringLiteral("T"));
         QCOMPARE(Captions(other), (QStringList{"MH-7", "MH-8", "MH-9"}));
         QCOMPARE(w().tvNav->currentItem(), sectionNode());
-        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM aknaelem WHERE szakaszazon<>%1").arg(section_)),
-                 QString::number(3 * value(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1").arg(manhole_)).toInt()));
+        QCOMPARE(
+            value(QStringLiteral("SELECT count(*) FROM aknaelem WHERE szakaszazon<>%1").arg(section_)),
+            QString::number(
+                3 * value(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1").arg(manhole_)).toInt()));
     }
 
     void generateSectionFromPastedRowsAndCsv()
@@ -247,7 +250,8 @@ private slots:
         QStringList listed;
         commands().execDialog = [&](QDialog& dialog) {
             auto& d = static_cast<TfConvSct&>(dialog);
-            if (d.cbSystemFrom->currentText() != QLatin1String("100") || d.cbManufac->currentText() != QLatin1String("Torva"))
+            if (d.cbSystemFrom->currentText() != QLatin1String("100") ||
+                d.cbManufac->currentText() != QLatin1String("Torva"))
                 return int(QDialog::Rejected);
             d.cbSystemTo->setCurrentIndex(d.cbSystemTo->findData(QStringLiteral("80")));
             d.showErrors = [&](const QStringList& errors) {
@@ -289,7 +293,8 @@ private slots:
         QVERIFY(w().tnPrj->isExpanded());
         QCOMPARE(value(QStringLiteral("SELECT count(DISTINCT projektazon) FROM aknaelem")), QStringLiteral("3"));
         // Exporting over the file asks first; No keeps it.
-        prompter().expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(file), Answer::No);
+        prompter().expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(file),
+                          Answer::No);
         choose(projectNode(), "miExportProject");
         QCOMPARE(prompter().messages().last().defaultButton, Answer::No);
     }
@@ -314,9 +319,10 @@ private slots:
         QCOMPARE(typedBack, QStringLiteral("1,235"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ar WHERE projektazon=%1").arg(project_)),
                  value(QStringLiteral("SELECT count(*) FROM projektelemar WHERE projektazon=%1").arg(project_)));
-        QCOMPARE(value(QStringLiteral("SELECT ar FROM projektelemar WHERE projektazon=%1 LIMIT 1 OFFSET 1").arg(project_))
-                     .toDouble(),
-                 1235.0);
+        QCOMPARE(
+            value(QStringLiteral("SELECT ar FROM projektelemar WHERE projektazon=%1 LIMIT 1 OFFSET 1").arg(project_))
+                .toDouble(),
+            1235.0);
     }
 };
 

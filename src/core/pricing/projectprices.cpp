@@ -20,15 +20,14 @@ QString SqlMoney(double value)
 bool QueryModulesOfProject(Dataset& ds, std::vector<TModuleInfo>& modules, int projectID, Prompter& prompter)
 {
     modules.clear();
-    const bool ok = ForEachRow(ds, FormatSQL(QStringLiteral("SELECT * FROM projektelemar WHERE projektazon=%d"), projectID),
-                               prompter, [&](const Dataset& row) {
-                                   modules.emplace_back(row.field(QStringLiteral("tipuskod")).asString(),
-                                                        row.field(QStringLiteral("elemkod")).asString(),
-                                                        row.field(QStringLiteral("menny")).asInteger(),
-                                                        row.field(QStringLiteral("gylistaar")).asFloat(),
-                                                        row.field(QStringLiteral("listaar")).asFloat(),
-                                                        row.field(QStringLiteral("ar")).asFloat());
-                               });
+    const bool ok = ForEachRow(
+        ds, FormatSQL(QStringLiteral("SELECT * FROM projektelemar WHERE projektazon=%d"), projectID), prompter,
+        [&](const Dataset& row) {
+            modules.emplace_back(
+                row.field(QStringLiteral("tipuskod")).asString(), row.field(QStringLiteral("elemkod")).asString(),
+                row.field(QStringLiteral("menny")).asInteger(), row.field(QStringLiteral("gylistaar")).asFloat(),
+                row.field(QStringLiteral("listaar")).asFloat(), row.field(QStringLiteral("ar")).asFloat());
+        });
     if (!ok) modules.clear();
     return ok;
 }

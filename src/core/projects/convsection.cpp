@@ -48,7 +48,10 @@ public:
     bool askYesNo(const QString& text, Answer defaultButton) override { return inner_.askYesNo(text, defaultButton); }
     Answer askYesNoCancel(const QString& text) override { return inner_.askYesNoCancel(text); }
     bool inputText(const QString& c, const QString& p, QString& v) override { return inner_.inputText(c, p, v); }
-    bool inputPassword(const QString& c, const QString& p, QString& v) override { return inner_.inputPassword(c, p, v); }
+    bool inputPassword(const QString& c, const QString& p, QString& v) override
+    {
+        return inner_.inputPassword(c, p, v);
+    }
     void beep() override { inner_.beep(); }
 
 private:
@@ -96,8 +99,8 @@ QString ReadString(CatalogueContext& ctx, TErrorWatch& watch, const QString& sql
     return value;
 }
 
-void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const TConvParams& p,
-                const ConvManhole& m, TConvResult& result)
+void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const TConvParams& p, const ConvManhole& m,
+                TConvResult& result)
 {
     const QString sectionName =
         ReadString(ctx, watch, FormatSQL(QStringLiteral("SELECT megnev FROM szakasz WHERE AZON = %d "), m.sectionID));
@@ -129,15 +132,15 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
     if (GenerateManhole(ctx, g, generated)) {
         CopyModules(generated.Modules, pcus, false);
         MergeModules(generated.Modules);
-        ExecCommand(ctx.ds,
-                    FormatSQL(QStringLiteral("UPDATE akna SET rendszer = '%s' , falvtg = %d , kunet = '%s', illesztes = "
-                                             "'%s', alsoreszmag = %d, gumigyurudb = %d, iszapfogo = '%s', megnev = '%s', "
-                                             "effszintkul = %d, hagcso = '%s'WHERE azon = %d"),
-                              p.systemTo, p.wallWidth, YesNo(p.cunette),
-                              p.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"),
-                              generated.LowerPartEffHeight, generated.RubberRingCount, QStringLiteral("N"),
-                              (QStringLiteral("K-") + m.name).left(50), generated.EffLevelDiff, YesNo(p.ladderNeeded),
-                              m.id));
+        ExecCommand(
+            ctx.ds,
+            FormatSQL(QStringLiteral("UPDATE akna SET rendszer = '%s' , falvtg = %d , kunet = '%s', illesztes = "
+                                     "'%s', alsoreszmag = %d, gumigyurudb = %d, iszapfogo = '%s', megnev = '%s', "
+                                     "effszintkul = %d, hagcso = '%s'WHERE azon = %d"),
+                      p.systemTo, p.wallWidth, YesNo(p.cunette),
+                      p.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), generated.LowerPartEffHeight,
+                      generated.RubberRingCount, QStringLiteral("N"), (QStringLiteral("K-") + m.name).left(50),
+                      generated.EffLevelDiff, YesNo(p.ladderNeeded), m.id));
         if (!DeleteManholeModules(ctx, m.id) ||
             !InsertManholeModules(ctx, generated.Modules, projectID, m.sectionID, m.id, p.systemTo, false))
             throw ReplaceFailed{};
@@ -151,8 +154,7 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
     }
 }
 
-void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, const QString& manufacturer,
-                   bool ladder)
+void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, const QString& manufacturer, bool ladder)
 {
     if (p.sectionID != -1 || (manufacturer == p.manufacturer && ladder == p.ladderNeeded)) return;
     ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s' where azon = %d"),
@@ -164,15 +166,16 @@ void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, c
 bool QueryConvManufacturers(Dataset& ds, int projectID, QList<TConvChoice>& items, Prompter& prompter)
 {
     items.clear();
-    return ForEachRow(ds,
-                      FormatSQL(QStringLiteral("SELECT gy.kod, gy.megnev, o.penznemkod FROM gyarto gy, orszag o ,projekt "
-                                               "p, gyarto gy2 WHERE gy.orszagkod=o.kod AND gy.orszagkod=o.kod AND "
-                                               "gy.orszagkod=gy2.orszagkod AND gy2.kod=p.gyartokod AND p.azon = %d ORDER "
-                                               "BY gy.orszagkod, gy.megnev"),
-                                projectID),
-                      prompter, [&](const Dataset& row) {
-                          items.append({row.field(0).asString(), row.field(1).asString(), row.field(2).asString()});
-                      });
+    return ForEachRow(
+        ds,
+        FormatSQL(QStringLiteral("SELECT gy.kod, gy.megnev, o.penznemkod FROM gyarto gy, orszag o ,projekt "
+                                 "p, gyarto gy2 WHERE gy.orszagkod=o.kod AND gy.orszagkod=o.kod AND "
+                                 "gy.orszagkod=gy2.orszagkod AND gy2.kod=p.gyartokod AND p.azon = %d ORDER "
+                                 "BY gy.orszagkod, gy.megnev"),
+                  projectID),
+        prompter, [&](const Dataset& row) {
+            items.append({row.field(0).asString(), row.field(1).asString(), row.field(2).asString()});
+        });
 }
 
 bool QueryProjectManufacName(Dataset& ds, int projectID, QString& name, Prompter& prompter)
@@ -189,9 +192,10 @@ bool QueryLadderFromItems(Dataset& ds, int projectID, int sectionID, QList<TConv
     items.clear();
     const bool ok = ForEachRow(
         ds,
-        FormatSQL(QStringLiteral("select distinct hagcso as hagcso  from akna  where (projektazon=%d) and ((szakaszazon "
-                                 "= %d) or (%d = -1)) and (rendszer <> '%s')"),
-                  projectID, sectionID, sectionID, SVA),
+        FormatSQL(
+            QStringLiteral("select distinct hagcso as hagcso  from akna  where (projektazon=%d) and ((szakaszazon "
+                           "= %d) or (%d = -1)) and (rendszer <> '%s')"),
+            projectID, sectionID, sectionID, SVA),
         prompter, [&](const Dataset& row) {
             if (row.field(0).asString() == QLatin1String("I"))
                 items.append({QStringLiteral("I"), GetResString(BulkStrings::cbwithladderfromi), {}});
@@ -206,15 +210,16 @@ bool QuerySystemFromItems(Dataset& ds, int projectID, int sectionID, const QStri
                           QList<TConvChoice>& items, Prompter& prompter)
 {
     items.clear();
-    return ForEachRow(ds,
-                      FormatSQL(QStringLiteral("select distinct rendszer as rendszer  from akna  where (projektazon=%d) "
-                                               "and ((szakaszazon = %d) or (%d = -1)) and (rendszer <> '%s')  and ( ('%s' "
-                                               "= '%s') or (hagcso='%s'))"),
-                                projectID, sectionID, sectionID, SVA, ladderFilter, SAll, ladderFilter),
-                      prompter, [&](const Dataset& row) {
-                          const QString system = row.field(0).asString();
-                          items.append({system, SystemCaption(system), {}});
-                      });
+    return ForEachRow(
+        ds,
+        FormatSQL(QStringLiteral("select distinct rendszer as rendszer  from akna  where (projektazon=%d) "
+                                 "and ((szakaszazon = %d) or (%d = -1)) and (rendszer <> '%s')  and ( ('%s' "
+                                 "= '%s') or (hagcso='%s'))"),
+                  projectID, sectionID, sectionID, SVA, ladderFilter, SAll, ladderFilter),
+        prompter, [&](const Dataset& row) {
+            const QString system = row.field(0).asString();
+            items.append({system, SystemCaption(system), {}});
+        });
 }
 
 QList<TConvChoice> SystemToItems(bool ladderNeeded)
@@ -255,7 +260,8 @@ bool KonvSection(Dataset& ds, int projectID, const TConvParams& p, TConvResult& 
         for (const ConvManhole& m : SelectManholes(ds, projectID, p)) {
             ConvertOne(ctx, watch, projectID, p, m, result);
             if (feedback.status)
-                feedback.status(Format(GetResString(BulkStrings::sinfostatusbar), result.converted, result.failed, m.name));
+                feedback.status(
+                    Format(GetResString(BulkStrings::sinfostatusbar), result.converted, result.failed, m.name));
         }
         if (!result.errors.isEmpty() && feedback.showErrors) feedback.showErrors(result.errors);
         UpdateProject(ctx, projectID, p, manufacturer, ladder);
@@ -284,7 +290,8 @@ bool SaveConvErrors(const QString& fileName, const QStringList& lines)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    for (const QString& line : lines) file.write((line + QStringLiteral("\r\n")).toUtf8());
+    for (const QString& line : lines)
+        file.write((line + QStringLiteral("\r\n")).toUtf8());
     return file.commit();
 }
 

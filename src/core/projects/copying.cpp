@@ -24,7 +24,8 @@ std::vector<int> QueryIDs(Dataset& ds, const QString& sql)
 {
     std::vector<int> ids;
     RunQuery(ds, sql);
-    for (; !ds.eof(); ds.next()) ids.push_back(ds.field(0).asInteger());
+    for (; !ds.eof(); ds.next())
+        ids.push_back(ds.field(0).asInteger());
     ds.close();
     return ids;
 }
@@ -49,13 +50,14 @@ bool QuerySectionsByManhole(Dataset& ds, QList<TSectionChoice>& sections, int pr
                                 manholeID, QStringLiteral("ASZ"), QStringLiteral("AGY"), QStringLiteral("AFE")),
                       weight, prompter))
         return false;
-    const bool ok = ForEachRow(
-        ds, FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d AND sulykorlat>=%d"),
-                      projectID, weight),
-        prompter, [&](const Dataset& row) {
-            sections.append({row.field(QStringLiteral("azon")).asInteger(),
-                             row.field(QStringLiteral("megnev")).asString()});
-        });
+    const bool ok =
+        ForEachRow(ds,
+                   FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d AND sulykorlat>=%d"),
+                             projectID, weight),
+                   prompter, [&](const Dataset& row) {
+                       sections.append({row.field(QStringLiteral("azon")).asInteger(),
+                                        row.field(QStringLiteral("megnev")).asString()});
+                   });
     if (!ok) sections.clear();
     return ok;
 }
@@ -101,13 +103,13 @@ bool CopyManhole(Dataset& dsCom, int sourceManholeID, const std::vector<TCopyMhR
                                   "falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, FENEKELEMNELKUL, "
                                   "monolitfenekmagassag, ISZAPFOGO ,GUMIGYURUAUTOKALK, HAGCSO FROM akna WHERE azon=%d"),
                               row.sectionID, name, sourceManholeID));
-                ExecCommand(dsCom,
-                            FormatSQL(QStringLiteral(
-                                          "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, "
-                                          "displaytipuskod, displayelemkod, db, cseatm, bukas, iranyszog, tomeg) SELECT "
-                                          "projektazon, %d, %d, tipuskod, elemkod, displaytipuskod, displayelemkod, db, "
-                                          "cseatm, bukas, iranyszog, tomeg FROM aknaelem WHERE aknaazon=%d"),
-                                      row.sectionID, manholeID, sourceManholeID));
+                ExecCommand(
+                    dsCom, FormatSQL(QStringLiteral(
+                                         "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, "
+                                         "displaytipuskod, displayelemkod, db, cseatm, bukas, iranyszog, tomeg) SELECT "
+                                         "projektazon, %d, %d, tipuskod, elemkod, displaytipuskod, displayelemkod, db, "
+                                         "cseatm, bukas, iranyszog, tomeg FROM aknaelem WHERE aknaazon=%d"),
+                                     row.sectionID, manholeID, sourceManholeID));
             }
         }
         transaction.commit();
@@ -134,21 +136,23 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
             dsCom, FormatSQL(QStringLiteral("select AZON from SZAKASZ where PROJEKTAZON = %d"), sourceProjectID));
         for (const int sectionID : sections) {
             const int newSectionID = InsertRow(
-                dsCom, FormatSQL(QStringLiteral("insert into SZAKASZ select %d, Null, MEGNEV, SULYKORLAT, HAGCSODB, "
-                                                "GLETTDBZ, MEGJ, HAGCSO from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
-                                 projectID, sourceProjectID, sectionID));
+                dsCom,
+                FormatSQL(QStringLiteral("insert into SZAKASZ select %d, Null, MEGNEV, SULYKORLAT, HAGCSODB, "
+                                         "GLETTDBZ, MEGJ, HAGCSO from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
+                          projectID, sourceProjectID, sectionID));
             const std::vector<int> manholes = QueryIDs(
                 dsCom, FormatSQL(QStringLiteral("select AZON from AKNA where PROJEKTAZON = %d and SZAKASZAZON = %d"),
                                  sourceProjectID, sectionID));
             for (const int manholeID : manholes) {
                 const int newManholeID = InsertRow(
                     dsCom,
-                    FormatSQL(QStringLiteral(
-                                  "insert into AKNA select %d, %d, null, MEGNEV, BSZINT, FSZINT, SZINTKUL, EFFSZINTKUL, "
-                                  "RENDSZER, FALVTG, KUNET, ILLESZTES, ALSORESZMAG, GUMIGYURUDB, MEGJ, FENEKELEMNELKUL, "
-                                  "MONOLITFENEKMAGASSAG, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO from AKNA where "
-                                  "PROJEKTAZON = %d and SZAKASZAZON = %d and AZON = %d"),
-                              projectID, newSectionID, sourceProjectID, sectionID, manholeID));
+                    FormatSQL(
+                        QStringLiteral(
+                            "insert into AKNA select %d, %d, null, MEGNEV, BSZINT, FSZINT, SZINTKUL, EFFSZINTKUL, "
+                            "RENDSZER, FALVTG, KUNET, ILLESZTES, ALSORESZMAG, GUMIGYURUDB, MEGJ, FENEKELEMNELKUL, "
+                            "MONOLITFENEKMAGASSAG, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO from AKNA where "
+                            "PROJEKTAZON = %d and SZAKASZAZON = %d and AZON = %d"),
+                        projectID, newSectionID, sourceProjectID, sectionID, manholeID));
                 ExecCommand(dsCom,
                             FormatSQL(QStringLiteral(
                                           "insert into AKNAELEM select %d, %d, %d, null, TIPUSKOD, ELEMKOD, "
@@ -158,9 +162,10 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
             }
         }
         // The copy keeps the agreed prices of its original (same manufacturer, currency and rate).
-        ExecCommand(dsCom, FormatSQL(QStringLiteral("insert into AR select %d, TIPUSKOD, ELEMKOD, GYLISTAAR, KULONBOZET "
-                                                    "from AR where PROJEKTAZON = %d order by rowid"),
-                                     projectID, sourceProjectID));
+        ExecCommand(dsCom,
+                    FormatSQL(QStringLiteral("insert into AR select %d, TIPUSKOD, ELEMKOD, GYLISTAAR, KULONBOZET "
+                                             "from AR where PROJEKTAZON = %d order by rowid"),
+                              projectID, sourceProjectID));
         transaction.commit();
         newID = projectID;
         return true;

@@ -148,9 +148,8 @@ void InsertGeneratedManhole(CatalogueContext& ctx, const TGenSctTemplate& t, con
                        "%d, '%s', %d, '%s', '%s', %d, %d, '%s', %d, '%s', '%s',  '%s')"),
         t.projectID, t.sectionID, row.name, SqlRaw{LevelSQL(row.surfaceLevel, locale)},
         SqlRaw{LevelSQL(row.flowLevel, locale)}, levelDiff, generated.EffLevelDiff, t.system, t.wallWidth,
-        YesNo(t.cunette), t.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), generated.LowerPartEffHeight,
-        0, YesNo(t.withoutBaseModule), t.monolithicBaseHeight, YesNo(t.sludgePit), QStringLiteral("N"),
-        YesNo(m.ladder));
+        YesNo(t.cunette), t.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), generated.LowerPartEffHeight, 0,
+        YesNo(t.withoutBaseModule), t.monolithicBaseHeight, YesNo(t.sludgePit), QStringLiteral("N"), YesNo(m.ladder));
     ExecCommand(ctx.ds, sql);
     const int manholeID = ctx.ds.changes() == 1 ? LastInsertID(ctx.ds) : 0;
     if (manholeID == 0) throw EDatabase(sql, QStringLiteral("SQLITE_ERROR - no row was inserted"));
@@ -163,30 +162,30 @@ void InsertGeneratedManhole(CatalogueContext& ctx, const TGenSctTemplate& t, con
 bool QueryGenSctTemplate(Dataset& ds, int manholeID, TGenSctTemplate& t, Prompter& prompter)
 {
     bool found = false;
-    const bool ok = ForEachRow(ds, FormatSQL(QStringLiteral("SELECT * FROM akna WHERE azon=%d"), manholeID), prompter,
-                               [&](const Dataset& row) {
-                                   found = true;
-                                   t.manholeID = manholeID;
-                                   t.projectID = row.field(QStringLiteral("projektazon")).asInteger();
-                                   t.sectionID = row.field(QStringLiteral("szakaszazon")).asInteger();
-                                   t.name = row.field(QStringLiteral("megnev")).asString();
-                                   t.levelDiff = row.field(QStringLiteral("szintkul")).asInteger();
-                                   const Field surface = row.field(QStringLiteral("bszint"));
-                                   const Field flow = row.field(QStringLiteral("fszint"));
-                                   t.hasSurfaceLevel = !surface.isNull();
-                                   t.surfaceLevel = surface.asFloat();
-                                   t.hasFlowLevel = !flow.isNull();
-                                   t.flowLevel = flow.asFloat();
-                                   t.system = row.field(QStringLiteral("rendszer")).asString();
-                                   t.lowerPartHeight = row.field(QStringLiteral("alsoreszmag")).asInteger();
-                                   t.wallWidth = row.field(QStringLiteral("falvtg")).asInteger();
-                                   t.withoutBaseModule = Flag(row, "fenekelemnelkul");
-                                   t.monolithicBaseHeight = row.field(QStringLiteral("monolitfenekmagassag")).asInteger();
-                                   t.cunette = Flag(row, "kunet");
-                                   t.sludgePit = Flag(row, "iszapfogo");
-                                   t.rubberJointing = row.field(QStringLiteral("illesztes")).asString() ==
-                                                      QLatin1String("G");
-                               });
+    const bool ok =
+        ForEachRow(ds, FormatSQL(QStringLiteral("SELECT * FROM akna WHERE azon=%d"), manholeID), prompter,
+                   [&](const Dataset& row) {
+                       found = true;
+                       t.manholeID = manholeID;
+                       t.projectID = row.field(QStringLiteral("projektazon")).asInteger();
+                       t.sectionID = row.field(QStringLiteral("szakaszazon")).asInteger();
+                       t.name = row.field(QStringLiteral("megnev")).asString();
+                       t.levelDiff = row.field(QStringLiteral("szintkul")).asInteger();
+                       const Field surface = row.field(QStringLiteral("bszint"));
+                       const Field flow = row.field(QStringLiteral("fszint"));
+                       t.hasSurfaceLevel = !surface.isNull();
+                       t.surfaceLevel = surface.asFloat();
+                       t.hasFlowLevel = !flow.isNull();
+                       t.flowLevel = flow.asFloat();
+                       t.system = row.field(QStringLiteral("rendszer")).asString();
+                       t.lowerPartHeight = row.field(QStringLiteral("alsoreszmag")).asInteger();
+                       t.wallWidth = row.field(QStringLiteral("falvtg")).asInteger();
+                       t.withoutBaseModule = Flag(row, "fenekelemnelkul");
+                       t.monolithicBaseHeight = row.field(QStringLiteral("monolitfenekmagassag")).asInteger();
+                       t.cunette = Flag(row, "kunet");
+                       t.sludgePit = Flag(row, "iszapfogo");
+                       t.rubberJointing = row.field(QStringLiteral("illesztes")).asString() == QLatin1String("G");
+                   });
     return ok && found;
 }
 
@@ -194,14 +193,17 @@ QStringList GenSctNames(const QString& templateName)
 {
     QStringList names;
     qsizetype last = templateName.size() - 1;
-    while (last >= 0 && !templateName.at(last).isDigit()) --last;
+    while (last >= 0 && !templateName.at(last).isDigit())
+        --last;
     if (last < 0) {
         names << templateName;
-        while (names.size() < kGenSctRowCount) names << QString();
+        while (names.size() < kGenSctRowCount)
+            names << QString();
         return names;
     }
     qsizetype first = last;
-    while (first > 0 && templateName.at(first - 1).isDigit()) --first;
+    while (first > 0 && templateName.at(first - 1).isDigit())
+        --first;
     const QString prefix = templateName.left(first);
     const QString suffix = templateName.mid(last + 1);
     const QString run = templateName.mid(first, last - first + 1);
@@ -211,8 +213,8 @@ QStringList GenSctNames(const QString& templateName)
     const QString digits = run.mid(keep);
     const qulonglong start = digits.toULongLong();
     for (int i = 0; i < kGenSctRowCount; ++i)
-        names << prefix + fixed + QStringLiteral("%1").arg(start + static_cast<qulonglong>(i), digits.size(), 10,
-                                                           QLatin1Char('0')) +
+        names << prefix + fixed +
+                     QStringLiteral("%1").arg(start + static_cast<qulonglong>(i), digits.size(), 10, QLatin1Char('0')) +
                      suffix;
     return names;
 }
@@ -221,7 +223,8 @@ std::vector<TGenSctRow> InitialGenSctRows(const TGenSctTemplate& t, const QLocal
 {
     std::vector<TGenSctRow> rows(kGenSctRowCount);
     const QStringList names = GenSctNames(t.name);
-    for (int i = 0; i < kGenSctRowCount; ++i) rows[static_cast<size_t>(i)].name = names.value(i);
+    for (int i = 0; i < kGenSctRowCount; ++i)
+        rows[static_cast<size_t>(i)].name = names.value(i);
     TGenSctRow& first = rows.front();
     first.levelDiff = QString::number(t.levelDiff / 10);
     if (t.hasSurfaceLevel) first.surfaceLevel = LevelText(RoundHalfUp(t.surfaceLevel, 2), locale);
@@ -256,8 +259,10 @@ void GenSctEditingDone(TGenSctRow& row, int column, const QLocale& locale)
     const bool hasSurface = ReadLevel(row.surfaceLevel, surface, locale);
     const bool hasFlow = ReadLevel(row.flowLevel, flow, locale);
     if (hasSurface && hasFlow) {
-        if (surface - flow <= 0) edited.clear();
-        else row.levelDiff = QString::number(LevelDiffCm(surface, flow));
+        if (surface - flow <= 0)
+            edited.clear();
+        else
+            row.levelDiff = QString::number(LevelDiffCm(surface, flow));
     } else if (!row.levelDiff.trimmed().isEmpty()) {
         row.surfaceLevel.clear();
         row.flowLevel.clear();
@@ -339,9 +344,12 @@ QChar LevelSeparator(const QString& line)
     bool quoted = false;
     bool semicolon = false;
     for (const QChar c : line) {
-        if (c == QLatin1Char('"')) quoted = !quoted;
-        else if (!quoted && c == QLatin1Char('\t')) return c;
-        else if (!quoted && c == QLatin1Char(';')) semicolon = true;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('\t'))
+            return c;
+        else if (!quoted && c == QLatin1Char(';'))
+            semicolon = true;
     }
     return semicolon ? QLatin1Char(';') : QLatin1Char(',');
 }
@@ -371,7 +379,8 @@ QStringList SplitLevelLine(const QString& line)
     }
     fields << field.trimmed();
     // Trailing empty cells of a spreadsheet line are no columns.
-    while (fields.size() > 1 && fields.last().isEmpty()) fields.removeLast();
+    while (fields.size() > 1 && fields.last().isEmpty())
+        fields.removeLast();
     return fields;
 }
 
@@ -382,7 +391,8 @@ struct LevelLineFault {
 TGenSctRow ReadLevelLine(const QStringList& fields, int lineNo, const QLocale& locale)
 {
     auto bad = [&](int column) {
-        return LevelLineFault{Format(GetResString(BulkStrings::serrlevelvalue), lineNo, column, fields.value(column - 1))};
+        return LevelLineFault{
+            Format(GetResString(BulkStrings::serrlevelvalue), lineNo, column, fields.value(column - 1))};
     };
     TGenSctRow row;
     row.name = fields.value(0);

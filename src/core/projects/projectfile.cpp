@@ -44,9 +44,8 @@ void FailOperation(Prompter& prompter)
 
 QString TableDefinition(Dataset& dsCom, const QString& table)
 {
-    const QString sql =
-        FormatSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE LOWER(type)='table' AND LOWER(name)=LOWER('%s')"),
-                  table);
+    const QString sql = FormatSQL(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE LOWER(type)='table' AND LOWER(name)=LOWER('%s')"), table);
     RunQuery(dsCom, sql);
     if (dsCom.eof()) {
         dsCom.close();
@@ -152,7 +151,8 @@ private:
 void Importer::checkFileStructure()
 {
     Dataset& file = ds_.dsExt;
-    const QString others = QStringLiteral("SELECT type, name FROM sqlite_master WHERE LOWER(type) IN ('view','trigger')");
+    const QString others =
+        QStringLiteral("SELECT type, name FROM sqlite_master WHERE LOWER(type) IN ('view','trigger')");
     RunQuery(file, others);
     if (!file.eof()) {
         const QString reason = QStringLiteral("the project file holds the %1 \"%2\"")
@@ -247,9 +247,9 @@ QString Importer::sourceExpression(const QString& table, const QString& column) 
         if (!own && column != owner.name + QStringLiteral("azon")) continue;
         const auto offset = offsets_.find(owner.name);
         if (offset == offsets_.end())
-            throw FileRefused{FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{owner.name}),
-                              QStringLiteral("the table \"%1\" of the project file has no column \"azon\"")
-                                  .arg(owner.name)};
+            throw FileRefused{
+                FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{owner.name}),
+                QStringLiteral("the table \"%1\" of the project file has no column \"azon\"").arg(owner.name)};
         return quoted + QStringLiteral("+(%1)").arg(offset->second);
     }
     return quoted;
@@ -262,9 +262,9 @@ QString Importer::insertStatement(const ImportTable& table, int version, const Q
         // Every column of the program's table, completed where the older layout lacked it.
         for (const QString& column : table.fileColumns)
             if (!table.programColumns.contains(column))
-                throw FileRefused{FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{table.name}),
-                                  QStringLiteral("the table \"%1\" of the project file has an unknown column")
-                                      .arg(table.name)};
+                throw FileRefused{
+                    FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{table.name}),
+                    QStringLiteral("the table \"%1\" of the project file has an unknown column").arg(table.name)};
         for (const QString& column : table.programColumns) {
             targets << column;
             if (table.fileColumns.contains(column)) {
@@ -354,8 +354,9 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
                    Prompter& prompter, Progress& progress)
 {
     int exists = 0;
-    if (!QueryInteger(datasets.dsCom, FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), projectID),
-                      exists, prompter))
+    if (!QueryInteger(datasets.dsCom,
+                      FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), projectID), exists,
+                      prompter))
         return false;
     const QString temporary = exists > 0 ? TemporaryFileBeside(fileName) : QString();
     if (temporary.isEmpty()) {
@@ -374,7 +375,8 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
         Transaction transaction(out);
         try {
             ExecCommand(out, TableDefinition(datasets.dsCom, QStringLiteral("szotar")));
-            for (const QString& table : ProjectFileTables()) ExecCommand(out, TableDefinition(datasets.dsCom, table));
+            for (const QString& table : ProjectFileTables())
+                ExecCommand(out, TableDefinition(datasets.dsCom, table));
         } catch (const EDatabase& error) {
             ShowQueryError(prompter, error);
             throw Stopped{};
@@ -425,7 +427,8 @@ bool ImportProject(Datasets& datasets, const QString& fileName, int buildNo, Pro
         importer.readOffsets();
         const QString ladder = importer.readLadder();
         QStringList statements;
-        for (const ImportTable& table : importer.tables) statements << importer.insertStatement(table, version, ladder);
+        for (const ImportTable& table : importer.tables)
+            statements << importer.insertStatement(table, version, ladder);
         datasets.dsExt.disconnect();
 
         TrustedSchemaOff untrusted(datasets.dsCom);

@@ -28,8 +28,10 @@ public:
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
         const auto row = static_cast<size_t>(index.row());
-        if (line && row < modules_.size()) line->setText(PriceEditText(modules_[row].Price));
-        else QStyledItemDelegate::setEditorData(editor, index);
+        if (line && row < modules_.size())
+            line->setText(PriceEditText(modules_[row].Price));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
     }
 
 private:
@@ -79,8 +81,8 @@ void TfPrices::InitForm(std::vector<TModuleInfo> modules, int projectID, const Q
     currency_ = currency;
     precision_ = GetCurrencyPrecision(context_.currencies(), currency);
     const QString sign = GetCurrencyNotation(context_.currencies(), currency);
-    sgMain->setHorizontalHeaderLabels({tr("Module"), tr("Quantity [pcs]"), Format(tr("List Price [%s]"), sign),
-                                       Format(tr("New Price [%s]"), sign)});
+    sgMain->setHorizontalHeaderLabels(
+        {tr("Module"), tr("Quantity [pcs]"), Format(tr("List Price [%s]"), sign), Format(tr("New Price [%s]"), sign)});
     ++applying_;
     sgMain->setRowCount(static_cast<int>(modules_.size()));
     for (int r = 0; r < sgMain->rowCount(); ++r) {

@@ -19,8 +19,7 @@ namespace kelvada::ui {
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* name)
+template <typename W> W* Named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -88,7 +87,8 @@ void TfConvSct::fill(QComboBox* box, const QList<TConvChoice>& items)
 {
     const QSignalBlocker blocker(box);
     box->clear();
-    for (const TConvChoice& item : items) box->addItem(item.caption, item.code);
+    for (const TConvChoice& item : items)
+        box->addItem(item.caption, item.code);
     box->setCurrentIndex(items.size() == 1 ? 0 : -1);
 }
 
@@ -123,7 +123,8 @@ bool TfConvSct::FormCreate(int projectID, int sectionID)
 
 void TfConvSct::LoadSystemFromItems()
 {
-    const QString filter = cbWithLadderFrom->currentIndex() < 0 ? QStringLiteral("A") : cbWithLadderFrom->currentData().toString();
+    const QString filter =
+        cbWithLadderFrom->currentIndex() < 0 ? QStringLiteral("A") : cbWithLadderFrom->currentData().toString();
     QList<TConvChoice> items;
     QuerySystemFromItems(context_.datasets().dsCom, projectID_, sectionID_, filter, items, context_.prompter());
     fill(cbSystemFrom, items);
@@ -142,7 +143,8 @@ void TfConvSct::LoadWallWidthItems()
     {
         const QSignalBlocker blocker(cbWallWidth);
         cbWallWidth->clear();
-        for (const int width : widths) cbWallWidth->addItem(QString::number(width), width);
+        for (const int width : widths)
+            cbWallWidth->addItem(QString::number(width), width);
         cbWallWidth->setCurrentIndex(widths.size() == 1 ? 0 : -1);
     }
     rgJointingChoose();
@@ -161,12 +163,14 @@ bool TfConvSct::bOKClick()
     TConvParams p;
     p.sectionID = sectionID_;
     p.wallWidth = cbWallWidth->currentText().toInt(&wallOk);
-    if (cbManufac->currentIndex() < 0 || !wallOk || cbSystemFrom->currentIndex() < 0 || cbSystemTo->currentIndex() < 0) {
+    if (cbManufac->currentIndex() < 0 || !wallOk || cbSystemFrom->currentIndex() < 0 ||
+        cbSystemTo->currentIndex() < 0) {
         context_.prompter().error(GetResString(BulkStrings::serrparmissing));
         return false;
     }
     p.manufacturer = cbManufac->currentData().toString();
-    p.ladderFrom = cbWithLadderFrom->currentIndex() < 0 ? QStringLiteral("A") : cbWithLadderFrom->currentData().toString();
+    p.ladderFrom =
+        cbWithLadderFrom->currentIndex() < 0 ? QStringLiteral("A") : cbWithLadderFrom->currentData().toString();
     p.systemFrom = cbSystemFrom->currentData().toString();
     p.systemTo = cbSystemTo->currentData().toString();
     p.ladderNeeded = cbLadderNeeded->isChecked();

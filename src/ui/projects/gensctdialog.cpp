@@ -61,7 +61,8 @@ void TfGenSct::InitForm(const TGenSctTemplate& tmpl)
 {
     template_ = tmpl;
     const std::vector<TGenSctRow> initial = InitialGenSctRows(tmpl);
-    for (int r = 0; r < kGenSctRowCount; ++r) setRow(r, initial[static_cast<size_t>(r)]);
+    for (int r = 0; r < kGenSctRowCount; ++r)
+        setRow(r, initial[static_cast<size_t>(r)]);
     sgMain->setCurrentCell(0, 0);
 }
 
@@ -84,7 +85,8 @@ TGenSctRow TfGenSct::row(int r) const
 std::vector<TGenSctRow> TfGenSct::rows() const
 {
     std::vector<TGenSctRow> all;
-    for (int r = 0; r < kGenSctRowCount; ++r) all.push_back(row(r));
+    for (int r = 0; r < kGenSctRowCount; ++r)
+        all.push_back(row(r));
     return all;
 }
 
@@ -115,7 +117,8 @@ void TfGenSct::PasteRows(const QString& text)
     const int firstRow = std::max(0, sgMain->currentRow());
     const int firstColumn = std::max(0, sgMain->currentColumn());
     QStringList lines = text.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
     for (int i = 0; i < lines.size() && firstRow + i < kGenSctRowCount; ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);

@@ -89,8 +89,8 @@ void TProjectCommands::miCopyProjectClick()
     Prompter& prompter = context_.prompter();
     if (!prompter.askYesNo(GetResString(BulkStrings::scnfcopyitem), Answer::No)) return;
     QString name = node->text(0) + QStringLiteral("_m");
-    if (!prompter.inputText(GetResString(BulkStrings::scapcopyprojectdlg), GetResString(BulkStrings::stxtcopyprojectdlg),
-                            name) ||
+    if (!prompter.inputText(GetResString(BulkStrings::scapcopyprojectdlg),
+                            GetResString(BulkStrings::stxtcopyprojectdlg), name) ||
         name.isEmpty())
         return;
     Dataset& ds = context_.datasets().dsCom;

@@ -24,12 +24,18 @@ private slots:
         QTest::addColumn<int>("precision");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("price");
-        QTest::newRow("point") << "C" << "12.345" << 2 << true << 12.35;
-        QTest::newRow("comma locale") << "hu_HU" << "12,344" << 2 << true << 12.34;
-        QTest::newRow("whole units") << "C" << "12.5" << 0 << true << 13.0;
-        QTest::newRow("zero") << "C" << "0" << 2 << true << 0.0;
-        QTest::newRow("negative") << "C" << "-1" << 2 << false << 7.0;
-        QTest::newRow("text") << "C" << "abc" << 2 << false << 7.0;
+        QTest::newRow("point") << "C"
+                               << "12.345" << 2 << true << 12.35;
+        QTest::newRow("comma locale") << "hu_HU"
+                                      << "12,344" << 2 << true << 12.34;
+        QTest::newRow("whole units") << "C"
+                                     << "12.5" << 0 << true << 13.0;
+        QTest::newRow("zero") << "C"
+                              << "0" << 2 << true << 0.0;
+        QTest::newRow("negative") << "C"
+                                  << "-1" << 2 << false << 7.0;
+        QTest::newRow("text") << "C"
+                              << "abc" << 2 << false << 7.0;
     }
     void typedPrices()
     {
@@ -62,7 +68,8 @@ private slots:
         QVERIFY(TakeOverTypedPrice(modules[0], QStringLiteral("123.45"), 2, message, QLocale::c()));
         QVERIFY(TakeOverTypedPrice(modules[1], QStringLiteral("0"), 2, message, QLocale::c()));
         std::vector<double> expected;
-        for (const TModuleInfo& m : modules) expected.push_back(m.Price);
+        for (const TModuleInfo& m : modules)
+            expected.push_back(m.Price);
         QVERIFY(UpdatePrices(db.dsCom(), p, modules, prompter));
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM ar WHERE projektazon=%1").arg(p)),
                  static_cast<int>(modules.size()));

@@ -57,7 +57,8 @@ private slots:
         const int odd = AddManhole(db, p, s, QStringLiteral("Ár'\"%_;&<>"), 3000);
         const int bad = AddManhole(db, p, s, QStringLiteral("low"), 2500);
         db.exec(QStringLiteral("UPDATE akna SET szintkul=50 WHERE azon=%1").arg(bad));
-        const QString badModules = Rows(db, QStringLiteral("SELECT * FROM aknaelem WHERE aknaazon=%1").arg(bad)).join('\n');
+        const QString badModules =
+            Rows(db, QStringLiteral("SELECT * FROM aknaelem WHERE aknaazon=%1").arg(bad)).join('\n');
         ScriptedPrompter prompter;
         TConvParams params;
         params.manufacturer = QStringLiteral("PANNON");
@@ -75,13 +76,18 @@ private slots:
         QVERIFY(shown[0].startsWith(QStringLiteral("Szakasz 1 - low->")));
         QCOMPARE(status.last(), QStringLiteral("Converted : 2 , failed: 1 , Manhole : low"));
         QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM akna WHERE azon=%1").arg(ok)), "K-" + longName.left(48));
-        QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM akna WHERE azon=%1").arg(odd)), QStringLiteral("K-Ár'\"%_;&<>"));
-        QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM akna WHERE azon=%1").arg(bad)), QStringLiteral("(!) - low"));
+        QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM akna WHERE azon=%1").arg(odd)),
+                 QStringLiteral("K-Ár'\"%_;&<>"));
+        QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM akna WHERE azon=%1").arg(bad)),
+                 QStringLiteral("(!) - low"));
         QCOMPARE(Rows(db, QStringLiteral("SELECT * FROM aknaelem WHERE aknaazon=%1").arg(bad)).join('\n'), badModules);
-        QCOMPARE(Rows(db, QStringLiteral("SELECT DISTINCT rendszer, falvtg, illesztes FROM akna WHERE azon<>%1").arg(bad)),
-                 QStringList{QStringLiteral("80|90|C")});
-        QVERIFY(db.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1 AND tipuskod='CSE'").arg(ok)) == 1);
-        QCOMPARE(db.value(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%1").arg(p)), QStringLiteral("PANNON"));
+        QCOMPARE(
+            Rows(db, QStringLiteral("SELECT DISTINCT rendszer, falvtg, illesztes FROM akna WHERE azon<>%1").arg(bad)),
+            QStringList{QStringLiteral("80|90|C")});
+        QVERIFY(db.count(
+                    QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1 AND tipuskod='CSE'").arg(ok)) == 1);
+        QCOMPARE(db.value(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%1").arg(p)),
+                 QStringLiteral("PANNON"));
         QCOMPARE(ConvSummaryText(result), QStringLiteral("Manholes processed: 3|Converted: 2|Not converted: 1"));
 
         QTemporaryDir dir;
@@ -130,7 +136,8 @@ private slots:
         const QByteArray before = FileBytes(db.fileName());
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database query error."));
-        prompter.expect(Kind::Error, QStringLiteral("The conversion was stopped and rolled back: no manhole was changed."));
+        prompter.expect(Kind::Error,
+                        QStringLiteral("The conversion was stopped and rolled back: no manhole was changed."));
         TConvParams params;
         params.manufacturer = QStringLiteral("TORVA");
         params.systemFrom = QStringLiteral("100");

@@ -48,16 +48,36 @@ private slots:
         QTest::addColumn<QString>("initial");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("message");
-        QTest::newRow("valid") << "3" << "MH-#" << "7" << -1 << "";
-        QTest::newRow("1000 copies") << "1000" << "#" << "1" << -1 << "";
-        QTest::newRow("empty count") << "" << "#" << "1" << 1 << "Field must be filled.";
-        QTest::newRow("negative") << "-1" << "#" << "1" << 1 << "Invalid value.";
-        QTest::newRow("not a number") << "x" << "#" << "1" << 1 << "Invalid value.";
-        QTest::newRow("1001 copies") << "1001" << "#" << "1" << 1 << "Invalid value. It must be between 0 and 1000.";
-        QTest::newRow("no #") << "1" << "MH" << "1" << 2 << "Invalid value.";
-        QTest::newRow("two #") << "1" << "#-#" << "1" << 2 << "Invalid value.";
-        QTest::newRow("empty initial") << "1" << "#" << "" << 3 << "Field must be filled.";
-        QTest::newRow("negative initial") << "1" << "#" << "-3" << 3 << "Invalid value.";
+        QTest::newRow("valid") << "3"
+                               << "MH-#"
+                               << "7" << -1 << "";
+        QTest::newRow("1000 copies") << "1000"
+                                     << "#"
+                                     << "1" << -1 << "";
+        QTest::newRow("empty count") << ""
+                                     << "#"
+                                     << "1" << 1 << "Field must be filled.";
+        QTest::newRow("negative") << "-1"
+                                  << "#"
+                                  << "1" << 1 << "Invalid value.";
+        QTest::newRow("not a number") << "x"
+                                      << "#"
+                                      << "1" << 1 << "Invalid value.";
+        QTest::newRow("1001 copies") << "1001"
+                                     << "#"
+                                     << "1" << 1 << "Invalid value. It must be between 0 and 1000.";
+        QTest::newRow("no #") << "1"
+                              << "MH"
+                              << "1" << 2 << "Invalid value.";
+        QTest::newRow("two #") << "1"
+                               << "#-#"
+                               << "1" << 2 << "Invalid value.";
+        QTest::newRow("empty initial") << "1"
+                                       << "#"
+                                       << "" << 3 << "Field must be filled.";
+        QTest::newRow("negative initial") << "1"
+                                          << "#"
+                                          << "-3" << 3 << "Invalid value.";
     }
     void gridChecks()
     {
@@ -84,10 +104,11 @@ private slots:
         const int s1 = AddSection(db, p, QStringLiteral("S1"));
         const int s2 = AddSection(db, p, QStringLiteral("S2"));
         const int mh = AddManhole(db, p, s1, QStringLiteral("MH1"), 2500);
-        const QStringList modules = Rows(db, QStringLiteral("SELECT tipuskod, elemkod, displaytipuskod, displayelemkod, "
-                                                            "db, cseatm, bukas, iranyszog, tomeg FROM aknaelem WHERE "
-                                                            "aknaazon=%1 ORDER BY azon")
-                                                 .arg(mh));
+        const QStringList modules =
+            Rows(db, QStringLiteral("SELECT tipuskod, elemkod, displaytipuskod, displayelemkod, "
+                                    "db, cseatm, bukas, iranyszog, tomeg FROM aknaelem WHERE "
+                                    "aknaazon=%1 ORDER BY azon")
+                         .arg(mh));
         std::vector<TCopyMhRow> rows{{s1, QStringLiteral("0"), QStringLiteral("#"), QStringLiteral("1")},
                                      {s2, QStringLiteral("3"), QStringLiteral("MH-#") + kOddName, QStringLiteral("7")}};
         QVERIFY(CopyManhole(db.dsCom(), mh, rows, prompter));
@@ -95,14 +116,15 @@ private slots:
                  QStringList({QStringLiteral("MH-7") + kOddName, QStringLiteral("MH-8") + kOddName,
                               QStringLiteral("MH-9") + kOddName}));
         const QString copy = db.value(QStringLiteral("SELECT MIN(azon) FROM akna WHERE szakaszazon=%1").arg(s2));
-        QCOMPARE(Rows(db, QStringLiteral("SELECT tipuskod, elemkod, displaytipuskod, displayelemkod, db, cseatm, bukas, "
-                                         "iranyszog, tomeg FROM aknaelem WHERE aknaazon=%1 ORDER BY azon")
-                              .arg(copy)),
-                 modules);
-        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE szakaszazon=%1 AND projektazon=%2")
-                              .arg(s2)
-                              .arg(p)),
-                 3 * modules.size());
+        QCOMPARE(
+            Rows(db, QStringLiteral("SELECT tipuskod, elemkod, displaytipuskod, displayelemkod, db, cseatm, bukas, "
+                                    "iranyszog, tomeg FROM aknaelem WHERE aknaazon=%1 ORDER BY azon")
+                         .arg(copy)),
+            modules);
+        QCOMPARE(
+            db.count(
+                QStringLiteral("SELECT count(*) FROM aknaelem WHERE szakaszazon=%1 AND projektazon=%2").arg(s2).arg(p)),
+            3 * modules.size());
     }
 
     void copyProjectTakesEverything()

@@ -18,7 +18,8 @@ const QLocale C = QLocale::c();
 
 TGenSctRow Row(const char* name, const char* diff, const char* surface = "", const char* flow = "")
 {
-    return {QString::fromUtf8(name), QString::fromLatin1(diff), QString::fromLatin1(surface), QString::fromLatin1(flow)};
+    return {QString::fromUtf8(name), QString::fromLatin1(diff), QString::fromLatin1(surface),
+            QString::fromLatin1(flow)};
 }
 } // namespace
 
@@ -54,7 +55,8 @@ private slots:
         QTest::addColumn<TGenSctRow>("expected");
         QTest::newRow("diff alone") << Row("K", "150") << 1 << Row("K", "150");
         QTest::newRow("diff not a number") << Row("K", "1x", "3.00", "1.00") << 1 << Row("K", "");
-        QTest::newRow("diff matching levels") << Row("K", "200", "3.00", "1.00") << 1 << Row("K", "200", "3.00", "1.00");
+        QTest::newRow("diff matching levels")
+            << Row("K", "200", "3.00", "1.00") << 1 << Row("K", "200", "3.00", "1.00");
         QTest::newRow("diff against levels") << Row("K", "150", "3.00", "1.00") << 1 << Row("K", "150");
         QTest::newRow("levels give diff") << Row("K", "", "105.206", "102") << 2 << Row("K", "321", "105.21", "102");
         QTest::newRow("flow rounded") << Row("K", "", "105.20", "102.004") << 3 << Row("K", "320", "105.20", "102.00");
@@ -110,18 +112,22 @@ private slots:
         QTest::addColumn<QStringList>("rows"); // name|diff|surface|flow
         QTest::addColumn<QString>("error");
         QTest::newRow("semicolons, decimal comma, header")
-            << "Name;Surface;Flow\r\nK1;105,20;102,00\r\nK2;104,5;101,25\r\n" << QStringList{"K1|320|105.20|102.00", "K2|325|104.50|101.25"} << "";
-        QTest::newRow("commas, decimal point") << "K1,105.20,102.00\nK2,150" << QStringList{"K1|320|105.20|102.00", "K2|150||"} << "";
+            << "Name;Surface;Flow\r\nK1;105,20;102,00\r\nK2;104,5;101,25\r\n"
+            << QStringList{"K1|320|105.20|102.00", "K2|325|104.50|101.25"} << "";
+        QTest::newRow("commas, decimal point")
+            << "K1,105.20,102.00\nK2,150" << QStringList{"K1|320|105.20|102.00", "K2|150||"} << "";
         QTest::newRow("spreadsheet paste") << "K1\t150\t\t\nK2\t210\n\n" << QStringList{"K1|150||", "K2|210||"} << "";
         QTest::newRow("quoted name") << "\"K;1\",150" << QStringList{"K;1|150||"} << "";
         QTest::newRow("bad level") << "K1;105,20;102,00\nK2;10x;101" << QStringList{}
                                    << "Line 2, column 2: \"10x\" is not a valid value.|Nothing was imported.";
         QTest::newRow("bad difference") << "h1;h2\nK1;1.5" << QStringList{}
                                         << "Line 2, column 2: \"1.5\" is not a valid value.|Nothing was imported.";
-        QTest::newRow("surface below flow") << "K1;100;102" << QStringList{}
-                                            << "Line 1, column 3: the surface level must be above the flow level.|Nothing was imported.";
+        QTest::newRow("surface below flow")
+            << "K1;100;102" << QStringList{}
+            << "Line 1, column 3: the surface level must be above the flow level.|Nothing was imported.";
         QTest::newRow("four columns") << "K1;1;2;3" << QStringList{}
-                                      << "Line 1: expected a name and a level difference, or a name, a surface and a flow level.|Nothing was imported.";
+                                      << "Line 1: expected a name and a level difference, or a name, a surface and a "
+                                         "flow level.|Nothing was imported.";
     }
     void levelTables()
     {
@@ -158,11 +164,12 @@ private slots:
         rows[2].levelDiff = QStringLiteral("180");
         QVERIFY(CheckGenSctRows(rows, tmpl, C).ok);
         QVERIFY(GenSection(db.dsCom(), tmpl, rows, prompter, progress, C));
-        QCOMPARE(Rows(db, QStringLiteral("SELECT megnev, szintkul, bszint, fszint, rendszer, gumigyurudb, megj FROM akna "
-                                         "WHERE szakaszazon=%1 AND azon<>%2 ORDER BY azon")
-                              .arg(s)
-                              .arg(other)),
-                 (QStringList{"K9|2500|||100|0|", "K10|3200|105.2|102.0|100|0|", "Ár'\"%_;&<>|1800|||100|0|"}));
+        QCOMPARE(
+            Rows(db, QStringLiteral("SELECT megnev, szintkul, bszint, fszint, rendszer, gumigyurudb, megj FROM akna "
+                                    "WHERE szakaszazon=%1 AND azon<>%2 ORDER BY azon")
+                         .arg(s)
+                         .arg(other)),
+            (QStringList{"K9|2500|||100|0|", "K10|3200|105.2|102.0|100|0|", "Ár'\"%_;&<>|1800|||100|0|"}));
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna WHERE azon=%1").arg(t)), 0);
         // Each manhole has its stack (with the template's outflow connector).
         QCOMPARE(db.count(QStringLiteral("SELECT count(DISTINCT aknaazon) FROM aknaelem WHERE tipuskod='CSE' AND "
@@ -208,8 +215,8 @@ private slots:
         TGenSctTemplate tmpl;
         QVERIFY(QueryGenSctTemplate(db.dsCom(), t, tmpl, prompter));
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO akna"));
-        QVERIFY(!GenSection(db.dsCom(), tmpl, {Row("K1", "300"), Row("K2", "310"), Row("K3", "320")}, prompter,
-                            progress));
+        QVERIFY(
+            !GenSection(db.dsCom(), tmpl, {Row("K1", "300"), Row("K2", "310"), Row("K3", "320")}, prompter, progress));
         QVERIFY(prompter.allSeen());
         QVERIFY(prompter.messages().first().text.contains(QStringLiteral("K3")));
         db.datasets().dsCom.disconnect();

@@ -72,15 +72,16 @@ private slots:
             QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
             QVERIFY(imported > existing);
             QCOMPARE(Rows(target, kContent.arg(imported)), Rows(source, kContent.arg(p)));
-            QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM szakasz WHERE projektazon=%1").arg(imported)), 2);
+            QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM szakasz WHERE projektazon=%1").arg(imported)),
+                     2);
             QCOMPARE(Rows(target, QStringLiteral("SELECT tipuskod, elemkod, gylistaar, kulonbozet FROM ar WHERE "
                                                  "projektazon=%1")
                                       .arg(imported)),
                      QStringList{QStringLiteral("AF|D400-625|100.5|-3.25")});
         }
-        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM projekt WHERE megnev='%1'")
-                                  .arg(EscapeSQLText(kOddName))),
-                 3);
+        QCOMPARE(
+            target.count(QStringLiteral("SELECT count(*) FROM projekt WHERE megnev='%1'").arg(EscapeSQLText(kOddName))),
+            3);
         QVERIFY(prompter.allSeen());
     }
 
@@ -129,15 +130,20 @@ private slots:
         QTest::addColumn<QString>("aknaelem");
         QTest::addColumn<QString>("ar");
         QTest::addColumn<QStringList>("expected");
-        const QString p13 = "azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, hagcso, gyartokod, vevo, vevocim, szallcim, "
-                            "szallmod, szalldatum, penznemkod, arfolyam, gypenznemkod, megj";
-        const QString p10 = "azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, hagcso, gyartokod, vevo, vevocim, szallcim, "
-                            "szallmod, szalldatum, megj";
-        const QString s8 = "projektazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, sulykorlat, hagcsodb, glettdbz, megj, hagcso";
-        const QString s7 = "projektazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, sulykorlat, hagcsodb, glettdbz, megj";
-        const QString a20 = "projektazon, szakaszazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, bszint, fszint, "
-                            "szintkul, effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
-                            "fenekelemnelkul, monolitfenekmagassag, iszapfogo, gumigyuruautokalk, hagcso";
+        const QString p13 =
+            "azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, hagcso, gyartokod, vevo, vevocim, szallcim, "
+            "szallmod, szalldatum, penznemkod, arfolyam, gypenznemkod, megj";
+        const QString p10 =
+            "azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, hagcso, gyartokod, vevo, vevocim, szallcim, "
+            "szallmod, szalldatum, megj";
+        const QString s8 =
+            "projektazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, sulykorlat, hagcsodb, glettdbz, megj, hagcso";
+        const QString s7 =
+            "projektazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, sulykorlat, hagcsodb, glettdbz, megj";
+        const QString a20 =
+            "projektazon, szakaszazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, bszint, fszint, "
+            "szintkul, effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
+            "fenekelemnelkul, monolitfenekmagassag, iszapfogo, gumigyuruautokalk, hagcso";
         const QString a15 = "projektazon, szakaszazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev, bszint, fszint, "
                             "szintkul, effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj";
         const QString e13 = "projektazon, szakaszazon, aknaazon, azon INTEGER PRIMARY KEY AUTOINCREMENT, tipuskod, "
@@ -170,12 +176,26 @@ private slots:
             QStringList v;
             for (const QString& c : columns.split(QStringLiteral(", "))) {
                 const QString name = c.section(QLatin1Char(' '), 0, 0);
-                static const QMap<QString, QString> known{
-                    {"azon", "7"}, {"projektazon", "7"}, {"szakaszazon", "7"}, {"aknaazon", "7"}, {"megnev", "'N'"},
-                    {"hagcso", "'I'"}, {"penznemkod", "'EUR'"}, {"arfolyam", "2"}, {"gypenznemkod", "'EUR'"},
-                    {"megj", "'notes'"}, {"tipuskod", "'AF'"}, {"elemkod", "'X'"}, {"displaytipuskod", "'AFD'"},
-                    {"displayelemkod", "'XD'"}, {"tomeg", "33"}, {"kulonbozet", "1.5"}, {"fenekelemnelkul", "'I'"},
-                    {"monolitfenekmagassag", "150"}, {"iszapfogo", "'I'"}, {"gumigyuruautokalk", "'N'"}};
+                static const QMap<QString, QString> known{{"azon", "7"},
+                                                          {"projektazon", "7"},
+                                                          {"szakaszazon", "7"},
+                                                          {"aknaazon", "7"},
+                                                          {"megnev", "'N'"},
+                                                          {"hagcso", "'I'"},
+                                                          {"penznemkod", "'EUR'"},
+                                                          {"arfolyam", "2"},
+                                                          {"gypenznemkod", "'EUR'"},
+                                                          {"megj", "'notes'"},
+                                                          {"tipuskod", "'AF'"},
+                                                          {"elemkod", "'X'"},
+                                                          {"displaytipuskod", "'AFD'"},
+                                                          {"displayelemkod", "'XD'"},
+                                                          {"tomeg", "33"},
+                                                          {"kulonbozet", "1.5"},
+                                                          {"fenekelemnelkul", "'I'"},
+                                                          {"monolitfenekmagassag", "150"},
+                                                          {"iszapfogo", "'I'"},
+                                                          {"gumigyuruautokalk", "'N'"}};
                 v << known.value(name, QStringLiteral("1"));
             }
             if (table == QLatin1String("szakasz") && columns.contains("hagcso")) v.last() = "'N'";
@@ -202,18 +222,19 @@ private slots:
                      Rows(db, "SELECT hagcso FROM szakasz WHERE projektazon=" + id).value(0),
                      Rows(db, "SELECT fenekelemnelkul, iszapfogo, monolitfenekmagassag, hagcso, gumigyuruautokalk, "
                               "hagcso FROM akna WHERE projektazon=" +
-                              id)
+                                  id)
                          .value(0)
                          .section('|', 0, version <= 79 ? 4 : 5),
                      Rows(db, "SELECT tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg FROM aknaelem WHERE "
                               "projektazon=" +
-                              id)
+                                  id)
                          .value(0),
                      Rows(db, "SELECT kulonbozet FROM ar WHERE projektazon=" + id).value(0)}),
                  expected);
         // Every reference points at the new parents.
         QCOMPARE(db.count("SELECT count(*) FROM aknaelem e JOIN akna a ON a.azon=e.aknaazon JOIN szakasz s ON "
-                          "s.azon=a.szakaszazon WHERE e.projektazon=" + id + " AND s.projektazon=" + id),
+                          "s.azon=a.szakaszazon WHERE e.projektazon=" +
+                          id + " AND s.projektazon=" + id),
                  1);
     }
 
