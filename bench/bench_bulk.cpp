@@ -1,6 +1,7 @@
 // Figures for the bulk operations on the delivered catalogue: section generation of 100 manholes,
 // copying, exporting, importing and converting a project of 1,000 manholes. Export and import are
-// compared with a plain INSERT ... SELECT copy of the same rows in the same run.
+// compared with a plain INSERT ... SELECT copy of the same rows in the same run, into tables with the
+// program's indexes in a new file.
 
 #include "db/access.h"
 #include "db/sqltext.h"
@@ -15,7 +16,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace kelvada;
 
@@ -41,15 +44,21 @@ int Value(Dataset& ds, const QString& sql)
     return value;
 }
 
-// The five project tables of the database as empty tables of a new file.
+// The five project tables of the database, with their indexes, as empty tables of a new file.
 void CreateProjectTables(Dataset& source, const QString& fileName)
 {
     Dataset file;
     file.setDatabaseName(fileName);
     for (const QString& table : ProjectFileTables()) {
-        RunQuery(source, FormatSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%s'"), table));
-        file.execSQL(source.field(0).asString());
+        RunQuery(source, FormatSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name='%s' AND sql IS NOT "
+                                                  "NULL AND type IN ('table','index') ORDER BY type DESC"),
+                                   table));
+        QStringList statements;
+        for (; !source.eof(); source.next())
+            statements << source.field(0).asString();
         source.close();
+        for (const QString& sql : statements)
+            file.execSQL(sql);
     }
 }
 
@@ -75,6 +84,16 @@ double PlainCopy(const QString& from, const QString& to, const QString& where)
 double Ms(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of five runs: single copies of a few milliseconds are dominated by the disk's syncs.
+template <typename Run> double Median(Run run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(run(i));
+    std::sort(times.begin(), times.end());
+    return times[2];
 }
 
 } // namespace
@@ -148,26 +167,38 @@ int main(int argc, char** argv)
     CopyProject(ds, 1, QStringLiteral("bench copy"), copy, prompter);
     std::printf("copy project: %d manholes in %.1f ms\n", manholes, Ms(timer));
 
-    // Export, against a plain copy of the same rows into a new file.
+    // Export, against a plain copy of the same rows into a new file (medians of five runs).
     const QString xdb = dir.filePath(QStringLiteral("bench.xdb"));
-    timer.restart();
-    if (!ExportProject(datasets, 1, xdb, QStringLiteral("86"), prompter, progress)) return 1;
-    const double exportMs = Ms(timer);
-    const QString plainExport = dir.filePath(QStringLiteral("plain-export.sdb"));
-    CreateProjectTables(ds, plainExport);
-    const double plainExportMs = PlainCopy(db, plainExport, QStringLiteral("WHERE %1=1"));
-    std::printf("export: %d manholes in %.1f ms; plain INSERT ... SELECT %.1f ms; ratio %.2f (goal < 1000 ms, <= 3)\n",
+    const double exportMs = Median([&](int) {
+        QElapsedTimer t;
+        t.start();
+        if (!ExportProject(datasets, 1, xdb, QStringLiteral("86"), prompter, progress)) std::exit(1);
+        return Ms(t);
+    });
+    const double plainExportMs = Median([&](int i) {
+        const QString plain = dir.filePath(QStringLiteral("plain-export%1.sdb").arg(i));
+        CreateProjectTables(ds, plain);
+        return PlainCopy(db, plain, QStringLiteral("WHERE %1=1"));
+    });
+    std::printf("export: %d manholes in %.1f ms; plain INSERT ... SELECT %.1f ms; ratio %.2f (goal < 1000 ms, <= 3; "
+                "medians of 5)\n",
                 manholes, exportMs, plainExportMs, exportMs / plainExportMs);
 
     // Import, against a plain copy of the same rows out of the file into empty tables.
-    timer.restart();
     int imported = 0;
-    if (!ImportProject(datasets, xdb, 86, prompter, progress, &imported)) return 1;
-    const double importMs = Ms(timer);
-    const QString plainImport = dir.filePath(QStringLiteral("plain-import.sdb"));
-    CreateProjectTables(ds, plainImport);
-    const double plainImportMs = PlainCopy(xdb, plainImport, QString());
-    std::printf("import: %d manholes in %.1f ms; plain INSERT ... SELECT %.1f ms; ratio %.2f (goal < 1000 ms, <= 3)\n",
+    const double importMs = Median([&](int) {
+        QElapsedTimer t;
+        t.start();
+        if (!ImportProject(datasets, xdb, 86, prompter, progress, &imported)) std::exit(1);
+        return Ms(t);
+    });
+    const double plainImportMs = Median([&](int i) {
+        const QString plain = dir.filePath(QStringLiteral("plain-import%1.sdb").arg(i));
+        CreateProjectTables(ds, plain);
+        return PlainCopy(xdb, plain, QString());
+    });
+    std::printf("import: %d manholes in %.1f ms; plain INSERT ... SELECT %.1f ms; ratio %.2f (goal < 1000 ms, <= 3; "
+                "medians of 5)\n",
                 Value(ds, QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1").arg(imported)), importMs,
                 plainImportMs, importMs / plainImportMs);
 
