@@ -1,5 +1,6 @@
 #pragma once
-// The prompter of the command line: messages go to standard error, questions are answered No.
+// The prompter of the command line: messages go to standard error, questions are answered No (or Yes
+// when the caller asked for it).
 
 #include "shell/prompter.h"
 
@@ -9,14 +10,14 @@ namespace kelvada {
 
 class ConsolePrompter final : public Prompter {
 public:
-    explicit ConsolePrompter(QTextStream& err) : err_(err) {}
+    explicit ConsolePrompter(QTextStream& err, bool answerYes = false) : err_(err), yes_(answerYes) {}
     void error(const QString& text) override { write(QStringLiteral("error"), text); }
     void warning(const QString& text) override { write(QStringLiteral("warning"), text); }
     void information(const QString& text) override { write(QStringLiteral("information"), text); }
     bool askYesNo(const QString& text, Answer = Answer::No) override
     {
-        write(QStringLiteral("question (answered No)"), text);
-        return false;
+        write(yes_ ? QStringLiteral("question (answered Yes)") : QStringLiteral("question (answered No)"), text);
+        return yes_;
     }
     Answer askYesNoCancel(const QString& text) override
     {
@@ -39,6 +40,7 @@ private:
         err_.flush();
     }
     QTextStream& err_;
+    bool yes_ = false;
 };
 
 } // namespace kelvada

@@ -1,5 +1,6 @@
 // kelvada-cli: batch use of the core without windows.
 
+#include "bulkcommands.h"
 #include "cli/elevationcommand.h"
 #include "cli/guiapplication.h"
 #include "cli/modlistcommand.h"
@@ -30,7 +31,13 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "  modlist    the module list of a node: modlist --db FILE (--project ID | --section ID |\n"
                           "             --manhole ID) [--json]\n"
                           "  slk        the manhole level summary: slk --db FILE (--project ID | --section ID)\n"
-                          "             --out FILE.slk\n";
+                          "             --out FILE.slk\n"
+                          "  export        write a project file (kelvada-cli export --help)\n"
+                          "  import        read a project file\n"
+                          "  gensection    generate the manholes of a section from a level table\n"
+                          "  convert       convert the manholes of a project or section to another system\n"
+                          "  copy-project  copy a project under a new name\n"
+                          "Exit codes of the bulk commands: 0 done, 1 failed (database unchanged), 2 bad arguments.\n";
 
 } // namespace
 
@@ -60,6 +67,14 @@ int main(int argc, char** argv)
     }
     if (command == QLatin1String("modlist")) return kelvada::RunModListCommand(args);
     if (command == QLatin1String("slk")) return kelvada::RunSlkCommand(args);
+    using BulkCommand = int (*)(const QStringList&, QTextStream&, QTextStream&);
+    const std::pair<const char*, BulkCommand> bulk[] = {{"export", kelvada::RunExportCommand},
+                                                        {"import", kelvada::RunImportCommand},
+                                                        {"gensection", kelvada::RunGenSectionCommand},
+                                                        {"convert", kelvada::RunConvertCommand},
+                                                        {"copy-project", kelvada::RunCopyProjectCommand}};
+    for (const auto& [name, run] : bulk)
+        if (command == QLatin1String(name)) return run(args, out, err);
     err << "kelvada-cli: unknown command \"" << command << "\"\n" << Usage;
     return 2;
 }

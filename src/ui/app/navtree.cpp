@@ -7,6 +7,7 @@
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
 #include "ui/documents/documentcommands.h"
+#include "ui/projects/projectcommands.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -168,6 +169,29 @@ void TNavTree::buildContextMenu()
     onDocNode("miPrintSumList", [this](const TDocNode& node) { PrintSumListClick(main_, node, true); });
     onDocNode("miPrintSumListWoCPs", [this](const TDocNode& node) { PrintSumListClick(main_, node, false); });
     onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(main_, node); });
+
+    commands = new TProjectCommands(*this, main_, this);
+    const std::pair<const char*, void (TProjectCommands::*)()> bulk[] = {
+        {"miCopyProject", &TProjectCommands::miCopyProjectClick},
+        {"miCopyManhole", &TProjectCommands::miCopyManholeClick},
+        {"miGenSection", &TProjectCommands::miGenSectionClick},
+        {"miConvProject", &TProjectCommands::miConvProjectClick},
+        {"miConvSection", &TProjectCommands::miConvSectionClick},
+        {"miExportProject", &TProjectCommands::miExportProjectClick},
+        {"miImportProject", &TProjectCommands::miImportProjectClick},
+        {"miSpecPrices", &TProjectCommands::miSpecPricesClick}};
+    for (const auto& [name, handler] : bulk)
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, commands, handler);
+}
+
+QTreeWidgetItem* TNavTree::currentNode() const
+{
+    return tree_->currentItem();
+}
+
+QTreeWidgetItem* TNavTree::projectsRoot() const
+{
+    return main_.tnPrj;
 }
 
 QAction* TNavTree::item(const QString& name) const

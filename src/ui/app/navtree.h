@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 namespace kelvada::ui {
 
 class TfMain;
+class TProjectCommands;
 class TProjectPage;
 class TSectionPage;
 
@@ -70,6 +71,10 @@ public:
     // The kind of a node of the project branch (0 when not below the projects root).
     int ProjectLevel(const QTreeWidgetItem* node) const;
 
+    // The highlighted node (the one commands act on) and the root of the project branch.
+    QTreeWidgetItem* currentNode() const;
+    QTreeWidgetItem* projectsRoot() const;
+
     // Selects a node without the guard and loads its page (also when it is already selected).
     void SelectNode(QTreeWidgetItem* node);
 
@@ -80,6 +85,8 @@ public:
 
     QMenu* pmContext = nullptr;
     QAction* item(const QString& name) const;
+    // The bulk commands behind the context menu's copy, generate, convert, export, import and price items.
+    TProjectCommands* commands = nullptr;
 
     // Stops watching the tree before the window goes away.
     void Shutdown();

@@ -1,0 +1,41 @@
+#pragma once
+// Texts of the bulk operations on projects: copying, section generation, conversion, export and import.
+
+#include "shell/resstrings.h"
+
+namespace kelvada::BulkStrings {
+
+inline constexpr ResString scnfcopyitem{"AppConsts", "scnfcopyitem", "Are you sure you want to copy it?"};
+inline constexpr ResString scapcopyprojectdlg{"AppConsts", "scapcopyprojectdlg", "Copy Project"};
+inline constexpr ResString stxtcopyprojectdlg{"AppConsts", "stxtcopyprojectdlg", "Name of the copy Project:"};
+inline constexpr ResString serrinvalidlpheight{"AppConsts", "serrinvalidlpheight",
+                                               "The height of the lower part must be less than level difference."};
+inline constexpr ResString serrparmissing{"AppConsts", "serrparmissing", "Some parameter(s) missing !"};
+inline constexpr ResString sinfostatusbar{"AppConsts", "sinfostatusbar", "Converted : %d , failed: %d , Manhole : %s"};
+inline constexpr ResString sinfocoverted{"AppConsts", "sinfocoverted",
+                                         "Manholes processed: %d|Converted: %d|Not converted: %d"};
+inline constexpr ResString cbwithladderfromi{"AppConsts", "cbWithLadderFromI", "With ladders only"};
+inline constexpr ResString cbwithladderfromn{"AppConsts", "cbWithLadderFromN", "Without ladders only"};
+inline constexpr ResString cbwithladderfroma{"AppConsts", "cbWithLadderFromA", "All"};
+inline constexpr ResString swrnxdbversion{
+    "AppConsts", "swrnxdbversion",
+    "The project to import was exported by a later version of this application.|Are you sure you want to continue?"};
+inline constexpr ResString swrnfileexists{"AppConsts", "swrnfileexists", "The file \"%s\" already exists. Overwrite ?"};
+inline constexpr ResString serrfilenotexists{"AppConsts", "serrfilenotexists", "The file \"%s\" does not exist."};
+inline constexpr ResString scapsavefileas{"AppConsts", "scapsavefileas", "Save file as"};
+inline constexpr ResString scapopenfile{"AppConsts", "scapopenfile", "Open existing file"};
+inline constexpr ResString serrconvrolledback{"AppConsts", "serrconvrolledback",
+                                              "The conversion was stopped and rolled back: no manhole was changed."};
+// The level table read from a file or pasted into the section generation grid.
+inline constexpr ResString serrlevelvalue{"AppConsts", "serrlevelvalue",
+                                          "Line %d, column %d: \"%s\" is not a valid value.|Nothing was imported."};
+inline constexpr ResString serrlevelcolumns{
+    "AppConsts", "serrlevelcolumns",
+    "Line %d: expected a name and a level difference, or a name, a surface and a flow level.|Nothing was imported."};
+inline constexpr ResString serrlevelorder{
+    "AppConsts", "serrlevelorder",
+    "Line %d, column %d: the surface level must be above the flow level.|Nothing was imported."};
+inline constexpr ResString serrleveltoomany{"AppConsts", "serrleveltoomany",
+                                            "The file holds more than %d manholes.|Nothing was imported."};
+
+} // namespace kelvada::BulkStrings

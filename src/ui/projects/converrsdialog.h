@@ -1,0 +1,34 @@
+#pragma once
+// TfConvErrs: the manholes a conversion could not generate, one line each, savable as a ".txt" file.
+
+#include <QDialog>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvada::ui {
+
+class TAppContext;
+
+class TfConvErrs : public QDialog {
+    Q_OBJECT
+public:
+    TfConvErrs(TAppContext& context, const QStringList& errors, QWidget* parent = nullptr);
+
+    // Asks for the file (and before overwriting one) and writes the lines, ended by CR LF.
+    void bSaveClick();
+
+    QPlainTextEdit* mErrors = nullptr;
+    QPushButton* bSave = nullptr;
+    QPushButton* bExit = nullptr;
+    // Chooses the file to save into (a save dialog by default).
+    std::function<QString()> chooseFile;
+
+private:
+    TAppContext& context_;
+    QStringList errors_;
+};
+
+} // namespace kelvada::ui

@@ -1,0 +1,54 @@
+#pragma once
+// The bulk commands of the navigation tree's context menu: copy manhole, copy project, generate the
+// manholes of a section, convert a project or section, export and import a project, and the price
+// specification. Each acts on the highlighted node, runs its dialog and the core operation, and then
+// shows the result in the tree. Modal dialogs and file choices go through replaceable functions so
+// that tests can drive them.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QTreeWidgetItem;
+
+namespace kelvada::ui {
+
+class TAppContext;
+class TNavTree;
+
+class TProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    TProjectCommands(TNavTree& nav, TAppContext& context, QObject* parent = nullptr);
+
+    void miCopyManholeClick();
+    void miCopyProjectClick();
+    void miGenSectionClick();
+    void miConvProjectClick();
+    void miConvSectionClick();
+    void miExportProjectClick();
+    void miImportProjectClick();
+    void miSpecPricesClick();
+
+    // Adds the copied project with its sections under the projects root.
+    bool AddCopiedProject(int projectID);
+
+    // Shows a modal dialog (exec() by default).
+    std::function<int(QDialog&)> execDialog;
+    // The file to export into and the file to import (file dialogs by default; empty: cancelled).
+    std::function<QString()> chooseExportFile;
+    std::function<QString()> chooseImportFile;
+
+private:
+    QTreeWidgetItem* nodeAt(int level) const;
+    void convert(QTreeWidgetItem* node, int projectID, int sectionID);
+    // Reads the manholes of the project's sections again, selects the section and checks its names.
+    void refreshSection(QTreeWidgetItem* sectionNode);
+
+    TNavTree& nav_;
+    TAppContext& context_;
+};
+
+} // namespace kelvada::ui
