@@ -8,11 +8,14 @@
 #include "cli/summarycommand.h"
 #include "consoleprompter.h"
 #include "manhole/generatecommand.h"
+#include "shell/resstrings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -34,7 +37,9 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     // Rendering draws text, so it runs under a GUI application of its own.
     if (argc > 1 && std::strcmp(argv[1], "render") == 0) return kelvada::RunRenderMain(argc, argv);
@@ -62,4 +67,17 @@ int main(int argc, char** argv)
     if (command == QLatin1String("slk")) return kelvada::RunSlkCommand(args);
     err << "kelvada-cli: unknown command \"" << command << "\"\n" << Usage;
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A request for more memory than there is ends the command with a message, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs(qPrintable(kelvada::GetResString(kelvada::AppConsts::serroutofmemory) + QLatin1Char('\n')), stderr);
+        return 1;
+    }
 }

@@ -1,6 +1,7 @@
 #include "documents/savetopdf.h"
 
 #include "documents/jpegencoder.h"
+#include "documents/outputfile.h"
 #include "documents/paintersurface.h"
 #include "shell/textformat.h"
 
@@ -63,10 +64,23 @@ QByteArray DocumentBytes(HPDF_Doc doc, const QString& fileName)
 
 EPDFWrite::EPDFWrite(const QString& fileName) : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName)) {}
 
+EPDFWrite::EPDFWrite(const QString& fileName, const QString& reason)
+    : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName) + QLatin1Char('\n') + reason)
+{
+}
+
+EEmptyDocument::EEmptyDocument() : ETableError(GetResString(PdfConsts::serremptydocument)) {}
+
 void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int quality, Progress& progress)
 {
+    try {
+        CheckOutputFile(fileName);
+    } catch (const ETableError& refused) {
+        throw EPDFWrite(fileName, refused.message());
+    }
     const QSize size = printer.PaperSize(dpi);
     const int count = printer.PageCount();
+    if (count == 0) throw EEmptyDocument();
     QImage bitmap(size, QImage::Format_RGB32);
     if (bitmap.isNull()) throw EPDFWrite(fileName);
     bitmap.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
