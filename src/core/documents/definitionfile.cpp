@@ -44,6 +44,7 @@ QString DecodeAs(const QByteArray& bytes, const QString& declared)
 
 QString DecodeDefinition(const QByteArray& bytes)
 {
+    if (!DefinitionTagsWithinLimit(bytes)) throw ETPTableDef();
     QXmlStreamReader reader(bytes);
     QString declared;
     int depth = 0;

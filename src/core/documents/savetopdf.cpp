@@ -48,16 +48,18 @@ void AddPicturePage(HPDF_Doc doc, const QByteArray& jpeg, int width, int height,
     HPDF_Page_DrawImage(page, image, 0, 0, points(width), points(height));
 }
 
-QByteArray DocumentBytes(HPDF_Doc doc, const QString& fileName)
+// Writes the document from libharu's memory stream in pieces, without a second copy of it.
+void WriteDocument(HPDF_Doc doc, QSaveFile& file, const QString& fileName)
 {
     if (HPDF_SaveToStream(doc) != HPDF_OK) throw EPDFWrite(fileName);
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(HPDF_GetStreamSize(doc)));
-    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    const HPDF_STATUS read = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    if (read != HPDF_OK && read != HPDF_STREAM_EOF) throw EPDFWrite(fileName);
-    bytes.truncate(static_cast<qsizetype>(size));
-    return bytes;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
+        const HPDF_STATUS read = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
+        if (read != HPDF_OK && read != HPDF_STREAM_EOF) throw EPDFWrite(fileName);
+        if (size > 0 && file.write(chunk.constData(), size) != static_cast<qint64>(size)) throw EPDFWrite(fileName);
+        if (read == HPDF_STREAM_EOF || size == 0) return;
+    }
 }
 
 } // namespace
@@ -100,12 +102,10 @@ void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int qua
         if (status.error != HPDF_OK) throw EPDFWrite(fileName);
         scope.step(page, count);
     }
-    const QByteArray bytes = DocumentBytes(pdf.doc, fileName);
-    if (status.error != HPDF_OK) throw EPDFWrite(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw EPDFWrite(fileName);
-    }
+    if (!file.open(QIODevice::WriteOnly)) throw EPDFWrite(fileName);
+    WriteDocument(pdf.doc, file, fileName);
+    if (status.error != HPDF_OK || !file.commit()) throw EPDFWrite(fileName);
 }
 
 } // namespace kelvada

@@ -235,6 +235,26 @@ void TTableCell::Adopt(TTableCell* row)
     children_.push_back(std::move(moved));
 }
 
+void TTableCell::AdoptFirstRows(TTableCell& from, int count)
+{
+    if (cellType_ != tctCol || from.cellType_ != tctCol) throw ETCCellType();
+    if (&from == this || count <= 0) return;
+    count = std::min(count, from.Count());
+    for (const TTableCell* above = parent_; above != nullptr; above = above->parent_) {
+        if (above == &from) throw ETCAdopt();
+    }
+    if (borderWidth_ != from.borderWidth_ || Width() != from.Width()) throw ETCAdopt();
+    const auto first = from.children_.begin();
+    const auto last = first + count;
+    for (auto it = first; it != last; ++it) {
+        (*it)->parent_ = this;
+        children_.push_back(std::move(*it));
+    }
+    from.children_.erase(first, last);
+    text_.clear();
+    picture_ = nullptr;
+}
+
 int TTableCell::AutoWidth() const
 {
     const TTableCell* row = parent_;

@@ -68,6 +68,9 @@ public:
     TTableCell* InsertCol(int index, int width);
     // Moves a row from its parent to the end of this column's rows.
     void Adopt(TTableCell* row);
+    // Adopt for the first `count` rows of column `from`, in order, moved in one step (a long table is
+    // cut into pages without moving its remaining rows once per row).
+    void AdoptFirstRows(TTableCell& from, int count);
 
     int Count() const { return static_cast<int>(children_.size()); }
     TTableCell* Items(int index) const { return children_.at(static_cast<size_t>(index)).get(); }

@@ -58,6 +58,7 @@ QString TextContent(const QDomElement& element)
 // so that no definition can keep the reader or the tree busy without end.
 void CheckDefinitionShape(const QString& text)
 {
+    if (!DefinitionTagsWithinLimit(text)) throw ETPTableDef();
     QXmlStreamReader reader(text);
     qint64 nodes = 0;
     int depth = 0;
@@ -86,6 +87,57 @@ bool StartsWith(const QString& text, const char* prefix)
 }
 
 } // namespace
+
+namespace {
+
+char Ascii(QChar c) { return c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\0'; }
+char Ascii(char c) { return c; }
+
+// Counts the attributes of every tag by its "=" signs outside quoted values; stops at the first tag
+// with too many.
+template <typename Text> bool TagsWithinLimit(const Text& text)
+{
+    enum { Outside, InTag, InQuote } state = Outside;
+    char quote = 0;
+    int attributes = 0;
+    for (const auto c : text) {
+        const char ch = Ascii(c);
+        switch (state) {
+        case Outside:
+            if (ch == '<') {
+                state = InTag;
+                attributes = 0;
+            }
+            break;
+        case InTag:
+            if (ch == '"' || ch == '\'') {
+                state = InQuote;
+                quote = ch;
+            } else if (ch == '=') {
+                if (++attributes > kMaxDefinitionAttributes) return false;
+            } else if (ch == '>') {
+                state = Outside;
+            }
+            break;
+        case InQuote:
+            if (ch == quote) state = InTag;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DefinitionTagsWithinLimit(const QString& text)
+{
+    return TagsWithinLimit(text);
+}
+
+bool DefinitionTagsWithinLimit(const QByteArray& bytes)
+{
+    return TagsWithinLimit(bytes);
+}
 
 TTablePrinter::TTablePrinter(TTPPrinter& printer) : printer_(printer)
 {
@@ -394,20 +446,21 @@ void TTablePrinter::Paginate(TTableCell& table, int availableHeight, TTCCanvas& 
         pages_.push_back(std::move(page));
         return pages_.back().get();
     };
-    TTableCell* page = newPage();
+    // The rows of each page are counted first and then moved page by page.
+    std::vector<int> rowsPerPage{0};
     int used = 0;
     const int bw = table.BorderWidth();
-    while (table.Count() > 0) {
-        TTableCell* row = table.Items(0);
-        const int height = row->Height(canvas);
+    for (int i = 0; i < table.Count(); ++i) {
+        const int height = table.Items(i)->Height(canvas);
         if (height > availableHeight) throw ETPTableDef();
         used += height - bw;
         if (used > availableHeight) {
-            page = newPage();
+            rowsPerPage.push_back(0);
             used = height - bw;
         }
-        page->Adopt(row);
+        ++rowsPerPage.back();
     }
+    for (const int rows : rowsPerPage) newPage()->AdoptFirstRows(table, rows);
 }
 
 void TTablePrinter::DrawPage(TTCCanvas& canvas, int pageNo, int dpi, int offsetX, int offsetY)

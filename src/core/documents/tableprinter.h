@@ -26,7 +26,14 @@ class TMeasureSurface;
 // Limits of a definition that no document comes near: elements nested deeper than this (64 levels
 // of nested tables) or more nodes (elements, attributes, texts) than this are refused.
 inline constexpr int kMaxDefinitionDepth = 2 + 2 * 64;
-inline constexpr qint64 kMaxDefinitionNodes = 1000000;
+inline constexpr qint64 kMaxDefinitionNodes = 250000;
+// More attributes on one element than this are refused before the XML reader sees them: it checks
+// attributes for duplicates pair by pair.
+inline constexpr int kMaxDefinitionAttributes = 256;
+// Whether no tag of the text carries more than kMaxDefinitionAttributes attributes (counted by the "="
+// signs outside quoted values, in the text or in the bytes of any encoding that keeps ASCII).
+bool DefinitionTagsWithinLimit(const QString& text);
+bool DefinitionTagsWithinLimit(const QByteArray& bytes);
 
 // Supplies an on-the-fly picture: ID is the source without "onfly://", DPI the resolution of the
 // asking cell. With onlyNeedsSize only size is filled in; otherwise picture is handed back.

@@ -162,6 +162,7 @@ private slots:
     void longWordMeasuredInLinearWork();
     void refusedDefinitions_data();
     void refusedDefinitions();
+    void longTableKeepsItsRowsInOrder();
     void fifoIsNoPicture();
     void encodings_data();
     void encodings();
@@ -270,6 +271,14 @@ void TestDocumentLimits::refusedDefinitions_data()
     for (int i = 0; i < 65; ++i) deepTables += QStringLiteral("<row><col width=\"0\">");
     deepTables += QStringLiteral("x");
     for (int i = 0; i < 65; ++i) deepTables += QStringLiteral("</col></row>");
+    QString manyAttributes;
+    for (int i = 0; i < 257; ++i) manyAttributes += QStringLiteral(" a%1=\"x>\"").arg(i);
+    QTest::newRow("257 attributes on one element") << Definition(OneCell(manyAttributes)) << kTableDef;
+    QString manyRows;
+    for (int i = 0; i < 70000; ++i) manyRows += QStringLiteral("<row><col width=\"0\">r</col></row>");
+    QTest::newRow("more nodes than the limit")
+        << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") + manyRows + QStringLiteral("</table>"))
+        << kTableDef;
     QTest::newRow("65 levels of tables")
         << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") + deepTables +
                       QStringLiteral("</table>"))
@@ -280,6 +289,26 @@ void TestDocumentLimits::refusedDefinitions()
 {
     QFETCH(QStringList, definition);
     QTEST(MessageOfLayout(definition), "message");
+}
+
+void TestDocumentLimits::longTableKeepsItsRowsInOrder()
+{
+    QString rows;
+    for (int i = 0; i < 5000; ++i) rows += QStringLiteral("<row minHeight=\"10mm\"><col width=\"0\">%1</col></row>").arg(i);
+    TImagePrinter printer(100, 210, 297);
+    TTablePrinter tp(printer);
+    tp.SetTableDef(Definition(QStringLiteral("<table borderWidth=\"1px\" width=\"100%\">") + rows +
+                              QStringLiteral("</table>")));
+    // 30 rows of 10 mm (39 pixels, sharing one border) on a page of 1169 pixels.
+    QCOMPARE(tp.PageCount(), 167);
+    QStringList texts;
+    for (int page = 1; page <= tp.PageCount(); ++page) {
+        FakeSurface surface;
+        tp.DrawPage(surface, page, 100);
+        for (const auto& text : surface.texts) texts << text.text;
+    }
+    QCOMPARE(texts.size(), 5000);
+    for (int i = 0; i < 5000; ++i) QCOMPARE(texts[i], QString::number(i));
 }
 
 void TestDocumentLimits::fifoIsNoPicture()
