@@ -2,6 +2,7 @@
 
 #include "shell/rounding.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -23,35 +24,87 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
+// Estimates the widths of prefixes: the summed widths of their characters (each measured once), scaled
+// by what the last break measured against its estimate, so that after the first line most breaks
+// cost two measurements.
+class WidthEstimate {
+public:
+    explicit WidthEstimate(TTCCanvas& canvas) : canvas_(canvas) {}
+    double charWidth(QChar c)
+    {
+        const auto known = widths_.constFind(c.unicode());
+        if (known != widths_.constEnd()) return *known;
+        const int width = canvas_.textExtent(QString(c)).width();
+        widths_.insert(c.unicode(), width);
+        return width;
+    }
+    // The longest prefix of line[start, start + length) whose estimated width fits.
+    qsizetype fit(const QString& line, qsizetype start, qsizetype length, int width)
+    {
+        double sum = 0;
+        qsizetype n = 0;
+        while (n < length) {
+            sum += charWidth(line[start + n]) * scale_;
+            if (sum > width) break;
+            ++n;
+        }
+        return n;
+    }
+    // Learns from a measured prefix.
+    void measured(const QString& line, qsizetype start, qsizetype n, int realWidth)
+    {
+        double sum = 0;
+        for (qsizetype i = 0; i < n; ++i) sum += charWidth(line[start + i]);
+        if (sum > 0 && realWidth > 0) scale_ = realWidth / sum;
+    }
+
+private:
+    TTCCanvas& canvas_;
+    QHash<char16_t, int> widths_;
+    double scale_ = 1.0;
+};
+
 // Widths of a line's prefixes grow with their length: the longest prefix of line[start, start + length)
-// that fits into width is found by doubling a probe until it no longer fits, then halving the gap.
-// -1 when not even the empty text fits.
-qsizetype FittingPrefix(TTCCanvas& canvas, const QString& line, qsizetype start, qsizetype length, int width)
+// that fits into width is found from the estimate, probing away from it in doubling steps until the
+// answer is enclosed, then halving the gap. -1 when not even the empty text fits.
+qsizetype FittingPrefix(TTCCanvas& canvas, WidthEstimate& estimate, const QString& line, qsizetype start,
+                        qsizetype length, int width)
 {
     if (width < 0) return -1;
-    const auto fits = [&](qsizetype n) { return canvas.textExtent(line.mid(start, n)).width() <= width; };
     qsizetype good = 0;
-    qsizetype bad = 0;
-    for (qsizetype probe = 1;; probe *= 2) {
-        if (probe >= length) {
-            if (fits(length)) return length;
-            bad = length;
-            break;
+    int goodWidth = 0;
+    qsizetype bad = length + 1;
+    const auto fits = [&](qsizetype n) {
+        const int measured = canvas.textExtent(line.mid(start, n)).width();
+        if (measured > width) return false;
+        if (n >= good) {
+            good = n;
+            goodWidth = measured;
         }
-        if (!fits(probe)) {
+        return true;
+    };
+    const qsizetype guess = estimate.fit(line, start, length, width);
+    if (fits(guess)) {
+        for (qsizetype step = 1; good < length; step *= 2) {
+            const qsizetype probe = std::min(good + step, length);
+            if (!fits(probe)) {
+                bad = probe;
+                break;
+            }
+        }
+    } else {
+        bad = guess;
+        for (qsizetype step = 1; bad > 0; step *= 2) {
+            const qsizetype probe = std::max<qsizetype>(bad - step, 0);
+            if (probe == 0 || fits(probe)) break;
             bad = probe;
-            break;
         }
-        good = probe;
     }
-    while (bad - good > 1) {
+    while (good < length && bad - good > 1) {
         const qsizetype middle = good + (bad - good) / 2;
-        if (fits(middle)) {
-            good = middle;
-        } else {
-            bad = middle;
-        }
+        if (!fits(middle)) bad = middle;
     }
+    if (good > 0) estimate.measured(line, start, good, goodWidth);
     return good;
 }
 
@@ -81,12 +134,13 @@ QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth,
     // blanks (the last run first), and then, within the first word, every shorter prefix of it. A
     // longer prefix is never narrower, so the head is the longest such prefix within the fitting one.
     QStringList result;
+    WidthEstimate estimate(canvas);
     for (const QString& line : SplitLines(text)) {
         qsizetype start = 0;
         for (;;) {
             if (maxLines >= 0 && result.size() >= maxLines) return result;
             const qsizetype length = line.size() - start;
-            const qsizetype fit = FittingPrefix(canvas, line, start, length, availableWidth);
+            const qsizetype fit = FittingPrefix(canvas, estimate, line, start, length, availableWidth);
             if (fit == length) {
                 result.append(line.mid(start));
                 break;

@@ -28,9 +28,9 @@ enum TTableCellPictureMode { tcpmCenter, tcpmStretch, tcpmTile };
 using TTableCellBorders = std::array<bool, 4>;
 enum TTableCellSide { tcsLeft = 0, tcsTop = 1, tcsRight = 2, tcsBottom = 3 };
 
-// The largest size a definition may give (a metre and a half: more than the height of any sheet a
-// document is printed on), and the largest font. Inside these bounds no sum of a layout leaves int.
-inline constexpr int kMaxTableSizeMM = 1500;
+// The largest size a definition may give (more than either side of an A3 sheet, the shorter side of
+// an A2 one), and the largest font. Inside these bounds no sum of a layout leaves int.
+inline constexpr int kMaxTableSizeMM = 600;
 inline constexpr int kMaxTableFontSize = 1000;
 // kMaxTableSizeMM in pixels at a resolution.
 int MaxTableSize(int resolution);
@@ -44,8 +44,9 @@ using TTCGetPictureSizeEvent = std::function<void(TTableCell& sender, QSize& pic
 // Wraps text to the available width: lines split at line breaks, then words moved one by one from the
 // end of a too-wide line to the start of the next; a word wider than the width is broken between
 // characters. Returns no lines at all when a line cannot be split (a single over-wide character, or
-// a too-wide line whose only blank is its first or last character). Each break is found by measuring
-// prefixes of growing, then halving length, so the work grows with the text, not with its square.
+// a too-wide line whose only blank is its first or last character). Each break is found from the
+// summed widths of its characters and a few measurements of prefixes around it, so the work grows
+// with the text, not with its square.
 // With maxLines the wrapping stops after that many lines (a taller text cannot be laid out anyway).
 QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth, qsizetype maxLines = -1);
 

@@ -2,6 +2,7 @@
 // words and nestings that would take forever, encodings, and output paths that must not be replaced.
 
 #include "documents/definitionfile.h"
+#include "documents/docpictures.h"
 #include "documents/outputfile.h"
 #include "documents/renderdocument.h"
 #include "documents/savetopdf.h"
@@ -249,7 +250,7 @@ void TestDocumentLimits::refusedDefinitions_data()
                                                                  QStringLiteral("a&#10;b")))
                                            << kTableDef;
     QTest::newRow("line space in range, row taller than the page")
-        << Definition(OneCell(QStringLiteral("lineSpace=\"1400mm\""), QStringLiteral("a&#10;b"))) << kTableDef;
+        << Definition(OneCell(QStringLiteral("lineSpace=\"500mm\""), QStringLiteral("a&#10;b"))) << kTableDef;
     QTest::newRow("padding of 2^30 px") << Definition(OneCell(QStringLiteral("padding=\"1073741824px\""))) << kTableDef;
     QTest::newRow("padding of the largest int")
         << Definition(OneCell(QStringLiteral("padding=\"2147483647\""))) << kTableDef;
@@ -313,6 +314,10 @@ void TestDocumentLimits::longTableKeepsItsRowsInOrder()
 
 void TestDocumentLimits::fifoIsNoPicture()
 {
+    // An on-the-fly dial reads no more angles than a dial can show.
+    QCOMPARE(DecodeDocPictureID(QStringLiteral("C") + QStringLiteral("090").repeated(100000)).angles.size(),
+             kMaxDialAngles);
+
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("picture.png"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
