@@ -35,10 +35,7 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "  slk        the manhole level summary: slk --db FILE (--project ID | --section ID)\n"
                           "             --out FILE.slk\n";
 
-} // namespace
-
-namespace {
-
+// The command named by the first argument; returns its exit code.
 int Run(int argc, char** argv)
 {
     // Rendering draws text, so it runs under a GUI application of its own.
