@@ -96,30 +96,35 @@ void TestCliBadInput::render_data()
     const QByteArray fine = Table("");
     QTest::newRow("definition from /dev/zero") << fine << "/dev/zero --pdf out.pdf"
                                                << "\"/dev/zero\" is not a regular file.";
-    QTest::newRow("definition from a FIFO") << fine << "fifo --pdf out.pdf" << "\"fifo\" is not a regular file.";
+    QTest::newRow("definition from a FIFO") << fine << "fifo --pdf out.pdf"
+                                            << "\"fifo\" is not a regular file.";
     QTest::newRow("PDF over the definition") << fine << "def.xml --pdf def.xml"
                                              << "is the table definition; it is not replaced.";
-    QTest::newRow("PDF over a FIFO") << fine << "def.xml --pdf fifo" << "is not a regular file; it is not replaced.";
+    QTest::newRow("PDF over a FIFO") << fine << "def.xml --pdf fifo"
+                                     << "is not a regular file; it is not replaced.";
     QTest::newRow("PDF over a device") << fine << "def.xml --pdf /dev/zero"
                                        << "\"/dev/zero\" is not a regular file; it is not replaced.";
     QTest::newRow("PNG folder is a file, PDF kept") << fine << "def.xml --pdf keep.pdf --png-dir keep.pdf"
                                                     << "is not a folder.";
     QTest::newRow("no pages") << QByteArray("<tables/>") << "def.xml --pdf keep.pdf --png-dir pages"
                               << "The document has no pages.";
-    QTest::newRow("line space of 2^30 px")
-        << Table("lineSpace=\"1073741824px\"", "a&#10;b") << "def.xml --pdf keep.pdf" << "Invalid table definition.";
+    QTest::newRow("line space of 2^30 px") << Table("lineSpace=\"1073741824px\"", "a&#10;b") << "def.xml --pdf keep.pdf"
+                                           << "Invalid table definition.";
     QTest::newRow("padding of 2^30 px") << Table("padding=\"1073741824px\"") << "def.xml --pdf keep.pdf"
                                         << "Invalid table definition.";
     QTest::newRow("logo at 1 dpi") << Table("picture=\"res://prnlogo\" pictureDPI=\"1\"", "")
-                                   << "def.xml --pdf keep.pdf" << "Invalid table definition.";
+                                   << "def.xml --pdf keep.pdf"
+                                   << "Invalid table definition.";
     QByteArray nested = "<tables><table borderWidth=\"0\" width=\"100%\">";
-    for (int i = 0; i < 10000; ++i) nested += "<row><col width=\"0\">";
-    QTest::newRow("10,000 nested levels") << nested << "def.xml --pdf keep.pdf" << "Invalid table definition.";
+    for (int i = 0; i < 10000; ++i)
+        nested += "<row><col width=\"0\">";
+    QTest::newRow("10,000 nested levels") << nested << "def.xml --pdf keep.pdf"
+                                          << "Invalid table definition.";
     QTest::newRow("invalid UTF-8") << Table("", "\xff\xfe") << "def.xml --pdf keep.pdf"
                                    << "Invalid table definition.\nEncountered incorrectly encoded content.";
-    QTest::newRow("unknown encoding")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"x-nothing\"?><tables/>") << "def.xml --pdf keep.pdf"
-        << "Invalid table definition.\nEncoding x-nothing is unsupported";
+    QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-nothing\"?><tables/>")
+                                      << "def.xml --pdf keep.pdf"
+                                      << "Invalid table definition.\nEncoding x-nothing is unsupported";
 }
 
 void TestCliBadInput::render()
@@ -148,9 +153,9 @@ void TestCliBadInput::renderDecodesDeclaredEncoding()
     WriteFile(dir.filePath(QStringLiteral("def.xml")),
               "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<tables><table borderWidth=\"1px\" width=\"100%\">"
               "<row><col width=\"0\">\xb1\xe6</col></row></table></tables>\n");
-    const Run run = Cli({QStringLiteral("render"), QStringLiteral("def.xml"), QStringLiteral("--png-dir"),
-                         QStringLiteral("pages")},
-                        dir.path());
+    const Run run =
+        Cli({QStringLiteral("render"), QStringLiteral("def.xml"), QStringLiteral("--png-dir"), QStringLiteral("pages")},
+            dir.path());
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, QStringLiteral("1\n"));
     QCOMPARE(run.code, 0);
@@ -222,16 +227,17 @@ void TestCliBadInput::unreadableDatabase()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("pelkom.sdb"));
     WriteFile(file, content);
-    const Run run = Cli({QStringLiteral("generate"), QStringLiteral("--db"), file, QStringLiteral("--manufacturer"),
-                         QStringLiteral("TORVA"), QStringLiteral("--weight-limit"), QStringLiteral("3000"),
-                         QStringLiteral("--system"), QStringLiteral("100"), QStringLiteral("--level-diff"),
-                         QStringLiteral("3500"), QStringLiteral("--wall"), QStringLiteral("90"),
-                         QStringLiteral("--jointing"), QStringLiteral("C"), QStringLiteral("--cover"),
-                         QStringLiteral("D400-625")},
-                        dir.path());
+    const Run run =
+        Cli({QStringLiteral("generate"), QStringLiteral("--db"), file, QStringLiteral("--manufacturer"),
+             QStringLiteral("TORVA"), QStringLiteral("--weight-limit"), QStringLiteral("3000"),
+             QStringLiteral("--system"), QStringLiteral("100"), QStringLiteral("--level-diff"), QStringLiteral("3500"),
+             QStringLiteral("--wall"), QStringLiteral("90"), QStringLiteral("--jointing"), QStringLiteral("C"),
+             QStringLiteral("--cover"), QStringLiteral("D400-625")},
+            dir.path());
     QVERIFY2(run.err.contains(QStringLiteral("Database query error.")), qPrintable(run.err));
     QVERIFY2(run.err.contains(error), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("kelvada-cli generate: the database cannot be read")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("kelvada-cli generate: the database cannot be read")),
+             qPrintable(run.err));
     QVERIFY(!run.err.contains(QStringLiteral("unknown manufacturer")));
     QCOMPARE(run.code, 1);
     QCOMPARE(ReadAll(file), content);

@@ -59,7 +59,8 @@ int RenderDocument(const QStringList& definition, const TRenderOptions& options,
     if (!options.pngDir.isEmpty()) {
         // Page files can only be in the way in a folder that exists already.
         if (QFileInfo(options.pngDir).isDir()) {
-            for (int i = 1; i <= count; ++i) CheckOutputFile(PngName(options, i), options.definitionFile);
+            for (int i = 1; i <= count; ++i)
+                CheckOutputFile(PngName(options, i), options.definitionFile);
         }
         MakePngDir(options);
     }

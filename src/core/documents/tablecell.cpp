@@ -54,7 +54,8 @@ public:
     void measured(const QString& line, qsizetype start, qsizetype n, int realWidth)
     {
         double sum = 0;
-        for (qsizetype i = 0; i < n; ++i) sum += charWidth(line[start + i]);
+        for (qsizetype i = 0; i < n; ++i)
+            sum += charWidth(line[start + i]);
         if (sum > 0 && realWidth > 0) scale_ = realWidth / sum;
     }
 
@@ -149,15 +150,18 @@ QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth,
             // in a blank.
             if (length == 0 || IsBlank(line.back())) return {};
             qsizetype blank = start + std::max<qsizetype>(fit, 0);
-            while (blank >= start && !IsBlank(line[blank])) --blank;
+            while (blank >= start && !IsBlank(line[blank]))
+                --blank;
             qsizetype next = 0;
             if (blank >= start) {
                 qsizetype runStart = blank;
-                while (runStart > start && IsBlank(line[runStart - 1])) --runStart;
+                while (runStart > start && IsBlank(line[runStart - 1]))
+                    --runStart;
                 if (runStart == start) return {};
                 result.append(line.mid(start, runStart - start));
                 next = blank;
-                while (IsBlank(line[next])) ++next;
+                while (IsBlank(line[next]))
+                    ++next;
             } else {
                 // A word wider than the line: broken between characters, at least one on each side.
                 if (fit < 1) return {};

@@ -90,8 +90,14 @@ bool StartsWith(const QString& text, const char* prefix)
 
 namespace {
 
-char Ascii(QChar c) { return c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\0'; }
-char Ascii(char c) { return c; }
+char Ascii(QChar c)
+{
+    return c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\0';
+}
+char Ascii(char c)
+{
+    return c;
+}
 
 // Counts the attributes of every tag by its "=" signs outside quoted values; stops at the first tag
 // with too many.
@@ -434,7 +440,8 @@ void TTablePrinter::CheckScaledPictureFits(const TPicture& picture, int pictureD
 {
     const double factor = static_cast<double>(LayoutDPI()) / pictureDPI;
     const TTCRect paper = PaperRect();
-    if (RoundHalfUp(picture.width() * factor) > paper.width() || RoundHalfUp(picture.height() * factor) > paper.height())
+    if (RoundHalfUp(picture.width() * factor) > paper.width() ||
+        RoundHalfUp(picture.height() * factor) > paper.height())
         throw ETPTableDef();
 }
 
@@ -460,7 +467,8 @@ void TTablePrinter::Paginate(TTableCell& table, int availableHeight, TTCCanvas& 
         }
         ++rowsPerPage.back();
     }
-    for (const int rows : rowsPerPage) newPage()->AdoptFirstRows(table, rows);
+    for (const int rows : rowsPerPage)
+        newPage()->AdoptFirstRows(table, rows);
 }
 
 void TTablePrinter::DrawPage(TTCCanvas& canvas, int pageNo, int dpi, int offsetX, int offsetY)

@@ -135,7 +135,8 @@ CheckManholeResult CheckManholeValues(CatalogueContext& ctx, const ManholePageVa
     }
     if (values.System == QLatin1String("AK")) {
         const int minimum = values.WOBasemodule ? 60 : 115;
-        if (static_cast<qint64>(lowerPart) * std::max(1, values.LengthUnitMM) < minimum * 10LL) result.Warning = Format(GetResString(swrnlowparttoolow), minimum);
+        if (static_cast<qint64>(lowerPart) * std::max(1, values.LengthUnitMM) < minimum * 10LL)
+            result.Warning = Format(GetResString(swrnlowparttoolow), minimum);
     }
     return result;
 }

@@ -272,8 +272,8 @@ bool GenerateManhole(CatalogueContext& ctx, const GenerateManholeParams& p, Gene
     r.Message.clear();
     const qint64 reduced =
         p.WithoutBaseModule ? static_cast<qint64>(p.LevelDiff) - p.MissingBaseHeight : static_cast<qint64>(p.LevelDiff);
-    const int levelDiff = static_cast<int>(
-        std::clamp<qint64>(reduced, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const int levelDiff =
+        static_cast<int>(std::clamp<qint64>(reduced, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     try {
         if (!ParametersValid(p, levelDiff)) Fail();
         if (p.System == S80 || p.System == S100 || p.System == SVA)

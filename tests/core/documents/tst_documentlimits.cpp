@@ -59,7 +59,10 @@ private:
     FakeSurface inner_;
 };
 
-bool IsBlank(QChar c) { return c.unicode() <= 32; }
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
 
 // Wrapping as the definition describes it, one move at a time: the reference the fast wrapping must
 // agree with.
@@ -76,14 +79,16 @@ QStringList StepByStepWrap(TTCCanvas& canvas, const QString& text, int width)
         while (canvas.textExtent(lines[i]).width() > width) {
             const QString line = lines[i];
             qsizetype blank = line.size() - 1;
-            while (blank >= 0 && !IsBlank(line[blank])) --blank;
+            while (blank >= 0 && !IsBlank(line[blank]))
+                --blank;
             QString head;
             QString tail;
             QString newSeparator;
             if (blank >= 0) {
                 head = line.left(blank + 1);
                 qsizetype end = head.size();
-                while (end > 0 && IsBlank(head[end - 1])) --end;
+                while (end > 0 && IsBlank(head[end - 1]))
+                    --end;
                 newSeparator = head.mid(end);
                 head.truncate(end);
                 tail = line.mid(blank + 1);
@@ -211,7 +216,8 @@ void TestDocumentLimits::randomWrappingAgrees()
     for (int round = 0; round < 3000; ++round) {
         QString text;
         const int length = random.bounded(0, 40);
-        for (int i = 0; i < length; ++i) text += alphabet[random.bounded(alphabet.size())];
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(alphabet.size())];
         if (random.bounded(4) == 0) text.insert(random.bounded(text.size() + 1), QLatin1Char('\n'));
         const int width = random.bounded(0, 200);
         QCOMPARE(WrapText(surface, text, width), StepByStepWrap(surface, text, width));
@@ -246,9 +252,8 @@ void TestDocumentLimits::refusedDefinitions_data()
 {
     QTest::addColumn<QStringList>("definition");
     QTest::addColumn<QString>("message");
-    QTest::newRow("line space of 2^30 px") << Definition(OneCell(QStringLiteral("lineSpace=\"1073741824px\""),
-                                                                 QStringLiteral("a&#10;b")))
-                                           << kTableDef;
+    QTest::newRow("line space of 2^30 px")
+        << Definition(OneCell(QStringLiteral("lineSpace=\"1073741824px\""), QStringLiteral("a&#10;b"))) << kTableDef;
     QTest::newRow("line space in range, row taller than the page")
         << Definition(OneCell(QStringLiteral("lineSpace=\"500mm\""), QStringLiteral("a&#10;b"))) << kTableDef;
     QTest::newRow("padding of 2^30 px") << Definition(OneCell(QStringLiteral("padding=\"1073741824px\""))) << kTableDef;
@@ -265,25 +270,30 @@ void TestDocumentLimits::refusedDefinitions_data()
     QTest::newRow("resource picture at 1 dpi")
         << Definition(OneCell(QStringLiteral("picture=\"res://prnlogo\" pictureDPI=\"1\""), QString())) << kTableDef;
     QString nested;
-    for (int i = 0; i < 10000; ++i) nested += QStringLiteral("<row><col width=\"0\">");
+    for (int i = 0; i < 10000; ++i)
+        nested += QStringLiteral("<row><col width=\"0\">");
     QTest::newRow("10,000 nested levels")
         << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") + nested) << kTableDef;
     QString deepTables;
-    for (int i = 0; i < 65; ++i) deepTables += QStringLiteral("<row><col width=\"0\">");
+    for (int i = 0; i < 65; ++i)
+        deepTables += QStringLiteral("<row><col width=\"0\">");
     deepTables += QStringLiteral("x");
-    for (int i = 0; i < 65; ++i) deepTables += QStringLiteral("</col></row>");
+    for (int i = 0; i < 65; ++i)
+        deepTables += QStringLiteral("</col></row>");
     QString manyAttributes;
-    for (int i = 0; i < 257; ++i) manyAttributes += QStringLiteral(" a%1=\"x>\"").arg(i);
+    for (int i = 0; i < 257; ++i)
+        manyAttributes += QStringLiteral(" a%1=\"x>\"").arg(i);
     QTest::newRow("257 attributes on one element") << Definition(OneCell(manyAttributes)) << kTableDef;
     QString manyRows;
-    for (int i = 0; i < 70000; ++i) manyRows += QStringLiteral("<row><col width=\"0\">r</col></row>");
+    for (int i = 0; i < 70000; ++i)
+        manyRows += QStringLiteral("<row><col width=\"0\">r</col></row>");
     QTest::newRow("more nodes than the limit")
-        << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") + manyRows + QStringLiteral("</table>"))
-        << kTableDef;
-    QTest::newRow("65 levels of tables")
-        << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") + deepTables +
+        << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") + manyRows +
                       QStringLiteral("</table>"))
         << kTableDef;
+    QTest::newRow("65 levels of tables") << Definition(QStringLiteral("<table borderWidth=\"0\" width=\"100%\">") +
+                                                       deepTables + QStringLiteral("</table>"))
+                                         << kTableDef;
 }
 
 void TestDocumentLimits::refusedDefinitions()
@@ -295,21 +305,24 @@ void TestDocumentLimits::refusedDefinitions()
 void TestDocumentLimits::longTableKeepsItsRowsInOrder()
 {
     QString rows;
-    for (int i = 0; i < 5000; ++i) rows += QStringLiteral("<row minHeight=\"10mm\"><col width=\"0\">%1</col></row>").arg(i);
+    for (int i = 0; i < 5000; ++i)
+        rows += QStringLiteral("<row minHeight=\"10mm\"><col width=\"0\">%1</col></row>").arg(i);
     TImagePrinter printer(100, 210, 297);
     TTablePrinter tp(printer);
-    tp.SetTableDef(Definition(QStringLiteral("<table borderWidth=\"1px\" width=\"100%\">") + rows +
-                              QStringLiteral("</table>")));
+    tp.SetTableDef(
+        Definition(QStringLiteral("<table borderWidth=\"1px\" width=\"100%\">") + rows + QStringLiteral("</table>")));
     // 30 rows of 10 mm (39 pixels, sharing one border) on a page of 1169 pixels.
     QCOMPARE(tp.PageCount(), 167);
     QStringList texts;
     for (int page = 1; page <= tp.PageCount(); ++page) {
         FakeSurface surface;
         tp.DrawPage(surface, page, 100);
-        for (const auto& text : surface.texts) texts << text.text;
+        for (const auto& text : surface.texts)
+            texts << text.text;
     }
     QCOMPARE(texts.size(), 5000);
-    for (int i = 0; i < 5000; ++i) QCOMPARE(texts[i], QString::number(i));
+    for (int i = 0; i < 5000; ++i)
+        QCOMPARE(texts[i], QString::number(i));
 }
 
 void TestDocumentLimits::fifoIsNoPicture()
@@ -344,7 +357,8 @@ void TestDocumentLimits::encodings_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("ISO-8859-2 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><t>\xb1\xe6</t>")
                                          << QStringLiteral("\u0105\u0107") << QString();
-    QTest::newRow("UTF-8 without declaration") << QByteArray("<t>\xc5\x91</t>") << QStringLiteral("\u0151") << QString();
+    QTest::newRow("UTF-8 without declaration")
+        << QByteArray("<t>\xc5\x91</t>") << QStringLiteral("\u0151") << QString();
     QTest::newRow("invalid UTF-8") << QByteArray("<?xml version=\"1.0\"?><t>\xff\xfe</t>") << QString()
                                    << QStringLiteral("Encountered incorrectly encoded content.");
     QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><t>x</t>") << QString()
@@ -407,22 +421,37 @@ void TestDocumentLimits::refusedOutputs_data()
     QTest::addColumn<QString>("pdf");    // relative to a fresh folder; empty: none
     QTest::addColumn<QString>("pngDir"); // the same
     QTest::addColumn<QString>("message");
-    QTest::newRow("PDF over a FIFO") << "fifo" << "" << "\"%1/fifo\" is not a regular file; it is not replaced.";
-    QTest::newRow("PDF over a folder") << "folder" << "" << "\"%1/folder\" is not a regular file; it is not replaced.";
-    QTest::newRow("PDF over a link to a FIFO")
-        << "link-to-fifo" << "" << "\"%1/link-to-fifo\" is not a regular file; it is not replaced.";
-    QTest::newRow("PDF over a link to nothing")
-        << "dangling" << "" << "\"%1/dangling\" is not a regular file; it is not replaced.";
-    QTest::newRow("PDF over a hard-linked file")
-        << "linked.pdf" << "" << "\"%1/linked.pdf\" has other hard links; it is not replaced.";
-    QTest::newRow("PDF over the definition")
-        << "definition.xml" << "" << "\"%1/definition.xml\" is the table definition; it is not replaced.";
-    QTest::newRow("PDF in a missing folder") << "missing/out.pdf" << ""
+    QTest::newRow("PDF over a FIFO") << "fifo"
+                                     << ""
+                                     << "\"%1/fifo\" is not a regular file; it is not replaced.";
+    QTest::newRow("PDF over a folder") << "folder"
+                                       << ""
+                                       << "\"%1/folder\" is not a regular file; it is not replaced.";
+    QTest::newRow("PDF over a link to a FIFO") << "link-to-fifo"
+                                               << ""
+                                               << "\"%1/link-to-fifo\" is not a regular file; it is not replaced.";
+    QTest::newRow("PDF over a link to nothing") << "dangling"
+                                                << ""
+                                                << "\"%1/dangling\" is not a regular file; it is not replaced.";
+    QTest::newRow("PDF over a hard-linked file") << "linked.pdf"
+                                                 << ""
+                                                 << "\"%1/linked.pdf\" has other hard links; it is not replaced.";
+    QTest::newRow("PDF over the definition") << "definition.xml"
+                                             << ""
+                                             << "\"%1/definition.xml\" is the table definition; it is not replaced.";
+    QTest::newRow("PDF in a missing folder") << "missing/out.pdf"
+                                             << ""
                                              << "The folder of \"%1/missing/out.pdf\" does not exist.";
-    QTest::newRow("PNG folder is a file, PDF kept") << "keep.pdf" << "keep.pdf" << "\"%1/keep.pdf\" is not a folder.";
-    QTest::newRow("PNG folder below a file") << "" << "keep.pdf/pages" << "The folder \"%1/keep.pdf/pages\" cannot be made.";
+    QTest::newRow("PNG folder is a file, PDF kept") << "keep.pdf"
+                                                    << "keep.pdf"
+                                                    << "\"%1/keep.pdf\" is not a folder.";
+    QTest::newRow("PNG folder below a file") << ""
+                                             << "keep.pdf/pages"
+                                             << "The folder \"%1/keep.pdf/pages\" cannot be made.";
     QTest::newRow("PNG page over a FIFO, PDF kept")
-        << "keep.pdf" << "pages" << "\"%1/pages/page-1.png\" is not a regular file; it is not replaced.";
+        << "keep.pdf"
+        << "pages"
+        << "\"%1/pages/page-1.png\" is not a regular file; it is not replaced.";
 }
 
 void TestDocumentLimits::refusedOutputs()

@@ -99,10 +99,10 @@ void TestGenerateCommand::json_data()
            "\n";
     QTest::newRow("failure with reason")
         << "--system 100 --level-diff 1400 --cover C160 --taper T600 --base B800 --connector K300::0:0" << 1
-                                         << R"({"ok":false,"message":"Generating a 140cm high manhole according to )"
-                                            R"(the specified parameters failed.\r\nLevel difference is too low.",)"
-                                            R"("reason":"Level difference is too low."})"
-                                            "\n";
+        << R"({"ok":false,"message":"Generating a 140cm high manhole according to )"
+           R"(the specified parameters failed.\r\nLevel difference is too low.",)"
+           R"("reason":"Level difference is too low."})"
+           "\n";
     QTest::newRow("without base module, reduced height in the message")
         << "--system 100 --level-diff 2000 --without-base 300 --cover C160 --base B800" << 1
         << R"({"ok":false,"message":"Generating a 170cm high manhole according to the specified parameters failed.",)"
