@@ -52,7 +52,7 @@ int RenderDocument(const QStringList& definition, const TRenderOptions& options,
     pictures.Attach(tpDoc);
     SetupDocumentPrinter(tpDoc);
     tpDoc.SetTableDef(definition);
-    if (!options.pdf.isEmpty()) CheckOutputFile(options.pdf, options.definitionFile);
+    if (!options.pdf.isEmpty()) CheckPDFTarget(options.pdf, options.definitionFile);
     if (!options.pngDir.isEmpty()) CheckOutputFolder(options.pngDir);
     const int count = tpDoc.PageCount();
     if (count == 0) throw EEmptyDocument();

@@ -73,13 +73,18 @@ EPDFWrite::EPDFWrite(const QString& fileName, const QString& reason)
 
 EEmptyDocument::EEmptyDocument() : ETableError(GetResString(PdfConsts::serremptydocument)) {}
 
-void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int quality, Progress& progress)
+void CheckPDFTarget(const QString& fileName, const QString& protectedFile)
 {
     try {
-        CheckOutputFile(fileName);
+        CheckOutputFile(fileName, protectedFile);
     } catch (const ETableError& refused) {
         throw EPDFWrite(fileName, refused.message());
     }
+}
+
+void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int quality, Progress& progress)
+{
+    CheckPDFTarget(fileName);
     const QSize size = printer.PaperSize(dpi);
     const int count = printer.PageCount();
     if (count == 0) throw EEmptyDocument();

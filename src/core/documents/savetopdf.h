@@ -29,6 +29,9 @@ public:
     EEmptyDocument();
 };
 
+// Raises EPDFWrite, with the reason, unless the file may be replaced by a PDF (CheckOutputFile).
+void CheckPDFTarget(const QString& fileName, const QString& protectedFile = {});
+
 // Writes the document; the progress goes from 0 to 100 over the pages. Raises ETPTableDef for a bad
 // definition and EEmptyDocument for a document without pages before anything is drawn, EPDFWrite
 // for a target that may not be replaced (CheckOutputFile; also before drawing) or when the file

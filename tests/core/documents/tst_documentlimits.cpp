@@ -421,27 +421,37 @@ void TestDocumentLimits::refusedOutputs_data()
     QTest::addColumn<QString>("pdf");    // relative to a fresh folder; empty: none
     QTest::addColumn<QString>("pngDir"); // the same
     QTest::addColumn<QString>("message");
+    // A PDF target that may not be replaced is named in the PDF's own message.
+    const QString kCannotWrite = QStringLiteral("Cannot write the PDF file \"%1\".\n");
     QTest::newRow("PDF over a FIFO") << "fifo"
                                      << ""
-                                     << "\"%1/fifo\" is not a regular file; it is not replaced.";
+                                     << kCannotWrite.arg(QStringLiteral("%1/fifo")) +
+                                            "\"%1/fifo\" is not a regular file; it is not replaced.";
     QTest::newRow("PDF over a folder") << "folder"
                                        << ""
-                                       << "\"%1/folder\" is not a regular file; it is not replaced.";
+                                       << kCannotWrite.arg(QStringLiteral("%1/folder")) +
+                                              "\"%1/folder\" is not a regular file; it is not replaced.";
     QTest::newRow("PDF over a link to a FIFO") << "link-to-fifo"
                                                << ""
-                                               << "\"%1/link-to-fifo\" is not a regular file; it is not replaced.";
+                                               << kCannotWrite.arg(QStringLiteral("%1/link-to-fifo")) +
+                                                      "\"%1/link-to-fifo\" is not a regular file; it is not replaced.";
     QTest::newRow("PDF over a link to nothing") << "dangling"
                                                 << ""
-                                                << "\"%1/dangling\" is not a regular file; it is not replaced.";
+                                                << kCannotWrite.arg(QStringLiteral("%1/dangling")) +
+                                                       "\"%1/dangling\" is not a regular file; it is not replaced.";
     QTest::newRow("PDF over a hard-linked file") << "linked.pdf"
                                                  << ""
-                                                 << "\"%1/linked.pdf\" has other hard links; it is not replaced.";
-    QTest::newRow("PDF over the definition") << "definition.xml"
-                                             << ""
-                                             << "\"%1/definition.xml\" is the table definition; it is not replaced.";
+                                                 << kCannotWrite.arg(QStringLiteral("%1/linked.pdf")) +
+                                                        "\"%1/linked.pdf\" has other hard links; it is not replaced.";
+    QTest::newRow("PDF over the definition")
+        << "definition.xml"
+        << ""
+        << kCannotWrite.arg(QStringLiteral("%1/definition.xml")) +
+               "\"%1/definition.xml\" is the table definition; it is not replaced.";
     QTest::newRow("PDF in a missing folder") << "missing/out.pdf"
                                              << ""
-                                             << "The folder of \"%1/missing/out.pdf\" does not exist.";
+                                             << kCannotWrite.arg(QStringLiteral("%1/missing/out.pdf")) +
+                                                    "The folder of \"%1/missing/out.pdf\" does not exist.";
     QTest::newRow("PNG folder is a file, PDF kept") << "keep.pdf"
                                                     << "keep.pdf"
                                                     << "\"%1/keep.pdf\" is not a folder.";
