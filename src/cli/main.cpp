@@ -9,11 +9,14 @@
 #include "cli/summarycommand.h"
 #include "consoleprompter.h"
 #include "manhole/generatecommand.h"
+#include "shell/resstrings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -39,9 +42,8 @@ const char* const Usage = "usage: kelvada-cli COMMAND [OPTIONS]\n"
                           "  copy-project  copy a project under a new name\n"
                           "Exit codes of the bulk commands: 0 done, 1 failed (database unchanged), 2 bad arguments.\n";
 
-} // namespace
-
-int main(int argc, char** argv)
+// The command named by the first argument; returns its exit code.
+int Run(int argc, char** argv)
 {
     // Rendering draws text, so it runs under a GUI application of its own.
     if (argc > 1 && std::strcmp(argv[1], "render") == 0) return kelvada::RunRenderMain(argc, argv);
@@ -77,4 +79,17 @@ int main(int argc, char** argv)
         if (command == QLatin1String(name)) return run(args, out, err);
     err << "kelvada-cli: unknown command \"" << command << "\"\n" << Usage;
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A request for more memory than there is ends the command with a message, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs(qPrintable(kelvada::GetResString(kelvada::AppConsts::serroutofmemory) + QLatin1Char('\n')), stderr);
+        return 1;
+    }
 }

@@ -1,12 +1,11 @@
 #include "cli/rendercommand.h"
 
 #include "cli/guiapplication.h"
-
+#include "documents/definitionfile.h"
 #include "documents/documentfonts.h"
 #include "documents/renderdocument.h"
 #include "shell/resources.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -44,14 +43,6 @@ bool ParseOptions(const QStringList& arguments, RenderOptions& options)
     return !options.definition.isEmpty() && (!options.pdf.isEmpty() || !options.pngDir.isEmpty());
 }
 
-QStringList ReadDefinition(const QString& path, bool& ok)
-{
-    QFile file(path);
-    ok = file.open(QIODevice::ReadOnly);
-    if (!ok) return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 int RunRenderCommand(const QStringList& arguments)
@@ -64,15 +55,11 @@ int RunRenderCommand(const QStringList& arguments)
                "[--dpi 100|150|300] [--quality 10..100]\n";
         return 2;
     }
-    bool readOk = false;
-    const QStringList definition = ReadDefinition(options.definition, readOk);
-    if (!readOk) {
-        err << "Cannot read \"" << options.definition << "\".\n";
-        return 1;
-    }
-    InitResources();
-    RegisterDocumentFonts();
+    options.definitionFile = options.definition;
     try {
+        const QStringList definition = ReadDefinitionFile(options.definition);
+        InitResources();
+        RegisterDocumentFonts();
         SilentProgress progress;
         out << RenderDocument(definition, options, progress) << "\n";
     } catch (const ETPXmlError& e) {
@@ -80,6 +67,9 @@ int RunRenderCommand(const QStringList& arguments)
         return 1;
     } catch (const ETableError& e) {
         err << e.message() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << GetResString(AppConsts::serroutofmemory) << "\n";
         return 1;
     } catch (const std::exception& e) {
         err << e.what() << "\n";

@@ -24,7 +24,8 @@ TDocPictureRequest DecodeDocPictureID(const QString& id)
     TDocPictureRequest request;
     if (id.startsWith(QLatin1Char('C'))) {
         request.kind = TDocPictureRequest::Dial;
-        for (qsizetype at = 1; at + 3 <= id.size(); at += 3) request.angles.append(ChunkValue(id.mid(at, 3)));
+        for (qsizetype at = 1; at + 3 <= id.size() && request.angles.size() < kMaxDialAngles; at += 3)
+            request.angles.append(ChunkValue(id.mid(at, 3)));
     } else if (id.startsWith(QLatin1Char('F'))) {
         request.kind = TDocPictureRequest::Cover;
         request.diameter = ChunkValue(id.mid(1, 4));

@@ -19,6 +19,9 @@ struct TDocPictureRequest {
     int left = 0;
 };
 
+// A dial shows at most one connection per 5 degree step; further angles of an ID are not read.
+inline constexpr qsizetype kMaxDialAngles = 72;
+
 TDocPictureRequest DecodeDocPictureID(const QString& id);
 
 // The side of an on-the-fly picture reported at a resolution: round(919 * DPI / 300).

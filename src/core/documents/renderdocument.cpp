@@ -1,22 +1,33 @@
 #include "documents/renderdocument.h"
 
 #include "documents/docpictures.h"
+#include "documents/outputfile.h"
 #include "documents/paintersurface.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace kelvada {
 
 namespace {
 
-void WritePngs(TTablePrinter& printer, const TRenderOptions& options, int count)
+QString PngName(const TRenderOptions& options, int page)
+{
+    return QDir(options.pngDir).filePath(QStringLiteral("page-%1.png").arg(page));
+}
+
+void MakePngDir(const TRenderOptions& options)
 {
     if (!QDir().mkpath(options.pngDir)) {
         throw ETableError(QStringLiteral("Cannot create the folder \"%1\".").arg(options.pngDir));
     }
-    const QDir dir(options.pngDir);
+}
+
+void WritePngs(TTablePrinter& printer, const TRenderOptions& options, int count)
+{
     QImage page(printer.PaperSize(options.dpi), QImage::Format_RGB32);
     for (int i = 1; i <= count; ++i) {
         {
@@ -24,8 +35,10 @@ void WritePngs(TTablePrinter& printer, const TRenderOptions& options, int count)
             TPainterSurface surface(painter);
             printer.DrawPage(surface, i, options.dpi);
         }
-        const QString name = dir.filePath(QStringLiteral("page-%1.png").arg(i));
-        if (!page.save(name, "PNG")) throw ETableError(QStringLiteral("Cannot write \"%1\".").arg(name));
+        const QString name = PngName(options, i);
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") || !file.commit())
+            throw ETableError(QStringLiteral("Cannot write \"%1\".").arg(name));
     }
 }
 
@@ -39,7 +52,18 @@ int RenderDocument(const QStringList& definition, const TRenderOptions& options,
     pictures.Attach(tpDoc);
     SetupDocumentPrinter(tpDoc);
     tpDoc.SetTableDef(definition);
+    if (!options.pdf.isEmpty()) CheckPDFTarget(options.pdf, options.definitionFile);
+    if (!options.pngDir.isEmpty()) CheckOutputFolder(options.pngDir);
     const int count = tpDoc.PageCount();
+    if (count == 0) throw EEmptyDocument();
+    if (!options.pngDir.isEmpty()) {
+        // Page files can only be in the way in a folder that exists already.
+        if (QFileInfo(options.pngDir).isDir()) {
+            for (int i = 1; i <= count; ++i)
+                CheckOutputFile(PngName(options, i), options.definitionFile);
+        }
+        MakePngDir(options);
+    }
     if (!options.pdf.isEmpty()) SaveToPDF(tpDoc, options.pdf, options.dpi, options.quality, progress);
     if (!options.pngDir.isEmpty()) WritePngs(tpDoc, options, count);
     return count;

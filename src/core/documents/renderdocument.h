@@ -13,13 +13,17 @@ struct TRenderOptions {
     QString pngDir; // empty: no PNG pages
     int dpi = 150;
     int quality = 90;
+    // The file the definition was read from: never written, whatever the output names.
+    QString definitionFile;
 };
 
 // The resolution of the printer documents are laid out for when there is no real one.
 inline constexpr int kRenderPrinterDPI = 600;
 
-// Returns the page count. Raises ETPTableDef for an invalid definition before any file is written,
-// EPDFWrite or ETableError when a file cannot be written.
+// Returns the page count. Every output is checked before the layout (the PDF must be a regular file
+// or new, the PNG folder usable) and every page file before anything is written; a document without
+// pages is refused (EEmptyDocument). Raises ETPTableDef for an invalid definition before any file is
+// written, EPDFWrite or ETableError when a file cannot be written. Each file is replaced whole.
 int RenderDocument(const QStringList& definition, const TRenderOptions& options, Progress& progress);
 
 } // namespace kelvada

@@ -1,6 +1,7 @@
 #include "documents/savetopdf.h"
 
 #include "documents/jpegencoder.h"
+#include "documents/outputfile.h"
 #include "documents/paintersurface.h"
 #include "shell/textformat.h"
 
@@ -47,26 +48,46 @@ void AddPicturePage(HPDF_Doc doc, const QByteArray& jpeg, int width, int height,
     HPDF_Page_DrawImage(page, image, 0, 0, points(width), points(height));
 }
 
-QByteArray DocumentBytes(HPDF_Doc doc, const QString& fileName)
+// Writes the document from libharu's memory stream in pieces, without a second copy of it.
+void WriteDocument(HPDF_Doc doc, QSaveFile& file, const QString& fileName)
 {
     if (HPDF_SaveToStream(doc) != HPDF_OK) throw EPDFWrite(fileName);
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(HPDF_GetStreamSize(doc)));
-    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    const HPDF_STATUS read = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    if (read != HPDF_OK && read != HPDF_STREAM_EOF) throw EPDFWrite(fileName);
-    bytes.truncate(static_cast<qsizetype>(size));
-    return bytes;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
+        const HPDF_STATUS read = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
+        if (read != HPDF_OK && read != HPDF_STREAM_EOF) throw EPDFWrite(fileName);
+        if (size > 0 && file.write(chunk.constData(), size) != static_cast<qint64>(size)) throw EPDFWrite(fileName);
+        if (read == HPDF_STREAM_EOF || size == 0) return;
+    }
 }
 
 } // namespace
 
 EPDFWrite::EPDFWrite(const QString& fileName) : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName)) {}
 
+EPDFWrite::EPDFWrite(const QString& fileName, const QString& reason)
+    : ETableError(Format(GetResString(PdfConsts::serrpdfwrite), fileName) + QLatin1Char('\n') + reason)
+{
+}
+
+EEmptyDocument::EEmptyDocument() : ETableError(GetResString(PdfConsts::serremptydocument)) {}
+
+void CheckPDFTarget(const QString& fileName, const QString& protectedFile)
+{
+    try {
+        CheckOutputFile(fileName, protectedFile);
+    } catch (const ETableError& refused) {
+        throw EPDFWrite(fileName, refused.message());
+    }
+}
+
 void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int quality, Progress& progress)
 {
+    CheckPDFTarget(fileName);
     const QSize size = printer.PaperSize(dpi);
     const int count = printer.PageCount();
+    if (count == 0) throw EEmptyDocument();
     QImage bitmap(size, QImage::Format_RGB32);
     if (bitmap.isNull()) throw EPDFWrite(fileName);
     bitmap.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
@@ -86,12 +107,10 @@ void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int qua
         if (status.error != HPDF_OK) throw EPDFWrite(fileName);
         scope.step(page, count);
     }
-    const QByteArray bytes = DocumentBytes(pdf.doc, fileName);
-    if (status.error != HPDF_OK) throw EPDFWrite(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw EPDFWrite(fileName);
-    }
+    if (!file.open(QIODevice::WriteOnly)) throw EPDFWrite(fileName);
+    WriteDocument(pdf.doc, file, fileName);
+    if (status.error != HPDF_OK || !file.commit()) throw EPDFWrite(fileName);
 }
 
 } // namespace kelvada

@@ -2,9 +2,11 @@
 
 #include "shell/rounding.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvada {
 
@@ -22,6 +24,99 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
+// Estimates the widths of prefixes: the summed widths of their characters (each measured once), scaled
+// by what the last break measured against its estimate, so that after the first line most breaks
+// cost two measurements.
+class WidthEstimate {
+public:
+    explicit WidthEstimate(TTCCanvas& canvas) : canvas_(canvas) {}
+    double charWidth(QChar c)
+    {
+        const auto known = widths_.constFind(c.unicode());
+        if (known != widths_.constEnd()) return *known;
+        const int width = canvas_.textExtent(QString(c)).width();
+        widths_.insert(c.unicode(), width);
+        return width;
+    }
+    // The longest prefix of line[start, start + length) whose estimated width fits.
+    qsizetype fit(const QString& line, qsizetype start, qsizetype length, int width)
+    {
+        double sum = 0;
+        qsizetype n = 0;
+        while (n < length) {
+            sum += charWidth(line[start + n]) * scale_;
+            if (sum > width) break;
+            ++n;
+        }
+        return n;
+    }
+    // Learns from a measured prefix.
+    void measured(const QString& line, qsizetype start, qsizetype n, int realWidth)
+    {
+        double sum = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            sum += charWidth(line[start + i]);
+        if (sum > 0 && realWidth > 0) scale_ = realWidth / sum;
+    }
+
+private:
+    TTCCanvas& canvas_;
+    QHash<char16_t, int> widths_;
+    double scale_ = 1.0;
+};
+
+// Widths of a line's prefixes grow with their length: the longest prefix of line[start, start + length)
+// that fits into width is found from the estimate, probing away from it in doubling steps until the
+// answer is enclosed, then halving the gap. -1 when not even the empty text fits.
+qsizetype FittingPrefix(TTCCanvas& canvas, WidthEstimate& estimate, const QString& line, qsizetype start,
+                        qsizetype length, int width)
+{
+    if (width < 0) return -1;
+    qsizetype good = 0;
+    int goodWidth = 0;
+    qsizetype bad = length + 1;
+    const auto fits = [&](qsizetype n) {
+        const int measured = canvas.textExtent(line.mid(start, n)).width();
+        if (measured > width) return false;
+        if (n >= good) {
+            good = n;
+            goodWidth = measured;
+        }
+        return true;
+    };
+    const qsizetype guess = estimate.fit(line, start, length, width);
+    if (fits(guess)) {
+        for (qsizetype step = 1; good < length; step *= 2) {
+            const qsizetype probe = std::min(good + step, length);
+            if (!fits(probe)) {
+                bad = probe;
+                break;
+            }
+        }
+    } else {
+        bad = guess;
+        for (qsizetype step = 1; bad > 0; step *= 2) {
+            const qsizetype probe = std::max<qsizetype>(bad - step, 0);
+            if (probe == 0 || fits(probe)) break;
+            bad = probe;
+        }
+    }
+    while (good < length && bad - good > 1) {
+        const qsizetype middle = good + (bad - good) / 2;
+        if (!fits(middle)) bad = middle;
+    }
+    if (good > 0) estimate.measured(line, start, good, goodWidth);
+    return good;
+}
+
+// A height computed in 64 bits, held to a range in which the layout's further sums stay in int;
+// anything that large is taller than any page and is refused there.
+int LayoutExtent(qint64 value)
+{
+    constexpr qint64 limit = std::numeric_limits<int>::max() / 4;
+    return static_cast<int>(std::clamp(value, -limit, limit));
+}
+
 int Rescaled(int value, int fromDPI, int toDPI)
 {
     return ConvertResolution(value, toDPI, fromDPI);
@@ -29,42 +124,54 @@ int Rescaled(int value, int fromDPI, int toDPI)
 
 } // namespace
 
-QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth)
+int MaxTableSize(int resolution)
 {
-    QStringList lines = SplitLines(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        bool firstSplit = true;
-        QString separator;
-        while (canvas.textExtent(lines[i]).width() > availableWidth) {
-            const QString line = lines[i];
-            qsizetype blank = line.size() - 1;
-            while (blank >= 0 && !IsBlank(line[blank])) --blank;
-            QString head;
-            QString tail;
-            QString newSeparator;
-            if (blank >= 0) {
-                head = line.left(blank + 1);
-                qsizetype end = head.size();
-                while (end > 0 && IsBlank(head[end - 1])) --end;
-                newSeparator = head.mid(end);
-                head.truncate(end);
-                tail = line.mid(blank + 1);
-            } else if (!line.isEmpty()) {
-                head = line.left(line.size() - 1);
-                tail = line.right(1);
+    return MmToPixels(kMaxTableSizeMM, resolution);
+}
+
+QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth, qsizetype maxLines)
+{
+    // Breaking a too-wide line keeps the longest of these heads that fits: the text before each run of
+    // blanks (the last run first), and then, within the first word, every shorter prefix of it. A
+    // longer prefix is never narrower, so the head is the longest such prefix within the fitting one.
+    QStringList result;
+    WidthEstimate estimate(canvas);
+    for (const QString& line : SplitLines(text)) {
+        qsizetype start = 0;
+        for (;;) {
+            if (maxLines >= 0 && result.size() >= maxLines) return result;
+            const qsizetype length = line.size() - start;
+            const qsizetype fit = FittingPrefix(canvas, estimate, line, start, length, availableWidth);
+            if (fit == length) {
+                result.append(line.mid(start));
+                break;
             }
-            if (head.isEmpty() || tail.isEmpty()) return {};
-            lines[i] = head;
-            if (firstSplit) {
-                lines.insert(i + 1, tail);
+            // An empty line cannot be broken, and nothing would follow the break of a line that ends
+            // in a blank.
+            if (length == 0 || IsBlank(line.back())) return {};
+            qsizetype blank = start + std::max<qsizetype>(fit, 0);
+            while (blank >= start && !IsBlank(line[blank]))
+                --blank;
+            qsizetype next = 0;
+            if (blank >= start) {
+                qsizetype runStart = blank;
+                while (runStart > start && IsBlank(line[runStart - 1]))
+                    --runStart;
+                if (runStart == start) return {};
+                result.append(line.mid(start, runStart - start));
+                next = blank;
+                while (IsBlank(line[next]))
+                    ++next;
             } else {
-                lines[i + 1] = tail + separator + lines[i + 1];
+                // A word wider than the line: broken between characters, at least one on each side.
+                if (fit < 1) return {};
+                result.append(line.mid(start, fit));
+                next = start + fit;
             }
-            separator = newSeparator;
-            firstSplit = false;
+            start = next;
         }
     }
-    return lines;
+    return result;
 }
 
 TTableCell::TTableCell(TTableCell* parent, TTableCellType cellType, int borderWidth, int width)
@@ -186,6 +293,26 @@ void TTableCell::Adopt(TTableCell* row)
     children_.push_back(std::move(moved));
 }
 
+void TTableCell::AdoptFirstRows(TTableCell& from, int count)
+{
+    if (cellType_ != tctCol || from.cellType_ != tctCol) throw ETCCellType();
+    if (&from == this || count <= 0) return;
+    count = std::min(count, from.Count());
+    for (const TTableCell* above = parent_; above != nullptr; above = above->parent_) {
+        if (above == &from) throw ETCAdopt();
+    }
+    if (borderWidth_ != from.borderWidth_ || Width() != from.Width()) throw ETCAdopt();
+    const auto first = from.children_.begin();
+    const auto last = first + count;
+    for (auto it = first; it != last; ++it) {
+        (*it)->parent_ = this;
+        children_.push_back(std::move(*it));
+    }
+    from.children_.erase(first, last);
+    text_.clear();
+    picture_ = nullptr;
+}
+
 int TTableCell::AutoWidth() const
 {
     const TTableCell* row = parent_;
@@ -211,7 +338,7 @@ void TTableCell::SetMinHeight(int value) { minHeight_ = std::max(value, 0); }
 void TTableCell::SetPadding(int value)
 {
     value = std::max(value, 0);
-    if (Width() < MinWidth() + 2 * value) throw ETCPadding();
+    if (Width() < MinWidth() + 2 * static_cast<qint64>(value)) throw ETCPadding();
     padding_ = value;
 }
 
@@ -252,22 +379,24 @@ int TTableCell::LineHeight(TTCCanvas& canvas) const
 
 int TTableCell::TextHeight(TTCCanvas& canvas, const QStringList& lines) const
 {
-    const int lineHeight = LineHeight(canvas);
-    if (lines.isEmpty()) return lineHeight;
-    const int n = static_cast<int>(lines.size());
-    return n * lineHeight + (n - 1) * LineSpace;
+    const qint64 lineHeight = LineHeight(canvas);
+    if (lines.isEmpty()) return static_cast<int>(lineHeight);
+    const qint64 n = lines.size();
+    return LayoutExtent(n * lineHeight + (n - 1) * LineSpace);
 }
 
 QStringList TTableCell::WrappedLines(TTCCanvas& canvas) const
 {
     if (cellType_ != tctCol || !children_.empty() || text_.isEmpty()) return {};
-    canvas.setFont(Font);
-    return WrapText(canvas, text_, Width() - 2 * borderWidth_ - 2 * padding_);
+    // Lines beyond the largest size a definition may give only make the cell taller than any page.
+    const int lineHeight = std::max(1, LineHeight(canvas));
+    const qsizetype maxLines = MaxTableSize(Font.pixelsPerInch) / lineHeight + 2;
+    return WrapText(canvas, text_, Width() - 2 * borderWidth_ - 2 * padding_, maxLines);
 }
 
 int TTableCell::ContentHeight(TTCCanvas& canvas) const
 {
-    int height = 0;
+    qint64 height = 0;
     if (!children_.empty()) {
         bool first = true;
         for (const auto& row : children_) {
@@ -277,12 +406,12 @@ int TTableCell::ContentHeight(TTCCanvas& canvas) const
             first = false;
         }
     } else {
-        height = 2 * borderWidth_ + 2 * padding_ + TextHeight(canvas, WrappedLines(canvas));
+        height = 2LL * borderWidth_ + 2LL * padding_ + TextHeight(canvas, WrappedLines(canvas));
         if (HasPicture() && PictureMode == tcpmCenter) {
-            height = std::max(height, GetPictureSize().height() + 2 * borderWidth_);
+            height = std::max<qint64>(height, GetPictureSize().height() + 2LL * borderWidth_);
         }
     }
-    return std::max(height, minHeight_);
+    return std::max(LayoutExtent(height), minHeight_);
 }
 
 int TTableCell::RowHeight(TTCCanvas& canvas) const

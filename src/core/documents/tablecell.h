@@ -28,6 +28,13 @@ enum TTableCellPictureMode { tcpmCenter, tcpmStretch, tcpmTile };
 using TTableCellBorders = std::array<bool, 4>;
 enum TTableCellSide { tcsLeft = 0, tcsTop = 1, tcsRight = 2, tcsBottom = 3 };
 
+// The largest size a definition may give (more than either side of an A3 sheet, the shorter side of
+// an A2 one), and the largest font. Inside these bounds no sum of a layout leaves int.
+inline constexpr int kMaxTableSizeMM = 600;
+inline constexpr int kMaxTableFontSize = 1000;
+// kMaxTableSizeMM in pixels at a resolution.
+int MaxTableSize(int resolution);
+
 class TTableCell;
 // May replace the picture the cell is about to draw.
 using TTCGetPictureEvent = std::function<void(TTableCell& sender, const TPicture*& picture)>;
@@ -37,8 +44,11 @@ using TTCGetPictureSizeEvent = std::function<void(TTableCell& sender, QSize& pic
 // Wraps text to the available width: lines split at line breaks, then words moved one by one from the
 // end of a too-wide line to the start of the next; a word wider than the width is broken between
 // characters. Returns no lines at all when a line cannot be split (a single over-wide character, or
-// a too-wide line whose only blank is its first or last character).
-QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth);
+// a too-wide line whose only blank is its first or last character). Each break is found from the
+// summed widths of its characters and a few measurements of prefixes around it, so the work grows
+// with the text, not with its square.
+// With maxLines the wrapping stops after that many lines (a taller text cannot be laid out anyway).
+QStringList WrapText(TTCCanvas& canvas, const QString& text, int availableWidth, qsizetype maxLines = -1);
 
 class TTableCell {
 public:
@@ -59,6 +69,9 @@ public:
     TTableCell* InsertCol(int index, int width);
     // Moves a row from its parent to the end of this column's rows.
     void Adopt(TTableCell* row);
+    // Adopt for the first `count` rows of column `from`, in order, moved in one step (a long table is
+    // cut into pages without moving its remaining rows once per row).
+    void AdoptFirstRows(TTableCell& from, int count);
 
     int Count() const { return static_cast<int>(children_.size()); }
     TTableCell* Items(int index) const { return children_.at(static_cast<size_t>(index)).get(); }

@@ -8,6 +8,8 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <deque>
 
@@ -51,12 +53,97 @@ QString TextContent(const QDomElement& element)
     return {};
 }
 
+// Reads the definition once as a stream before it is built into a document tree: refuses text that is
+// not well-formed, nesting deeper than kMaxDefinitionDepth and more than kMaxDefinitionNodes nodes,
+// so that no definition can keep the reader or the tree busy without end.
+void CheckDefinitionShape(const QString& text)
+{
+    if (!DefinitionTagsWithinLimit(text)) throw ETPTableDef();
+    QXmlStreamReader reader(text);
+    qint64 nodes = 0;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        ++nodes;
+        if (token == QXmlStreamReader::StartElement) {
+            nodes += reader.attributes().size();
+            if (++depth > kMaxDefinitionDepth) throw ETPTableDef();
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+        if (nodes > kMaxDefinitionNodes) throw ETPTableDef();
+    }
+    if (reader.hasError()) {
+        throw ETPXmlError(QStringLiteral("%1 (line %2, column %3)")
+                              .arg(reader.errorString())
+                              .arg(reader.lineNumber())
+                              .arg(reader.columnNumber()));
+    }
+}
+
 bool StartsWith(const QString& text, const char* prefix)
 {
     return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
 } // namespace
+
+namespace {
+
+char Ascii(QChar c)
+{
+    return c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\0';
+}
+char Ascii(char c)
+{
+    return c;
+}
+
+// Counts the attributes of every tag by its "=" signs outside quoted values; stops at the first tag
+// with too many.
+template <typename Text> bool TagsWithinLimit(const Text& text)
+{
+    enum { Outside, InTag, InQuote } state = Outside;
+    char quote = 0;
+    int attributes = 0;
+    for (const auto c : text) {
+        const char ch = Ascii(c);
+        switch (state) {
+        case Outside:
+            if (ch == '<') {
+                state = InTag;
+                attributes = 0;
+            }
+            break;
+        case InTag:
+            if (ch == '"' || ch == '\'') {
+                state = InQuote;
+                quote = ch;
+            } else if (ch == '=') {
+                if (++attributes > kMaxDefinitionAttributes) return false;
+            } else if (ch == '>') {
+                state = Outside;
+            }
+            break;
+        case InQuote:
+            if (ch == quote) state = InTag;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DefinitionTagsWithinLimit(const QString& text)
+{
+    return TagsWithinLimit(text);
+}
+
+bool DefinitionTagsWithinLimit(const QByteArray& bytes)
+{
+    return TagsWithinLimit(bytes);
+}
 
 TTablePrinter::TTablePrinter(TTPPrinter& printer) : printer_(printer)
 {
@@ -195,11 +282,13 @@ void TTablePrinter::BuildLayout(int dpi)
     pages_.clear();
     pictureCache_.clear();
 
+    const QString text = tableDef_.join(QLatin1Char('\n'));
+    CheckDefinitionShape(text);
     QDomDocument document;
     QString errorMessage;
     int errorLine = 0;
     int errorColumn = 0;
-    if (!document.setContent(tableDef_.join(QLatin1Char('\n')), &errorMessage, &errorLine, &errorColumn)) {
+    if (!document.setContent(text, &errorMessage, &errorLine, &errorColumn)) {
         throw ETPXmlError(QStringLiteral("%1 (line %2, column %3)").arg(errorMessage).arg(errorLine).arg(errorColumn));
     }
     try {
@@ -279,7 +368,7 @@ void TTablePrinter::ApplyAttributes(TTableCell& cell, const QDomElement& element
     if (has("borderColor")) cell.BorderColor = ParseTableColor(value);
     if (has("hAlign")) cell.HAlign = ParseTableHAlign(value);
     if (has("fontName")) cell.Font.name = value;
-    if (has("fontSize")) cell.Font.size = ParseTableInteger(value);
+    if (has("fontSize")) cell.Font.size = ParseTableFontSize(value);
     if (has("fontColor")) cell.Font.color = ParseTableColor(value);
     if (has("fontStyleBold")) cell.Font.bold = ParseTableBool(value);
     if (has("fontStyleItalic")) cell.Font.italic = ParseTableBool(value);
@@ -330,16 +419,30 @@ void TTablePrinter::ApplyPicture(TTableCell& cell, const QString& source, int pi
     }
     auto picture = std::make_unique<TPicture>();
     if (StartsWith(source, "file://")) {
-        picture->image = QImage(source.mid(7));
+        // Only a regular file: a FIFO or a device would block the reader or never end.
+        const QString path = source.mid(7);
+        if (QFileInfo(path).isFile()) picture->image = QImage(path);
     } else if (StartsWith(source, "res://")) {
         QString name = source.mid(6);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot > 0) name.truncate(dot);
         if (!LoadResourcePicture(picture->image, name)) picture->image = QImage();
     }
-    if (!picture->isEmpty()) ScalePicture(*picture, pictureDPI, LayoutDPI());
+    if (!picture->isEmpty()) {
+        CheckScaledPictureFits(*picture, pictureDPI);
+        ScalePicture(*picture, pictureDPI, LayoutDPI());
+    }
     cell.SetPicture(picture.get());
     pictureCache_.push_back(CacheEntry{source, std::move(picture), nullptr});
+}
+
+void TTablePrinter::CheckScaledPictureFits(const TPicture& picture, int pictureDPI) const
+{
+    const double factor = static_cast<double>(LayoutDPI()) / pictureDPI;
+    const TTCRect paper = PaperRect();
+    if (RoundHalfUp(picture.width() * factor) > paper.width() ||
+        RoundHalfUp(picture.height() * factor) > paper.height())
+        throw ETPTableDef();
 }
 
 void TTablePrinter::Paginate(TTableCell& table, int availableHeight, TTCCanvas& canvas)
@@ -350,20 +453,22 @@ void TTablePrinter::Paginate(TTableCell& table, int availableHeight, TTCCanvas& 
         pages_.push_back(std::move(page));
         return pages_.back().get();
     };
-    TTableCell* page = newPage();
+    // The rows of each page are counted first and then moved page by page.
+    std::vector<int> rowsPerPage{0};
     int used = 0;
     const int bw = table.BorderWidth();
-    while (table.Count() > 0) {
-        TTableCell* row = table.Items(0);
-        const int height = row->Height(canvas);
+    for (int i = 0; i < table.Count(); ++i) {
+        const int height = table.Items(i)->Height(canvas);
         if (height > availableHeight) throw ETPTableDef();
         used += height - bw;
         if (used > availableHeight) {
-            page = newPage();
+            rowsPerPage.push_back(0);
             used = height - bw;
         }
-        page->Adopt(row);
+        ++rowsPerPage.back();
     }
+    for (const int rows : rowsPerPage)
+        newPage()->AdoptFirstRows(table, rows);
 }
 
 void TTablePrinter::DrawPage(TTCCanvas& canvas, int pageNo, int dpi, int offsetX, int offsetY)

@@ -23,6 +23,18 @@ namespace kelvada {
 class TTablePrinter;
 class TMeasureSurface;
 
+// Limits of a definition that no document comes near: elements nested deeper than this (64 levels
+// of nested tables) or more nodes (elements, attributes, texts) than this are refused.
+inline constexpr int kMaxDefinitionDepth = 2 + 2 * 64;
+inline constexpr qint64 kMaxDefinitionNodes = 250000;
+// More attributes on one element than this are refused before the XML reader sees them: it checks
+// attributes for duplicates pair by pair.
+inline constexpr int kMaxDefinitionAttributes = 256;
+// Whether no tag of the text carries more than kMaxDefinitionAttributes attributes (counted by the "="
+// signs outside quoted values, in the text or in the bytes of any encoding that keeps ASCII).
+bool DefinitionTagsWithinLimit(const QString& text);
+bool DefinitionTagsWithinLimit(const QByteArray& bytes);
+
 // Supplies an on-the-fly picture: ID is the source without "onfly://", DPI the resolution of the
 // asking cell. With onlyNeedsSize only size is filled in; otherwise picture is handed back.
 using TTPDrawPictureEvent = std::function<void(TTablePrinter& sender, const QString& id, int dpi,
@@ -83,6 +95,9 @@ private:
     std::unique_ptr<TTableCell> ReadTable(const QDomElement& table, const Available& area);
     void ApplyAttributes(TTableCell& cell, const QDomElement& element);
     void ApplyPicture(TTableCell& cell, const QString& source, int pictureDPI);
+    // A picture scaled to the layout resolution must fit on the paper; a larger one is refused
+    // before its bitmap is made.
+    void CheckScaledPictureFits(const TPicture& picture, int pictureDPI) const;
     void Paginate(TTableCell& table, int availableHeight, TTCCanvas& canvas);
     void DrawPageLines(TTCCanvas& canvas, int pageNo, int dpi, int workLeft, int workWidth, int workBottom);
     TTCFont FontAt(int dpi, int size = 0) const;

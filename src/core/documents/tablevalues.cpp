@@ -62,14 +62,32 @@ int ParseTableInteger(const QString& text)
     return value;
 }
 
-int ParseTableSize(const QString& text, int resolution, int percentBase)
+namespace {
+
+int ParseUnboundedSize(const QString& value, int resolution, int percentBase)
 {
-    const QString value = TrimControl(text);
     if (EndsWith(value, "mm")) return RoundToInt(ParseDecimal(value.chopped(2)) / 25.4 * resolution);
     if (EndsWith(value, "px")) return ParseTableInteger(value.chopped(2));
     if (percentBase == 0) return ParseTableInteger(value);
     if (value.endsWith(QLatin1Char('%'))) return RoundToInt(ParseDecimal(value.chopped(1)) / 100.0 * percentBase);
     return ParseTableInteger(value);
+}
+
+} // namespace
+
+int ParseTableSize(const QString& text, int resolution, int percentBase)
+{
+    const int size = ParseUnboundedSize(TrimControl(text), resolution, percentBase);
+    const int limit = MaxTableSize(resolution);
+    if (size > limit || size < -limit) throw ETPTableDef();
+    return size;
+}
+
+int ParseTableFontSize(const QString& text)
+{
+    const int size = ParseTableInteger(text);
+    if (size < 1 || size > kMaxTableFontSize) throw ETPTableDef();
+    return size;
 }
 
 TTCColor ParseTableColor(const QString& text)

@@ -23,6 +23,13 @@ int RequiredInt(const QString& text, const QString& control)
     }
 }
 
+// A value of the field in its unit, at most `maximum` millimetres.
+void CheckUpperBound(int value, int minimum, int maximumMM, int unitMM, const QString& control)
+{
+    const int maximum = maximumMM / unitMM;
+    if (value > maximum) throw ENotInInterval(minimum, maximum, control);
+}
+
 void CheckOptionalNumber(const QString& text, const QString& control)
 {
     double value = 0;
@@ -40,7 +47,9 @@ int HoleValue(const QString& text)
 // Rules 1 to 18: the fields of the page.
 void CheckFields(const ManholePageValues& v, int& levelDiff, int& lowerPart)
 {
+    const int unit = std::max(1, v.LengthUnitMM);
     levelDiff = RequiredInt(v.LevelDiff, QStringLiteral("eMnhLevelDiff"));
+    CheckUpperBound(levelDiff, 0, kMaxLevelDiffMM, unit, QStringLiteral("eMnhLevelDiff"));
     CheckOptionalNumber(v.SurfLevel, QStringLiteral("eMnhSurfLevel"));
     CheckOptionalNumber(v.FlowLevel, QStringLiteral("eMnhFlowLevel"));
     if (v.System.isEmpty()) throw EFieldNotFilled(QStringLiteral("cbMnhSystem"));
@@ -54,12 +63,14 @@ void CheckFields(const ManholePageValues& v, int& levelDiff, int& lowerPart)
     }
     if (v.RubberJointing && !v.RubRingNo.isEmpty()) RequiredInt(v.RubRingNo, QStringLiteral("eMnhRubRingNo"));
     if (!v.Cover) throw EFieldNotFilled(QStringLiteral("cbMnhCoverModule"));
-    if (RequiredInt(v.CoverThickness, QStringLiteral("eMnhCoverThickness")) == 0)
-        throw EInvalidValue(QStringLiteral("eMnhCoverThickness"));
+    const int coverThickness = RequiredInt(v.CoverThickness, QStringLiteral("eMnhCoverThickness"));
+    if (coverThickness == 0) throw EInvalidValue(QStringLiteral("eMnhCoverThickness"));
+    CheckUpperBound(coverThickness, 1, kMaxCoverThicknessMM, 1, QStringLiteral("eMnhCoverThickness"));
     if (v.WOBasemodule) {
         const int height = RequiredInt(v.MBMHeight, QStringLiteral("eMnhMBMHeight"));
         if (height <= 0 || height >= levelDiff)
             throw EInvalidValue(GetResString(serrmbmheight), QStringLiteral("eMnhMBMHeight"));
+        CheckUpperBound(height, 1, kMaxMonolithicBaseMM, unit, QStringLiteral("eMnhMBMHeight"));
     }
 }
 
@@ -124,7 +135,8 @@ CheckManholeResult CheckManholeValues(CatalogueContext& ctx, const ManholePageVa
     }
     if (values.System == QLatin1String("AK")) {
         const int minimum = values.WOBasemodule ? 60 : 115;
-        if (lowerPart < minimum) result.Warning = Format(GetResString(swrnlowparttoolow), minimum);
+        if (static_cast<qint64>(lowerPart) * std::max(1, values.LengthUnitMM) < minimum * 10LL)
+            result.Warning = Format(GetResString(swrnlowparttoolow), minimum);
     }
     return result;
 }

@@ -12,6 +12,13 @@
 
 namespace kelvada {
 
+// Lengths no real manhole reaches, in millimetres; larger values are refused by the check, so that no
+// sum of the generator leaves int: the level difference, the thickness of a cover and the height of
+// a monolithic base.
+inline constexpr int kMaxLevelDiffMM = 30000;
+inline constexpr int kMaxCoverThicknessMM = 10000;
+inline constexpr int kMaxMonolithicBaseMM = 10000;
+
 struct ManholePageValues {
     QString LevelDiff; // eMnhLevelDiff (cm)
     QString SurfLevel; // eMnhSurfLevel (m)
@@ -30,6 +37,9 @@ struct ManholePageValues {
     const TModule* BaseModule = nullptr; // selected in cbMnhBaseModule
     BMCHoleInput Hole;
     QStringList PCURowCaptions; // empty: the default captions
+    // Millimetres per unit of LevelDiff, LPHeight and MBMHeight: 10 on the page (centimetres), 1 where
+    // they are typed in millimetres (the command line).
+    int LengthUnitMM = 10;
 };
 
 struct CheckManholeResult {
@@ -44,7 +54,8 @@ struct CheckManholeResult {
     QString Warning;
 };
 
-// Rules 1 to 22 of the manhole page. Connector rows and the base module are checked against the
+// Rules 1 to 22 of the manhole page, with the bounds above ("Invalid value. It must be between %d
+// and %d." in the field's unit). Connector rows and the base module are checked against the
 // catalogue; a failing catalogue read has shown its query box and fails with an empty message.
 CheckManholeResult CheckManholeValues(CatalogueContext& ctx, const ManholePageValues& values);
 

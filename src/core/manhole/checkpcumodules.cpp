@@ -80,14 +80,15 @@ std::optional<TCheckResult> CheckConnector(const TPCUModule& c, const TMainModul
                                          RowControl("eMnhPCUDm", row));
     } else if (IsCustomerConnectorCode(c.Code)) {
         const int innerHeight = base.Height - base.WallWidth - 100;
-        if (c.LowerDiameter > innerHeight)
+        if (static_cast<qint64>(c.LowerDiameter) > innerHeight)
             return TCheckResult::Failure(Format(GetResString(serrallowedmax), innerHeight),
                                          RowControl("eMnhPCUDm", row));
     } else if (c.LowerDiameter < limits.minDm || c.LowerDiameter > limits.maxDm) {
         return TCheckResult::Failure(Format(GetResString(AppConsts::serrnotininterval), limits.minDm, limits.maxDm),
                                      RowControl("cbMnhPCUType", row));
     }
-    const int maxFall = base.Height - base.WallWidth - c.LowerDiameter - 100;
+    // In 64 bits: the diameter is typed and may be as large as an int holds.
+    const qint64 maxFall = static_cast<qint64>(base.Height) - base.WallWidth - c.LowerDiameter - 100;
     if (c.FallHeight > maxFall)
         return TCheckResult::Failure(Format(GetResString(serrfalltoobig), c.FallHeight, maxFall),
                                      RowControl("eMnhPCUFall", row));

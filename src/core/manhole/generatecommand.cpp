@@ -2,6 +2,7 @@
 
 #include "db/sqltext.h"
 #include "manhole/cataloguequeries.h"
+#include "manhole/checkmanhole.h"
 #include "manhole/generator.h"
 #include "manhole/pcurows.h"
 
@@ -22,6 +23,9 @@ struct UsageError {
 {
     throw UsageError{message};
 }
+
+// The database could not be read; its query error has been shown. Exit code 1.
+struct DatabaseFailure {};
 
 struct Options {
     QString db;
@@ -157,7 +161,7 @@ void QueryList(CatalogueContext& ctx, TModuleList& list, const QString& type, co
                             (type == QLatin1String("AFE") || type == QLatin1String("ASZ")) && rubber,
                             type == QLatin1String("AFE") && o.cunette, type == QLatin1String("ASZ") ? *o.wall : 0,
                             type == QLatin1String("ASZ") && o.ladder, o.manufacturer, o.system))
-        Usage(QStringLiteral("the catalogue cannot be read"));
+        throw DatabaseFailure{};
 }
 
 bool IsCustomerCover(const QString& code)
@@ -214,6 +218,7 @@ struct Selection {
     const TTaperModule* taper = nullptr;
     const TBaseModule* base = nullptr;
     TModuleList pcus;
+    std::vector<PCURowInput> rows;
     BMCHoleInput hole;
 };
 
@@ -242,7 +247,7 @@ void SelectModules(CatalogueContext& ctx, const Options& o, Selection& s, Prompt
         QueryList(ctx, s.bases, QStringLiteral("AFE"), o, false);
         s.base = static_cast<const TBaseModule*>(FindModule(s.bases, o.base, "base module"));
     }
-    std::vector<PCURowInput> rows;
+    std::vector<PCURowInput>& rows = s.rows;
     if (!o.connectors.isEmpty()) QueryList(ctx, s.connectorTypes, QStringLiteral("CSE"), o, false);
     for (const QString& text : o.connectors) {
         if (text == QLatin1String("-")) {
@@ -315,9 +320,36 @@ void PrintResult(QTextStream& out, const Options& o, bool ok, const GenerateManh
 bool ManufacturerExists(CatalogueContext& ctx, const QString& code)
 {
     int count = 0;
-    return QueryCatalogueInteger(ctx, FormatSQL(QStringLiteral("SELECT count(*) FROM gyarto WHERE kod='%s'"), code),
-                                 count) &&
-           count > 0;
+    if (!QueryCatalogueInteger(ctx, FormatSQL(QStringLiteral("SELECT count(*) FROM gyarto WHERE kod='%s'"), code),
+                               count))
+        throw DatabaseFailure{};
+    return count > 0;
+}
+
+// The check of saving the manhole page, on the values as the page would hold them (lengths in
+// millimetres): the bounds of the lengths, the connector rules and the hole rules, with the page's
+// messages. A failure is a bad argument naming the page's control.
+void CheckAsPage(CatalogueContext& ctx, const Options& o, const Selection& s)
+{
+    ManholePageValues v;
+    v.LengthUnitMM = 1;
+    v.LevelDiff = QString::number(*o.levelDiff);
+    v.System = o.system;
+    v.WallWidthSelected = true;
+    v.FlangedJointing = o.jointing == QLatin1String("C");
+    v.RubberJointing = o.jointing == QLatin1String("G");
+    if (o.system == QLatin1String("AK")) v.LPHeight = QString::number(*o.lowerPart);
+    v.Cover = s.cover.get();
+    if (s.cover) v.CoverThickness = QString::number(s.cover->Height);
+    v.WOBasemodule = o.withoutBase.has_value();
+    if (o.withoutBase) v.MBMHeight = QString::number(*o.withoutBase);
+    v.PCURows = s.rows;
+    v.BaseModule = s.base;
+    v.Hole = s.hole;
+    const CheckManholeResult check = CheckManholeValues(ctx, v);
+    if (check.Ok) return;
+    if (check.Message.isEmpty()) throw DatabaseFailure{};
+    Usage(QStringLiteral("%1 (%2)").arg(check.Message, check.Control));
 }
 
 } // namespace
@@ -361,7 +393,11 @@ QString GenerateCommandHelp()
         "                        \"modules\":[{\"type\":T,\"code\":C,\"count\":N,\"height\":N},...]} or\n"
         "                        {\"ok\":false,\"message\":M,\"reason\":R}\n"
         "\n"
-        "Exit codes: 0 generated, 1 generation failed, 2 bad arguments or unknown codes.\n");
+        "Before generating, the values are checked as saving the manhole page checks them (lengths up to\n"
+        "30000 mm, a cover up to 10000 mm, a monolithic base up to 10000 mm; the connector and hole rules).\n"
+        "\n"
+        "Exit codes: 0 generated, 1 generation failed or the database cannot be read,\n"
+        "2 bad arguments, unknown codes or values the check refuses.\n");
 }
 
 int RunGenerateCommand(const QStringList& args, QTextStream& out, QTextStream& err, Prompter& prompter)
@@ -380,6 +416,7 @@ int RunGenerateCommand(const QStringList& args, QTextStream& out, QTextStream& e
             Usage(QStringLiteral("unknown manufacturer \"%1\"").arg(o.manufacturer));
         Selection s;
         SelectModules(ctx, o, s, prompter);
+        CheckAsPage(ctx, o, s);
 
         GenerateManholeParams p;
         p.PCUs = &s.pcus;
@@ -408,9 +445,12 @@ int RunGenerateCommand(const QStringList& args, QTextStream& out, QTextStream& e
         err << "kelvada-cli generate: " << error.message << "\n"
             << "Try \"kelvada-cli generate --help\".\n";
         return 2;
+    } catch (const DatabaseFailure&) {
+        err << "kelvada-cli generate: the database cannot be read\n";
+        return 1;
     } catch (const EDatabase& error) {
         err << "kelvada-cli generate: database error: " << error.errorText() << "\n";
-        return 2;
+        return 1;
     }
 }
 

@@ -10,7 +10,8 @@ namespace kelvada {
 
 class Prompter;
 
-// Arguments after "generate". Exit codes: 0 generated, 1 generation failed, 2 usage error.
+// Arguments after "generate". Exit codes: 0 generated, 1 generation failed or the database cannot be
+// read, 2 usage error (including values the manhole page's check refuses).
 int RunGenerateCommand(const QStringList& args, QTextStream& out, QTextStream& err, Prompter& prompter);
 QString GenerateCommandHelp();
 

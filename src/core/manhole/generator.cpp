@@ -1,10 +1,13 @@
 #include "manhole/generator.h"
 
 #include "manhole/cataloguequeries.h"
+#include "manhole/checkmanhole.h"
 #include "manhole/checkpcumodules.h"
 #include "manhole/manholetexts.h"
 #include "shell/prompter.h"
 #include "shell/textformat.h"
+
+#include <limits>
 
 namespace kelvada {
 
@@ -47,8 +50,22 @@ void AddCopy(TModuleList& modules, const TModule* module)
     if (module) modules.push_back(CopyModule(*module));
 }
 
+bool InRange(int value, int maximum)
+{
+    return value >= 0 && value <= maximum;
+}
+
+// The lengths within the bounds of the manhole check; inside them no sum of the generator leaves int.
+bool LengthsValid(const GenerateManholeParams& p)
+{
+    return InRange(p.LevelDiff, kMaxLevelDiffMM) && InRange(p.LowerPartHeight, kMaxLevelDiffMM) &&
+           (!p.WithoutBaseModule || InRange(p.MissingBaseHeight, kMaxMonolithicBaseMM)) &&
+           (!p.CoverModule || InRange(p.CoverModule->Height, kMaxCoverThicknessMM));
+}
+
 bool ParametersValid(const GenerateManholeParams& p, int levelDiff)
 {
+    if (!LengthsValid(p)) return false;
     if (!p.PartOfMixed) {
         if (!p.CoverModule) return false;
         if (p.WithoutBaseModule && p.BaseModule) return false;
@@ -130,7 +147,7 @@ StackChoice SearchTaperAndBase(CatalogueContext& ctx, const GenerateManholeParam
     for (auto it = tapers.rbegin(); it != tapers.rend(); ++it) {
         const TModule* taper = it->get();
         if (p.WithoutBaseModule) {
-            if (H(p.CoverModule) + H(taper) <= levelDiff) return {taper, nullptr};
+            if (static_cast<qint64>(H(p.CoverModule)) + H(taper) <= levelDiff) return {taper, nullptr};
         } else if (const TModule* base = ChooseStackModule(true, bases, taper, p.CoverModule, levelDiff)) {
             return {taper, base};
         }
@@ -139,8 +156,8 @@ StackChoice SearchTaperAndBase(CatalogueContext& ctx, const GenerateManholeParam
 }
 
 // Cover, taper (or base module cover) and base module; returns the height left for shafts and rings.
-int BuildFixedParts(CatalogueContext& ctx, const GenerateManholeParams& p, int levelDiff, TModuleList& modules,
-                    TModuleList& bases, TModuleList& tapers)
+qint64 BuildFixedParts(CatalogueContext& ctx, const GenerateManholeParams& p, int levelDiff, TModuleList& modules,
+                       TModuleList& bases, TModuleList& tapers)
 {
     const TModule* cover = p.CoverModule;
     if (p.TaperModule && p.BaseModule) {
@@ -148,7 +165,7 @@ int BuildFixedParts(CatalogueContext& ctx, const GenerateManholeParams& p, int l
         AddCopy(modules, p.TaperModule);
         AddCopy(modules, p.BaseModule);
         AddBaseCover(ctx, p, modules, p.BaseModule);
-        return levelDiff - H(cover) - H(p.TaperModule) - H(p.BaseModule) + WW(p.BaseModule);
+        return static_cast<qint64>(levelDiff) - H(cover) - H(p.TaperModule) - H(p.BaseModule) + WW(p.BaseModule);
     }
     StackChoice choice;
     if (!p.BaseModule && (!p.PartOfMixed || p.System == S100)) {
@@ -164,10 +181,10 @@ int BuildFixedParts(CatalogueContext& ctx, const GenerateManholeParams& p, int l
     if (!choice.base && (!p.PartOfMixed || p.System == S100) && !p.WithoutBaseModule) Fail(serrnobasemodule);
     AddCopy(modules, cover);
     AddCopy(modules, choice.taper);
-    if (p.WithoutBaseModule) return levelDiff - H(cover) - H(choice.taper);
+    if (p.WithoutBaseModule) return static_cast<qint64>(levelDiff) - H(cover) - H(choice.taper);
     AddCopy(modules, choice.base);
     if (choice.base) AddBaseCover(ctx, p, modules, choice.base);
-    return levelDiff - H(cover) - H(choice.taper) - H(choice.base) + WW(choice.base);
+    return static_cast<qint64>(levelDiff) - H(cover) - H(choice.taper) - H(choice.base) + WW(choice.base);
 }
 
 // Systems "80", "100" and "VA", and each part of a mixed manhole.
@@ -175,8 +192,11 @@ void GenerateStack(CatalogueContext& ctx, const GenerateManholeParams& p, int le
 {
     TModuleList bases;
     TModuleList tapers;
-    int rest = BuildFixedParts(ctx, p, levelDiff, r.Modules, bases, tapers);
-    if (rest < 0) Fail(serrleveldifftoolow);
+    const qint64 fixedRest = BuildFixedParts(ctx, p, levelDiff, r.Modules, bases, tapers);
+    if (fixedRest < 0) Fail(serrleveldifftoolow);
+    // Only a catalogue row with a negative height could leave more than the level difference.
+    if (fixedRest > kMaxLevelDiffMM) Fail();
+    int rest = static_cast<int>(fixedRest);
     if (rest > 0) {
         TModuleList shafts;
         if (!QueryUsableModules(ctx, shafts, QStringLiteral("AGY"), false, false, false, p.WeightLimit,
@@ -250,7 +270,10 @@ bool GenerateManhole(CatalogueContext& ctx, const GenerateManholeParams& p, Gene
     ClearResult(r);
     r.ErrorText.clear();
     r.Message.clear();
-    const int levelDiff = p.WithoutBaseModule ? p.LevelDiff - p.MissingBaseHeight : p.LevelDiff;
+    const qint64 reduced =
+        p.WithoutBaseModule ? static_cast<qint64>(p.LevelDiff) - p.MissingBaseHeight : static_cast<qint64>(p.LevelDiff);
+    const int levelDiff =
+        static_cast<int>(std::clamp<qint64>(reduced, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     try {
         if (!ParametersValid(p, levelDiff)) Fail();
         if (p.System == S80 || p.System == S100 || p.System == SVA)
@@ -323,7 +346,8 @@ const TModule* ChooseStackModule(bool baseMode, TModuleList& candidates, const T
     SortModulesByHeight(candidates);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const TModule* m = it->get();
-        const int total = baseMode ? H(cover) + H(other) + H(m) - WW(m) : H(cover) + H(m) + H(other) - WW(other);
+        const qint64 total = baseMode ? static_cast<qint64>(H(cover)) + H(other) + H(m) - WW(m)
+                                      : static_cast<qint64>(H(cover)) + H(m) + H(other) - WW(other);
         if (total <= limit) return m;
     }
     return nullptr;

@@ -428,6 +428,29 @@ void TestChecks::checkManhole_data()
     QTest::newRow("21 custom hole needs no values") << "Base=BH;Hole=EGYEDI:::" << true << ""
                                                     << ""
                                                     << "";
+    QTest::newRow("level difference above 30 m")
+        << "LevelDiff=3001" << false << "Invalid value. It must be between 0 and 3000."
+        << "eMnhLevelDiff"
+        << "";
+    QTest::newRow("level difference of the largest int")
+        << "LevelDiff=2147483647" << false << "Invalid value. It must be between 0 and 3000."
+        << "eMnhLevelDiff"
+        << "";
+    QTest::newRow("cover thickness above 10 m")
+        << "CoverThickness=10001" << false << "Invalid value. It must be between 1 and 10000."
+        << "eMnhCoverThickness"
+        << "";
+    QTest::newRow("monolithic base above 10 m")
+        << "LevelDiff=3000;WOBase=1001;Base=" << false << "Invalid value. It must be between 1 and 1000."
+        << "eMnhMBMHeight"
+        << "";
+    QTest::newRow("monolithic base of 10 m") << "LevelDiff=3000;WOBase=1000;Base=" << true << ""
+                                             << ""
+                                             << "";
+    QTest::newRow("21g hole of the largest int") << "Base=BH;Hole=LYUK:2147483647:2147483647:2147483647" << false
+                                                 << "HOLE center - Top cover edge distance is too big"
+                                                 << "eMnhMBCTD"
+                                                 << "";
     QTest::newRow("22 lower part of 110 cm") << "System=AK;LPHeight=110" << true << ""
                                              << ""
                                              << "The lower part is too low (min. 115cm).";

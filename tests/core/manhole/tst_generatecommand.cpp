@@ -60,15 +60,16 @@ void TestGenerateCommand::json_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("json");
-    QTest::newRow("100 with two equal inflows merged")
+    // Equal connector rows would merge, but the page's check refuses two rows with one direction angle.
+    QTest::newRow("100 with two inflows")
         << "--system 100 --level-diff 2720 --cover C160 --connector K300::0:0 --connector K300::10:90 "
-           "--connector K300::10:90"
+           "--connector K300::10:180"
         << 0
         << R"({"ok":true,"effLevelDiff":2720,"lowerPartEffHeight":0,"rubberRings":0,"modules":[)"
            R"({"type":"AF","code":"C160","count":1,"height":160},{"type":"ASZ","code":"T600","count":1,"height":600},)"
            R"({"type":"AGY","code":"S250","count":1,"height":250},{"type":"AGY","code":"S1000","count":1,"height":1000},)"
            R"({"type":"AFE","code":"B800","count":1,"height":800},{"type":"CSE","code":"K300","count":1,"height":0},)"
-           R"({"type":"CSE","code":"K300","count":2,"height":0}]})"
+           R"({"type":"CSE","code":"K300","count":1,"height":0},{"type":"CSE","code":"K300","count":1,"height":0}]})"
            "\n";
     QTest::newRow("rings merged, 30 mm left")
         << "--system 100 --level-diff 2700 --cover C160 --connector K300::0:0" << 0
@@ -96,11 +97,12 @@ void TestGenerateCommand::json_data()
         << R"({"ok":false,"message":"Generating a 160cm high manhole )"
            R"(according to the specified parameters failed.","reason":""})"
            "\n";
-    QTest::newRow("failure with reason") << "--system 100 --level-diff 1400 --cover C160 --taper T600 --base B800" << 1
-                                         << R"({"ok":false,"message":"Generating a 140cm high manhole according to )"
-                                            R"(the specified parameters failed.\r\nLevel difference is too low.",)"
-                                            R"("reason":"Level difference is too low."})"
-                                            "\n";
+    QTest::newRow("failure with reason")
+        << "--system 100 --level-diff 1400 --cover C160 --taper T600 --base B800 --connector K300::0:0" << 1
+        << R"({"ok":false,"message":"Generating a 140cm high manhole according to )"
+           R"(the specified parameters failed.\r\nLevel difference is too low.",)"
+           R"("reason":"Level difference is too low."})"
+           "\n";
     QTest::newRow("without base module, reduced height in the message")
         << "--system 100 --level-diff 2000 --without-base 300 --cover C160 --base B800" << 1
         << R"({"ok":false,"message":"Generating a 170cm high manhole according to the specified parameters failed.",)"
