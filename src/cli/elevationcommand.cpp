@@ -2,6 +2,7 @@
 
 #include "consoleprompter.h"
 #include "db/sqltext.h"
+#include "documents/outputfile.h"
 #include "manhole/elevationdrawing.h"
 
 #include <QCommandLineParser>
@@ -103,6 +104,10 @@ bool WriteOutputs(const TElevationData& data, const ElevationOptions& o, QTextSt
     };
     for (const Output& output : {Output{o.png, WritePng}, Output{o.svg, WriteSvg}}) {
         if (output.path.isEmpty()) continue;
+        if (const QString problem = OutputFileProblem(output.path); !problem.isEmpty()) {
+            err << "Cannot write \"" << output.path << "\": " << problem << "\n";
+            return false;
+        }
         QSaveFile file(output.path);
         if (!file.open(QIODevice::WriteOnly) || !output.write(data, o, file) || !file.commit()) {
             err << "Cannot write \"" << output.path << "\": " << file.errorString() << "\n";

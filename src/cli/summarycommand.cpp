@@ -3,6 +3,7 @@
 #include "cli/consoleprompter.h"
 #include "cli/nodeoptions.h"
 #include "documents/documentfonts.h"
+#include "documents/outputfile.h"
 #include "documents/renderdocument.h"
 #include "documents/sumlistdoc.h"
 #include "pricing/currencies.h"
@@ -18,6 +19,7 @@ namespace {
 
 bool WriteDefinition(const QStringList& lines, const QString& fileName)
 {
+    if (!OutputFileProblem(fileName).isEmpty()) return false;
     QSaveFile file(fileName);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -80,7 +82,8 @@ int RunSummaryCommand(const QStringList& arguments)
     if (toXml) {
         const QString file = parser.value(QStringLiteral("xml"));
         if (!WriteDefinition(lines, file)) {
-            err << "Cannot write \"" << file << "\".\n";
+            const QString problem = OutputFileProblem(file);
+            err << "Cannot write \"" << file << "\".\n" << problem << (problem.isEmpty() ? "" : "\n");
             return kExitFailed;
         }
         return kExitDone;

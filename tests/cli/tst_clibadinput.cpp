@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvada::test;
 
@@ -84,6 +85,8 @@ private slots:
     void generate();
     void unreadableDatabase_data();
     void unreadableDatabase();
+    void outputsOverSpecialFiles_data();
+    void outputsOverSpecialFiles();
 };
 
 void TestCliBadInput::render_data()
@@ -241,6 +244,51 @@ void TestCliBadInput::unreadableDatabase()
     QVERIFY(!run.err.contains(QStringLiteral("unknown manufacturer")));
     QCOMPARE(run.code, 1);
     QCOMPARE(ReadAll(file), content);
+}
+
+// Every command that replaces a file whole refuses a target that is not a plain file of its own.
+void TestCliBadInput::outputsOverSpecialFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");
+    const QStringList commands = {"export --project 1 --out", "slk --project 1 --out", "summary --project 1 --xml",
+                                  "elevation --manhole 1 --png"};
+    for (const QString& command : commands)
+        for (const char* target : {"fifo", "linked", "folder"})
+            QTest::newRow(qPrintable(command.section(QLatin1Char(' '), 0, 0) + QLatin1String(" over ") +
+                                     QLatin1String(target)))
+                << command << QString::fromLatin1(target);
+}
+
+void TestCliBadInput::outputsOverSpecialFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    TestDatabase db;
+    db.exec(QStringLiteral("INSERT INTO projekt (azon, megnev, gyartokod, penznemkod, arfolyam, gypenznemkod) "
+                           "VALUES (1, 'P', 'TORVA', 'HUF', 1, 'HUF')"));
+    db.exec(QStringLiteral("INSERT INTO szakasz (azon, projektazon, megnev, sulykorlat) VALUES (1, 1, 'S', 3000)"));
+    db.exec(QStringLiteral("INSERT INTO akna (azon, projektazon, szakaszazon, megnev, rendszer, szintkul, "
+                           "effszintkul) VALUES (1, 1, 1, 'M', '100', 2000, 2000)"));
+    QTemporaryDir dir;
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    WriteFile(dir.filePath(QStringLiteral("linked")), "keep");
+    QCOMPARE(::link(QFile::encodeName(dir.filePath(QStringLiteral("linked"))).constData(),
+                    QFile::encodeName(dir.filePath(QStringLiteral("hardlink"))).constData()),
+             0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QStringList before = Snapshot(dir.path());
+
+    const QStringList arguments = QStringList{command.section(QLatin1Char(' '), 0, 0), QStringLiteral("--db"),
+                                              db.fileName()} +
+                                  command.section(QLatin1Char(' '), 1).split(QLatin1Char(' ')) + QStringList{target};
+    const Run run = Cli(arguments, dir.path());
+    QVERIFY2(run.code == 1 || run.code == 2, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("is not a regular file")) ||
+                 run.err.contains(QStringLiteral("has other hard links")),
+             qPrintable(run.err));
+    QCOMPARE(Snapshot(dir.path()), before);
+    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("linked"))), QByteArray("keep"));
 }
 
 QTEST_GUILESS_MAIN(TestCliBadInput)

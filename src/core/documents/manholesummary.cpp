@@ -4,6 +4,7 @@
 #include "db/sqltext.h"
 #include "documents/conshelper.h"
 #include "documents/docstrings.h"
+#include "documents/outputfile.h"
 #include "manhole/module.h"
 #include "shell/prompter.h"
 
@@ -168,6 +169,11 @@ bool ExportManholeSummary(Dataset& ds, const TDocNode& node, const QString& file
                           Progress& progress)
 {
     QStringList lines;
+    // The file is replaced whole: never a device, a FIFO or a file with other links.
+    if (const QString problem = OutputFileProblem(fileName); !problem.isEmpty()) {
+        prompter.error(GetResString(AppConsts::serropfailed) + QStringLiteral("\r\n") + problem);
+        return false;
+    }
     if (!BuildManholeSummary(ds, node, lines, prompter, progress)) return false;
     QSaveFile file(fileName);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -41,6 +41,16 @@ void CheckOutputFile(const QString& path, const QString& protectedFile)
     if (!folder.isWritable()) Refuse(QStringLiteral("The folder of \"%1\" cannot be written."), path);
 }
 
+QString OutputFileProblem(const QString& path, const QString& protectedFile)
+{
+    try {
+        CheckOutputFile(path, protectedFile);
+    } catch (const ETableError& error) {
+        return error.message();
+    }
+    return {};
+}
+
 void CheckOutputFolder(const QString& path)
 {
     QFileInfo info(path);

@@ -11,6 +11,8 @@ namespace kelvada {
 // symbolic link counts as the file it points to) or nothing yet in an existing folder, and is not
 // the same file as protectedFile (when given).
 void CheckOutputFile(const QString& path, const QString& protectedFile = {});
+// The same check for writers that report instead of raising: the reason, or an empty text.
+QString OutputFileProblem(const QString& path, const QString& protectedFile = {});
 
 // Raises ETableError unless path is a writable folder, or does not exist and can be made below the
 // nearest existing folder, which must be writable.

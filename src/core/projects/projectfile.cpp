@@ -1,6 +1,7 @@
 #include "projects/projectfile.h"
 
 #include "db/sqltext.h"
+#include "documents/outputfile.h"
 #include "projects/bulkstrings.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
@@ -358,6 +359,12 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
                       FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), projectID), exists,
                       prompter))
         return false;
+    // The project file is replaced whole: never a device, a FIFO or a file with other links.
+    if (const QString problem = OutputFileProblem(fileName); exists > 0 && !problem.isEmpty()) {
+        prompter.error(problem);
+        FailOperation(prompter);
+        return false;
+    }
     const QString temporary = exists > 0 ? TemporaryFileBeside(fileName) : QString();
     if (temporary.isEmpty()) {
         FailOperation(prompter);
