@@ -182,7 +182,9 @@ void TestManholeSummary::unwritableFileFails()
 {
     const QString path = db_->dir() + QStringLiteral("/missing/folder/x.slk");
     SilentProgress progress;
-    prompter_.expect(ScriptedPrompter::Kind::Error, QStringLiteral("Operation failed."));
+    // The reason follows the standard message, before anything is queried or written.
+    prompter_.expect(ScriptedPrompter::Kind::Error,
+                     QStringLiteral("Operation failed.\r\nThe folder of \"%1\" does not exist.").arg(path));
     QVERIFY(!ExportManholeSummary(db_->dsCom(), TDocNode{TRecordLevel::Project, 1, 1, {"Alpha"}}, path, prompter_,
                                   progress));
     QVERIFY(!QFile::exists(path));
