@@ -38,52 +38,52 @@ inline constexpr ResString SCapMhSys_VA{"AppConsts", "SCapMhSys_VA", "Sinkhole s
 // Generator.
 inline constexpr ResString serrgenfailed{
     "AppConsts", "serrgenfailed", "Generating a %dcm high manhole according to the specified parameters failed."};
-inline constexpr ResString serrnobasemodule{"AppConsts", "serrnobasemodule", "No suitable base module found."};
-inline constexpr ResString serrnotapermodule{"AppConsts", "serrnotapermodule", "No suitable taper module found."};
-inline constexpr ResString serrleveldifftoolow{"AppConsts", "serrleveldifftoolow", "Level difference is too low."};
-inline constexpr ResString serrlowerpartfailed{"AppConsts", "serrlowerpartfailed", "Generating the lower part failed."};
-inline constexpr ResString serrupperpartfailed{"AppConsts", "serrupperpartfailed", "Generating the upper part failed."};
+inline constexpr ResString serrnobasemodule{"AppConsts", "serrgennobase", "No suitable base module found."};
+inline constexpr ResString serrnotapermodule{"AppConsts", "serrgennotaper", "No suitable taper module found."};
+inline constexpr ResString serrleveldifftoolow{"AppConsts", "serrgenheighttoolow", "Level difference is too low."};
+inline constexpr ResString serrlowerpartfailed{"AppConsts", "serrgenlp", "Generating the lower part failed."};
+inline constexpr ResString serrupperpartfailed{"AppConsts", "serrgenup", "Generating the upper part failed."};
 inline constexpr ResString serrnobmcfilled{"AppConsts", "serrnobmcfilled",
                                            "The base module cover attached to the base module %s is not available."};
 
 // Connector rules.
-inline constexpr ResString serrnooutflow{"AppConsts", "serrnooutflow", "No pipe connector unit specified for outflow."};
+inline constexpr ResString serrnooutflow{"AppConsts", "serrnooutflowpcu", "No pipe connector unit specified for outflow."};
 inline constexpr ResString serrnopcuva{
-    "AppConsts", "serrnopcuva",
+    "AppConsts", "swrnnooutflowpcu",
     "No pipe connector unit specified for manhole.|You have to drill hole on a shaft module!"};
-inline constexpr ResString serrnosocketcunette{"AppConsts", "serrnosocketcunette",
+inline constexpr ResString serrnosocketcunette{"AppConsts", "serrsocketedpcu",
                                                "Cannot use socketed pipe connection for a base module with cunette."};
-inline constexpr ResString serrallowedmax{"AppConsts", "serrallowedmax", "Invalid value. The allowed maximum is %d."};
+inline constexpr ResString serrallowedmax{"AppConsts", "serrmax", "Invalid value. The allowed maximum is %d."};
 inline constexpr ResString serrfalltoobig{
-    "AppConsts", "serrfalltoobig", "The specified fall height (%dmm) is greater than the allowed maximum (%dmm)."};
-inline constexpr ResString serrdiranglemultiple{"AppConsts", "serrdiranglemultiple",
+    "AppConsts", "serrfallheight", "The specified fall height (%dmm) is greater than the allowed maximum (%dmm)."};
+inline constexpr ResString serrdiranglemultiple{"AppConsts", "serrdiranglerestriction",
                                                 "Dir angle must be in multiples of %d degrees"};
-inline constexpr ResString serrdirangledistance{"AppConsts", "serrdirangledistance",
+inline constexpr ResString serrdirangledistance{"AppConsts", "serrdiranglerangerestriction",
                                                 "The distance of dir angles %s and %s must be at least %d degrees!"};
-inline constexpr ResString serrsamedirangle{"AppConsts", "serrsamedirangle",
+inline constexpr ResString serrsamedirangle{"AppConsts", "serrsamedirangles",
                                             "More connector units specified with the same direction angle."};
 
 // Page check.
-inline constexpr ResString serrjointingtype{"AppConsts", "serrjointingtype", "Jointing type must be chosen."};
-inline constexpr ResString serrlowerparttoohigh{"AppConsts", "serrlowerparttoohigh",
+inline constexpr ResString serrjointingtype{"AppConsts", "serrjointingnotchosen", "Jointing type must be chosen."};
+inline constexpr ResString serrlowerparttoohigh{"AppConsts", "serrinvalidlpheight",
                                                 "The height of the lower part must be less than level difference."};
 inline constexpr ResString serrmbmheight{
-    "AppConsts", "serrmbmheight",
+    "AppConsts", "serrinvalidmbmheight",
     "The height of the monolite base modul must be greater than 0 and less than the level difference."};
-inline constexpr ResString serrbmctype{"AppConsts", "serrbmctype",
+inline constexpr ResString serrbmctype{"AppConsts", "serrbmcmodulenotselected",
                                        "You must select a hole type for the Base Module Cover!"};
-inline constexpr ResString serrbmcdm{"AppConsts", "serrbmcdm", "Missing hole diameter!"};
-inline constexpr ResString serrbmctd{"AppConsts", "serrbmctd", "Missing HOLE center - Top cover edge distance!"};
-inline constexpr ResString serrbmcld{"AppConsts", "serrbmcld", "Missing HOLE center - Left cover edge distance!"};
-inline constexpr ResString serrbmctdsmall{"AppConsts", "serrbmctdsmall",
+inline constexpr ResString serrbmcdm{"AppConsts", "serrbmcmodulediametermissing", "Missing hole diameter!"};
+inline constexpr ResString serrbmctd{"AppConsts", "serrbmcmoduletopdistancemissing", "Missing HOLE center - Top cover edge distance!"};
+inline constexpr ResString serrbmcld{"AppConsts", "serrbmcmoduleleftdistancemissing", "Missing HOLE center - Left cover edge distance!"};
+inline constexpr ResString serrbmctdsmall{"AppConsts", "serrbmcmoduletopdistancesmall",
                                           "HOLE center - Top cover edge distance is too small"};
-inline constexpr ResString serrbmcldsmall{"AppConsts", "serrbmcldsmall",
+inline constexpr ResString serrbmcldsmall{"AppConsts", "serrbmcmoduleleftdistancesmall",
                                           "HOLE center - Left cover edge distance is too small"};
-inline constexpr ResString serrbmctdbig{"AppConsts", "serrbmctdbig",
+inline constexpr ResString serrbmctdbig{"AppConsts", "serrbmcmoduletopdistancetoobig",
                                         "HOLE center - Top cover edge distance is too big"};
-inline constexpr ResString serrbmcldbig{"AppConsts", "serrbmcldbig",
+inline constexpr ResString serrbmcldbig{"AppConsts", "serrbmcmoduleleftdistancetoobig",
                                         "HOLE center - Left cover edge distance is too big"};
-inline constexpr ResString swrnlowparttoolow{"AppConsts", "swrnlowparttoolow",
+inline constexpr ResString swrnlowparttoolow{"AppConsts", "swrnlptoolow",
                                              "The lower part is too low (min. %dcm)."};
 
 // Default captions of the connector row labels (the page passes its own).

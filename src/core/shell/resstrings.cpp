@@ -14,7 +14,8 @@ QHash<QString, QString>& overrides()
 
 QString qualified(const QString& group, const QString& name)
 {
-    return group + QLatin1Char('.') + name;
+    // Names are compared without regard to case.
+    return (group + QLatin1Char('.') + name).toLower();
 }
 
 } // namespace

@@ -23,7 +23,7 @@ void ResetResStrings();
 
 // Texts shared by many parts of the program.
 namespace AppConsts {
-inline constexpr ResString SAppTitle{"AppConsts", "SAppTitle", "Kelvada"};
+inline constexpr ResString SAppTitle{"AppConsts", "scapapptitle", "Kelvada"};
 inline constexpr ResString serrdbquery{"AppConsts", "serrdbquery",
                                        "Database query error.\r\n(SQL=\"%s\")\r\n(Error=\"%s\")"};
 inline constexpr ResString serrdbupdate{"AppConsts", "serrdbupdate",
@@ -33,14 +33,14 @@ inline constexpr ResString serrfieldnotfilled{"AppConsts", "serrfieldnotfilled",
 inline constexpr ResString serrinvalidvalue{"AppConsts", "serrinvalidvalue", "Invalid value."};
 inline constexpr ResString serrnotininterval{"AppConsts", "serrnotininterval",
                                              "Invalid value. It must be between %d and %d."};
-inline constexpr ResString serrdiranglestep{"AppConsts", "serrdiranglestep",
+inline constexpr ResString serrdiranglestep{"AppConsts", "serrinvaliddirangle",
                                             "The value of direction angle must be a multiple of 5."};
 inline constexpr ResString serroutofmemory{"AppConsts", "serroutofmemory", "Out of memory"};
 inline constexpr ResString serrexecorrupt{"AppConsts", "serrexecorrupt", "The executable file is corrupt."};
 inline constexpr ResString serrdbnotfound{"AppConsts", "serrdbnotfound", "Database file not found. (%s)"};
 inline constexpr ResString scapmaintenancemode{"AppConsts", "scapmaintenancemode", "Maintenance Mode"};
-inline constexpr ResString scapmaintenance{"AppConsts", "scapmaintenance", "Maintenance"};
-inline constexpr ResString scapprojects{"AppConsts", "scapprojects", "Projects"};
+inline constexpr ResString scapmaintenance{"AppConsts", "scapmt", "Maintenance"};
+inline constexpr ResString scapprojects{"AppConsts", "scapprj", "Projects"};
 inline constexpr ResString sinfopexecuted{"AppConsts", "sinfopexecuted", "Operation executed successfully."};
 inline constexpr ResString serropfailed{"AppConsts", "serropfailed", "Operation failed."};
 } // namespace AppConsts

@@ -4,6 +4,7 @@
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "shell/texthelpers.h"
+#include "ui/app/languagetexts.h"
 #include "ui/app/mainwindow.h"
 
 #include <QLabel>
@@ -76,6 +77,12 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent)
         layout->addWidget(w);
     layout->addStretch();
     layout->addWidget(bOK, 0, Qt::AlignHCenter);
+    // Name, version, build and the notices are filled by the program, not by the language file.
+    for (QWidget* data : {static_cast<QWidget*>(lAppName), static_cast<QWidget*>(lBuildNo),
+                          static_cast<QWidget*>(lBuildDate), static_cast<QWidget*>(lDisclaimer),
+                          static_cast<QWidget*>(lSupport)})
+        MarkAsData(data);
+    ApplyLanguageTexts(this);
 }
 
 void TfAbout::InitForm()

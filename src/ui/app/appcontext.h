@@ -33,6 +33,12 @@ public:
 
     // The parent of modal dialogs and message boxes.
     virtual QWidget* dialogParent() = 0;
+    // Loads a language file and relabels the running program; false when the file does not exist.
+    virtual bool LoadLanguage(const QString& fileName)
+    {
+        (void)fileName;
+        return false;
+    }
     // The glyph of the angle fields' buttons.
     virtual const QImage& ellipseGlyph() const = 0;
 };

@@ -2,16 +2,23 @@
 
 #include "pricing/skchangeover.h"
 #include "shell/appsettings.h"
+#include "shell/language.h"
+#include "shell/password.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
+#include "shell/settingsfile.h"
+#include "shell/stringtable.h"
 #include "shell/textformat.h"
 #include "ui/app/aboutdialog.h"
+#include "ui/app/languagetexts.h"
+#include "ui/app/maintenancepage.h"
 #include "ui/app/navnodes.h"
 #include "ui/app/menuitem.h"
 #include "ui/app/navtree.h"
+#include "ui/app/progressdialog.h"
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
-#include "ui/app/progressdialog.h"
+#include "ui/app/settingsdialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,8 +40,6 @@ namespace kelvada::ui {
 namespace {
 
 constexpr char kDatabaseFile[] = "pelkom.sdb";
-
-inline constexpr ResString serrfilenotexists{"AppConsts", "serrfilenotexists", "The file \"%s\" does not exist."};
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
 {
@@ -80,6 +85,8 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     projectPage_ = new TProjectPage(*this, pPrj);
     sectionPage_ = new TSectionPage(*this, pSct);
     nav_ = new TNavTree(*this, *projectPage_, *sectionPage_);
+    maintenancePage_ = new TMaintenancePage(*this, pMt);
+    nav_->QueryMtModules = [this](QTreeWidgetItem* node) { return maintenancePage_->QueryModules(node); };
     // The window sees key presses before its controls (Escape on a manhole node).
     qApp->installEventFilter(this);
 }
@@ -109,19 +116,23 @@ void TfMain::buildMenus()
     QMenuBar* mMain = menuBar();
     mMain->setObjectName(QStringLiteral("mMain"));
     QMenu* file = mMain->addMenu(tr("&File"));
-    file->setObjectName(QStringLiteral("miFile"));
-    AddItem(file, "miLogin", tr("&Login as Maintainer"));
+    file->setObjectName(QStringLiteral("miFileMenu"));
+    file->menuAction()->setObjectName(QStringLiteral("miFileMenu"));
+    connect(AddItem(file, "miLogin", tr("&Login as Maintainer")), &QAction::triggered, this, &TfMain::miLoginClick);
     file->addSeparator()->setObjectName(QStringLiteral("miSep1"));
     connect(AddItem(file, "miExit", tr("&Exit")), &QAction::triggered, this, &TfMain::miExitClick);
 
     QMenu* settings = mMain->addMenu(tr("&Settings"));
     settings->setObjectName(QStringLiteral("miSettingsMenu"));
-    AddItem(settings, "miSettings", tr("&Settings..."));
+    settings->menuAction()->setObjectName(QStringLiteral("miSettingsMenu"));
+    connect(AddItem(settings, "miSettings", tr("&Settings...")), &QAction::triggered, this, &TfMain::miSettingsClick);
 
     QMenu* help = mMain->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("miHelp"));
+    help->setObjectName(QStringLiteral("miHelpMenu"));
+    help->menuAction()->setObjectName(QStringLiteral("miHelpMenu"));
     QList<QAction*> helpItems;
-    helpItems << AddItem(help, "miUserGuide", tr("&User's Guide")) << AddItem(help, "miTechRef", tr("&Technical Reference"))
+    helpItems << AddItem(help, "miUserGuide", tr("&User's Guide"))
+              << AddItem(help, "miTechRef", tr("&Technical Reference"))
               << AddItem(help, "miAppRef", tr("&Application Reference"));
     help->addSeparator();
     QMenu* sys80 = AddSubmenu(help, "miSys80", tr("System 80"));
@@ -132,12 +143,13 @@ void TfMain::buildMenus()
               << AddItem(sys100, "miSys100FJLD", tr("Flanged Jointing with Ladder"))
               << AddItem(sys100, "miSys100RJLD", tr("Rubber Jointing with Ladder"));
     QMenu* mixed = AddSubmenu(help, "miSysMxd", tr("Mixed System with Chamber"));
-    helpItems << AddItem(mixed, "miSysMxdFJ", tr("Flanged Jointing")) << AddItem(mixed, "miBaseFlow", tr("Flow-through Base"))
-              << AddItem(mixed, "miBaseEnd", tr("End Base"));
+    helpItems << AddItem(mixed, "miSysMxdFJ", tr("Flanged Jointing"))
+              << AddItem(mixed, "miBaseFlow", tr("Flow-through Base")) << AddItem(mixed, "miBaseEnd", tr("End Base"));
     QMenu* sinking = AddSubmenu(help, "miSysWS", tr("Water Sinking System"));
     helpItems << AddItem(sinking, "miSinkBaseFlow", tr("Flow-through Sinkhole Base"))
               << AddItem(sinking, "miSinkBaseEnd", tr("End Sinkhole Base"));
-    for (QAction* item : helpItems) connect(item, &QAction::triggered, this, &TfMain::HelpMenuItemClick);
+    for (QAction* item : helpItems)
+        connect(item, &QAction::triggered, this, &TfMain::HelpMenuItemClick);
     help->addSeparator();
     connect(AddItem(help, "miAbout", tr("&About")), &QAction::triggered, this, &TfMain::miAboutClick);
 
@@ -216,10 +228,11 @@ bool TfMain::checkDatabaseFile()
     return false;
 }
 
-void TfMain::LoadMtNodes()
+bool TfMain::LoadMtNodes()
 {
     tnMt = new TNavItem(GetResString(AppConsts::scapmaintenance));
     tvNav->insertTopLevelItem(0, tnMt);
+    return maintenancePage_->LoadMtNodes(tvNav, tnMt);
 }
 
 void TfMain::AddProjectsRoot()
@@ -243,13 +256,18 @@ bool TfMain::FormCreate()
     }
     if (!checkDatabaseFile()) return false;
     datasets_.setDatabaseFile(QString::fromLatin1(kDatabaseFile));
+    maintenancePage_->setMaintenanceMode(false);
+    LoadConfig(QString::fromLatin1(kSettingsFile));
     setWindowTitle(GetAppTitle());
     LoadCurrencies(datasets_.dsCom, currencies_, prompter_);
     if (!UpdateDBSKSpecific(datasets_.dsCom, currencies_, prompter_)) {
         exitCode_ = kExitFatal;
         return false;
     }
-    LoadMtNodes();
+    if (!LoadMtNodes()) {
+        exitCode_ = kExitFatal;
+        return false;
+    }
     AddProjectsRoot();
     if (!nav_->QueryProjects(QStringLiteral("%"))) {
         exitCode_ = kExitFatal;
@@ -303,8 +321,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && key->key() == Qt::Key_Escape &&
-            key->modifiers() == Qt::NoModifier) {
+        if (widget && widget->window() == this && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             FormKeyDown(key->key(), key->modifiers());
             return true;
         }
@@ -345,12 +362,91 @@ void TfMain::HelpMenuItemClick()
 {
     const auto* item = qobject_cast<QAction*>(sender());
     if (!item) return;
-    const QString path = GetResString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_") + item->objectName(), {});
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        prompter_.error(Format(GetResString(serrfilenotexists), path));
+    const QString path =
+        GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_") + item->objectName());
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        prompter_.error(Format(GetResString(AppConsts::serrfilenotexists), path));
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool TfMain::LoadConfig(const QString& fileName)
+{
+    QString language;
+    switch (ReadConfig(fileName, AppSettings(), language)) {
+    case ConfigStatus::Missing:
+        return false;
+    case ConfigStatus::Damaged:
+        prompter_.error(Format(GetResString(AppConsts::serrsettingsdamaged), fileName));
+        return true;
+    case ConfigStatus::Read:
+        break;
+    }
+    if (!language.isEmpty() && LoadLanguage(GetLanguageFile(language))) AppSettings().Language = language;
+    return true;
+}
+
+QMenu* TfMain::menuContext() const
+{
+    return nav_->pmContext;
+}
+
+bool TfMain::LoadLanguage(const QString& fileName)
+{
+    TLanguageFile language;
+    if (!ReadLanguageFile(fileName, language)) return false;
+    LoadCtrlTexts(this, this, language.captions, true);
+    LoadMenuItemCaptions(objectName(), menuBar(), language.captions);
+    LoadMenuItemCaptions(objectName(), nav_->pmContext, language.captions);
+    LanguageTexts() = language.captions;
+    ApplyResourceStrings(language.resources);
+    RelabelBuiltTexts();
+    return true;
+}
+
+void TfMain::RelabelBuiltTexts()
+{
+    setWindowTitle(GetAppTitle());
+    if (tnMt) {
+        tnMt->setText(0, GetResString(AppConsts::scapmaintenance));
+        maintenancePage_->UpdateNodeTexts(tnMt);
+        maintenancePage_->UpdateMtTexts();
+    }
+    if (tnPrj) tnPrj->setText(0, GetResString(AppConsts::scapprojects));
+    if (UpdateComboBoxTexts) UpdateComboBoxTexts();
+}
+
+void TfMain::miLoginClick()
+{
+    if (AppSettings().MaintenanceMode) return;
+    if (const int seconds = loginGuard_.secondsLocked(); seconds > 0) {
+        prompter_.error(Format(GetResString(AppConsts::serrloginlocked), seconds));
+        return;
+    }
+    QString password;
+    if (!prompter_.inputPassword(GetResString(AppConsts::scappassworddlg), GetResString(AppConsts::stxtpassworddlg),
+                                 password) ||
+        password.isEmpty())
+        return;
+    if (Login(loginGuard_, datasets_.dsCom, prompter_, password) == LoginResult::Accepted) EnterMaintenanceMode();
+}
+
+void TfMain::EnterMaintenanceMode()
+{
+    if (AppSettings().MaintenanceMode) return;
+    AppSettings().MaintenanceMode = true;
+    for (const char* name : {"miLogin", "miSep1"})
+        if (auto* item = menuBar()->findChild<QAction*>(QString::fromLatin1(name))) item->setVisible(false);
+    setWindowTitle(GetAppTitle());
+    maintenancePage_->setMaintenanceMode(true);
+}
+
+void TfMain::miSettingsClick()
+{
+    TfSettings dialog(*this, this);
+    dialog.InitForm();
+    dialog.exec();
 }
 
 void TfMain::BeginProgress()

@@ -3,11 +3,13 @@
 // `nbUI` with the editor pages, and runs the start-up sequence. Domain rules live in the core; the
 // window reads controls, calls the core and applies the answer.
 
+#include "shell/loginguard.h"
 #include "ui/app/appcontext.h"
 
 #include <QImage>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -20,6 +22,7 @@ class QTreeWidgetItem;
 namespace kelvada::ui {
 
 class TfProgress;
+class TMaintenancePage;
 class TNavTree;
 class TProjectPage;
 class TSectionPage;
@@ -71,6 +74,7 @@ public:
     TNavTree& nav() { return *nav_; }
     TProjectPage& projectPage() { return *projectPage_; }
     TSectionPage& sectionPage() { return *sectionPage_; }
+    TMaintenancePage& maintenancePage() { return *maintenancePage_; }
     // The currency table, loaded at start-up.
     TCurrencyTable& currencies() override { return currencies_; }
     // Whether the maintenance grid shows a module list (its page then has no record to guard).
@@ -89,7 +93,21 @@ public:
     QTreeWidgetItem* tnMt = nullptr;
     QTreeWidgetItem* tnLastIns = nullptr;
 
+    // Reads "settings.cfg" and loads the language it names; false when the file does not exist.
+    bool LoadConfig(const QString& fileName);
+    // Loads a language file and relabels the running program; false when the file does not exist.
+    bool LoadLanguage(const QString& fileName) override;
+    // Relabels what was built from texts: caption, tree roots and branches, combo boxes.
+    void RelabelBuiltTexts();
+    void EnterMaintenanceMode();
+    TLoginGuard& loginGuard() { return loginGuard_; }
+    // The manhole page joins here: relabels its system and module choices after a language change.
+    std::function<void()> UpdateComboBoxTexts;
+    QMenu* menuContext() const;
+
 public slots:
+    void miLoginClick();
+    void miSettingsClick();
     void miExitClick();
     void miAboutClick();
     void HelpMenuItemClick();
@@ -110,7 +128,7 @@ private:
     void loadPictures();
     void checkVersionInfo();
     bool checkDatabaseFile();
-    void LoadMtNodes();
+    bool LoadMtNodes();
     void AddProjectsRoot();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -121,6 +139,8 @@ private:
     TProjectPage* projectPage_ = nullptr;
     TSectionPage* sectionPage_ = nullptr;
     TNavTree* nav_ = nullptr;
+    TMaintenancePage* maintenancePage_ = nullptr;
+    TLoginGuard loginGuard_;
     bool mtGridAttached_ = false;
     std::unique_ptr<TfProgress> progress_;
     QSplitter* sMain = nullptr;

@@ -219,9 +219,10 @@ void TNavTree::connectTree()
 
     // The tree's own item signals were tied to the replaced selection model: emit them from this one.
     QTreeWidget* tree = tree_;
-    connect(model, &QItemSelectionModel::currentChanged, tree, [tree](const QModelIndex& now, const QModelIndex& before) {
-        emit tree->currentItemChanged(tree->itemFromIndex(now), tree->itemFromIndex(before));
-    });
+    connect(model, &QItemSelectionModel::currentChanged, tree,
+            [tree](const QModelIndex& now, const QModelIndex& before) {
+                emit tree->currentItemChanged(tree->itemFromIndex(now), tree->itemFromIndex(before));
+            });
     connect(model, &QItemSelectionModel::selectionChanged, tree, [tree] { emit tree->itemSelectionChanged(); });
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { currentItemChanged(current); });
@@ -229,8 +230,10 @@ void TNavTree::connectTree()
     connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { itemCollapsed(node); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { tvNavDblClick(); });
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { tvNavContextPopup(pos); });
-    connect(projectPage_.bSaveProject, &QPushButton::clicked, this, [this] { SaveButtonClick(projectPage_.bSaveProject); });
-    connect(sectionPage_.bSaveSection, &QPushButton::clicked, this, [this] { SaveButtonClick(sectionPage_.bSaveSection); });
+    connect(projectPage_.bSaveProject, &QPushButton::clicked, this,
+            [this] { SaveButtonClick(projectPage_.bSaveProject); });
+    connect(sectionPage_.bSaveSection, &QPushButton::clicked, this,
+            [this] { SaveButtonClick(sectionPage_.bSaveSection); });
     viewport_ = tree_->viewport();
     tree_->installEventFilter(this);
     viewport_->installEventFilter(this);
@@ -275,10 +278,14 @@ bool TNavTree::DataChanged(bool includeNotes) const
     try {
         if (dsQry.eof() || dsQry.field(QStringLiteral("azon")).asInteger() != NodeID(node)) return false;
         switch (level) {
-        case 1: return projectPage_.DataChanged(includeNotes);
-        case 2: return sectionPage_.DataChanged(includeNotes);
-        case 3: return ManholeDataChanged ? ManholeDataChanged(includeNotes) : false;
-        default: return false;
+        case 1:
+            return projectPage_.DataChanged(includeNotes);
+        case 2:
+            return sectionPage_.DataChanged(includeNotes);
+        case 3:
+            return ManholeDataChanged ? ManholeDataChanged(includeNotes) : false;
+        default:
+            return false;
         }
     } catch (const EDatabase&) {
         return false;
@@ -369,10 +376,20 @@ void TNavTree::tvNavChange(QTreeWidgetItem* node)
     }
     const int level = ProjectLevel(node);
     if (level > 0) main_.setMtGridAttached(false);
+    if (level == 0 && IsBelow(node, main_.tnMt) && NodeLevel(node) == 3 && QueryMtModules) {
+        main_.setMtGridAttached(true);
+        const bool opened = QueryMtModules(node);
+        showPage(opened ? main_.pMt : main_.pDummy);
+        return;
+    }
     bool loaded = false;
     switch (level) {
-    case 1: loaded = projectPage_.QueryProject(node); break;
-    case 2: loaded = sectionPage_.QuerySection(node); break;
+    case 1:
+        loaded = projectPage_.QueryProject(node);
+        break;
+    case 2:
+        loaded = sectionPage_.QuerySection(node);
+        break;
     case 3:
         if (QueryManhole) {
             loaded = QueryManhole(node);
@@ -381,7 +398,9 @@ void TNavTree::tvNavChange(QTreeWidgetItem* node)
             loaded = true;
         }
         break;
-    default: showPage(main_.pDummy); return;
+    default:
+        showPage(main_.pDummy);
+        return;
     }
     if (loaded) {
         showPage(level == 1 ? main_.pPrj : level == 2 ? main_.pSct : main_.pMnh);
@@ -415,8 +434,8 @@ void TNavTree::itemCollapsed(QTreeWidgetItem* node)
 bool TNavTree::tvNavExpanding(QTreeWidgetItem* node)
 {
     QTreeWidgetItem* current = tree_->currentItem();
-    const bool newChildOfNode = current && current == main_.tnLastIns && !HasNodeData(current) &&
-                                current->parent() == node;
+    const bool newChildOfNode =
+        current && current == main_.tnLastIns && !HasNodeData(current) && current->parent() == node;
     if (!newChildOfNode && warnIfDirty()) return false;
     if (node == main_.tnPrj) {
         for (int i = 0; i < node->childCount(); ++i)
@@ -436,7 +455,8 @@ bool TNavTree::tvNavCollapsing(QTreeWidgetItem* node)
     --updating_;
     if (node == main_.tnPrj || ProjectLevel(node) > 0) {
         ++suppressChange_;
-        for (int i = 0; i < node->childCount(); ++i) DeleteChildren(node->child(i));
+        for (int i = 0; i < node->childCount(); ++i)
+            DeleteChildren(node->child(i));
         --suppressChange_;
     }
     return true;
@@ -528,7 +548,8 @@ bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
         tree_->setCurrentItem(node);
         --updating_;
     }
-    for (QAction* action : pmContext->actions()) action->setVisible(false);
+    for (QAction* action : pmContext->actions())
+        action->setVisible(false);
     for (const QString& name : kItemsByLevel[level])
         if (QAction* action = item(name)) action->setVisible(true);
     EnableWiredItems(pmContext);
@@ -541,9 +562,12 @@ bool TNavTree::tvNavKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (!node || (node != main_.tnPrj && ProjectLevel(node) == 0) || modifiers != Qt::NoModifier) return false;
     if (key != Qt::Key_Insert && key != Qt::Key_Delete && key != Qt::Key_F2) return false;
     if (warnIfDirty()) return true;
-    if (key == Qt::Key_Insert) NewMenuItemClick();
-    else if (key == Qt::Key_Delete) DelMenuItemClick();
-    else tvNavDblClick();
+    if (key == Qt::Key_Insert)
+        NewMenuItemClick();
+    else if (key == Qt::Key_Delete)
+        DelMenuItemClick();
+    else
+        tvNavDblClick();
     return true;
 }
 
@@ -583,8 +607,8 @@ bool TNavTree::CheckUniqueNames(QTreeWidgetItem* node)
         projectAzon = NodeID(node->parent()->parent());
         sectionAzon = NodeID(node->parent());
     }
-    return kelvada::CheckUniqueNames(main_.datasets().dsCom, static_cast<TRecordLevel>(level), projectAzon,
-                                     sectionAzon, main_.prompter());
+    return kelvada::CheckUniqueNames(main_.datasets().dsCom, static_cast<TRecordLevel>(level), projectAzon, sectionAzon,
+                                     main_.prompter());
 }
 
 bool TNavTree::GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const
@@ -592,7 +616,8 @@ bool TNavTree::GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const
     const int level = ProjectLevel(node);
     if (level == 0) return false;
     const QTreeWidgetItem* project = node;
-    for (int i = 1; i < level; ++i) project = project->parent();
+    for (int i = 1; i < level; ++i)
+        project = project->parent();
     if (!HasNodeData(project)) return false;
     id = NodeID(project);
     return true;
@@ -603,9 +628,12 @@ bool TNavTree::GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const
 void TNavTree::NewMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
-    if (node == main_.tnPrj) NewProject();
-    else if (ProjectLevel(node) == 1) NewSection(node);
-    else if (ProjectLevel(node) == 2) NewManhole(node);
+    if (node == main_.tnPrj)
+        NewProject();
+    else if (ProjectLevel(node) == 1)
+        NewSection(node);
+    else if (ProjectLevel(node) == 2)
+        NewManhole(node);
 }
 
 bool TNavTree::addNewNode(QTreeWidgetItem* parent, const QString& caption, const QString& prompt)
@@ -643,27 +671,32 @@ void TNavTree::DelMenuItemClick()
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
     if (level == 0 || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelitem), Answer::No)) return;
-    if (level == 1) DelProject(node);
-    else if (level == 2) DelSection(node);
-    else DelManhole(node);
+    if (level == 1)
+        DelProject(node);
+    else if (level == 2)
+        DelSection(node);
+    else
+        DelManhole(node);
 }
 
 void TNavTree::DelAllMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
-    if ((level != 1 && level != 2) || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems), Answer::No)) return;
+    if ((level != 1 && level != 2) || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems), Answer::No))
+        return;
     for (int i = node->childCount() - 1; i >= 0; --i) {
         if (i >= node->childCount()) continue;
-        if (level == 1) DelSection(node->child(i));
-        else DelManhole(node->child(i));
+        if (level == 1)
+            DelSection(node->child(i));
+        else
+            DelManhole(node->child(i));
     }
 }
 
 bool TNavTree::deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter)
 {
-    if (HasNodeData(node) && !DeleteRecord(main_.datasets().dsCom, level, NodeID(node), main_.prompter()))
-        return false;
+    if (HasNodeData(node) && !DeleteRecord(main_.datasets().dsCom, level, NodeID(node), main_.prompter())) return false;
     main_.tnLastIns = nullptr;
     ++updating_;
     ++suppressChange_;

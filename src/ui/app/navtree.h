@@ -82,6 +82,8 @@ public:
     std::function<bool(QTreeWidgetItem*)> QueryManhole;
     std::function<bool(bool)> ManholeDataChanged;
     std::function<bool(QTreeWidgetItem*)> SaveManhole;
+    // The maintenance page joins here: opens the module grid of a module type node.
+    std::function<bool(QTreeWidgetItem*)> QueryMtModules;
 
     QMenu* pmContext = nullptr;
     QAction* item(const QString& name) const;
@@ -115,8 +117,8 @@ private:
     QWidget* viewport_ = nullptr;
     TProjectPage& projectPage_;
     TSectionPage& sectionPage_;
-    int updating_ = 0;       // programmatic changes: no guard, no reverting
-    int suppressChange_ = 0; // deletions: the page is loaded afterwards
+    int updating_ = 0;         // programmatic changes: no guard, no reverting
+    int suppressChange_ = 0;   // deletions: the page is loaded afterwards
     bool pendingLoad_ = false; // the current node changed by a deletion and is not loaded yet
 };
 

@@ -1,5 +1,7 @@
 #include "ui/app/progressdialog.h"
 
+#include "ui/app/languagetexts.h"
+
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -19,6 +21,7 @@ TfProgress::TfProgress(QWidget* parent)
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(pbMain);
     setFixedSize(400, 37);
+    ApplyLanguageTexts(this);
 }
 
 void TfProgress::showEvent(QShowEvent* event)

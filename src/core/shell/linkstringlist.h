@@ -1,0 +1,44 @@
+#pragma once
+// TLinkStringList: the name=value list of a language file's entries, names compared without regard
+// to case. A value may include another entry of the same list by naming it between "<" and ">"; the
+// references are expanded recursively. A name that does not exist, or one already being expanded
+// (a cycle), stays in the text as written, brackets included; a "<" without a closing ">" leaves the
+// rest of the value unchanged.
+
+#include <QList>
+#include <QString>
+
+namespace kelvada {
+
+class TLinkStringList {
+public:
+    struct Entry {
+        QString name;
+        QString value;
+    };
+
+    void clear() { entries_.clear(); }
+    void add(const QString& name, const QString& value) { entries_.append(Entry{name, value}); }
+    void append(const TLinkStringList& other) { entries_.append(other.entries_); }
+    int count() const { return static_cast<int>(entries_.size()); }
+    const Entry& at(int index) const { return entries_[index]; }
+    // Index of the first entry of that name, -1 when there is none.
+    int indexOf(const QString& name) const;
+    bool contains(const QString& name) const { return indexOf(name) >= 0; }
+    // The value of the named entry; false when there is none.
+    bool find(const QString& name, QString& value) const;
+    void removeAt(int index) { entries_.removeAt(index); }
+    // Removes the named entry; false when there was none.
+    bool remove(const QString& name);
+
+    // Replaces every reference in every value by the value it names (see above).
+    void expandReferences();
+    // Turns every "|" into a line break (carriage return and line feed).
+    void convertBars();
+
+private:
+    QString expand(const QString& value, QStringList& expanding) const;
+    QList<Entry> entries_;
+};
+
+} // namespace kelvada

@@ -1,0 +1,53 @@
+#include "shell/settingsfile.h"
+
+#include "shell/inifile.h"
+
+namespace kelvada {
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+
+void ReadSwitch(const TIniFile& ini, const QString& key, bool& setting)
+{
+    bool ok = false;
+    const int value = ini.value(kSection, key).trimmed().toInt(&ok);
+    if (ok) setting = value != 0;
+}
+
+QString SwitchText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString& language)
+{
+    TIniFile ini;
+    switch (ini.load(fileName)) {
+    case TIniFile::Status::Missing:
+        return ConfigStatus::Missing;
+    case TIniFile::Status::Damaged:
+        return ConfigStatus::Damaged;
+    case TIniFile::Status::Read:
+        break;
+    }
+    ReadSwitch(ini, QStringLiteral("ConfirmSave"), settings.ConfirmSave);
+    ReadSwitch(ini, QStringLiteral("ShowSKKTotal"), settings.ShowSKKTotal);
+    language = ini.value(kSection, QStringLiteral("Language")).trimmed();
+    return ConfigStatus::Read;
+}
+
+bool SaveConfig(const QString& fileName, const TAppSettings& settings)
+{
+    TIniFile ini;
+    // A damaged file loads as empty: it is replaced by the three keys.
+    ini.load(fileName);
+    ini.setValue(kSection, QStringLiteral("ConfirmSave"), SwitchText(settings.ConfirmSave));
+    ini.setValue(kSection, QStringLiteral("ShowSKKTotal"), SwitchText(settings.ShowSKKTotal));
+    ini.setValue(kSection, QStringLiteral("Language"), settings.Language);
+    return ini.save(fileName);
+}
+
+} // namespace kelvada

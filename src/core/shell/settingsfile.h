@@ -1,0 +1,35 @@
+#pragma once
+// The settings file "settings.cfg": the section "Settings" with "ConfirmSave", "ShowSKKTotal" (whole
+// numbers, 0 off, any other on, written as 1 or 0) and "Language" (the name of a language file). A
+// damaged file is reported and left alone: the defaults are used and the file is rewritten only when
+// the user saves the settings.
+
+#include "shell/appsettings.h"
+#include "shell/resstrings.h"
+
+#include <QString>
+
+namespace kelvada {
+
+inline constexpr char kSettingsFile[] = "settings.cfg";
+
+enum class ConfigStatus { Missing, Read, Damaged };
+
+// Reads the two switches into `settings` (a value that is not a whole number keeps the setting) and
+// gives the language name as stored. A missing or damaged file changes nothing.
+ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString& language);
+
+// Writes the three keys into the section "Settings", keeping the other content of a readable file.
+// The file is replaced whole or not at all; false when it could not be written.
+bool SaveConfig(const QString& fileName, const TAppSettings& settings);
+
+namespace AppConsts {
+inline constexpr ResString serrsettingsdamaged{
+    "AppConsts", "serrsettingsdamaged",
+    "The settings file \"%s\" is damaged or cannot be read.\r\nThe default settings are used; the file is "
+    "replaced when you save the settings."};
+inline constexpr ResString serrsettingsnotsaved{"AppConsts", "serrsettingsnotsaved",
+                                                "The settings could not be saved to the file \"%s\"."};
+} // namespace AppConsts
+
+} // namespace kelvada

@@ -1,0 +1,36 @@
+#include "ui/app/dialogregistry.h"
+
+#include "ui/app/aboutdialog.h"
+#include "ui/app/progressdialog.h"
+#include "ui/app/settingsdialog.h"
+
+namespace kelvada::ui {
+
+namespace {
+
+template <typename Dialog> TDialogClass WithParent(const char* formName)
+{
+    return {QString::fromLatin1(formName),
+            [](TAppContext&, QWidget* parent) { return std::unique_ptr<QWidget>(new Dialog(parent)); }};
+}
+
+template <typename Dialog> TDialogClass WithContext(const char* formName)
+{
+    return {QString::fromLatin1(formName), [](TAppContext& context, QWidget* parent) {
+                return std::unique_ptr<QWidget>(new Dialog(context, parent));
+            }};
+}
+
+} // namespace
+
+const QList<TDialogClass>& DialogClasses()
+{
+    static const QList<TDialogClass> classes{
+        WithParent<TfAbout>("fAbout"),
+        WithParent<TfProgress>("fProgress"),
+        WithContext<TfSettings>("fSettings"),
+    };
+    return classes;
+}
+
+} // namespace kelvada::ui

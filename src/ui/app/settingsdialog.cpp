@@ -1,0 +1,191 @@
+#include "ui/app/settingsdialog.h"
+
+#include "shell/language.h"
+#include "shell/password.h"
+#include "shell/settingsfile.h"
+#include "shell/textformat.h"
+#include "ui/app/appcontext.h"
+#include "ui/app/languagetexts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kelvada::ui {
+
+namespace {
+
+template <typename T> T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// PassEditKeyPress: at most 12 characters, letters a-z in either case and digits; echoed as "*".
+QLineEdit* PasswordField(const char* name, QWidget* parent)
+{
+    auto* field = Named(new QLineEdit(parent), name);
+    field->setEchoMode(QLineEdit::Password);
+    field->setMaxLength(12);
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,12}")), field));
+    return field;
+}
+
+} // namespace
+
+QStringList AvailableLanguages(const QString& folder)
+{
+    QStringList names;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+    for (const QString& file : files)
+        names << file.chopped(4);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+TfSettings::TfSettings(TAppContext& context, QWidget* parent) : QDialog(parent), context_(context)
+{
+    setObjectName(QStringLiteral("fSettings"));
+    setWindowTitle(tr("Settings"));
+    pcSettings = Named(new QTabWidget(this), "pcSettings");
+    buildGeneralPage();
+    buildLanguagePage();
+    buildPasswordPage();
+    bOK = Named(new QPushButton(tr("OK"), this), "bOK");
+    bOK->setDefault(true);
+    bCancel = Named(new QPushButton(tr("Cancel"), this), "bCancel");
+    connect(bOK, &QPushButton::clicked, this, &TfSettings::bOKClick);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bOK);
+    buttons->addWidget(bCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pcSettings);
+    layout->addLayout(buttons);
+    setMinimumWidth(480);
+    ApplyLanguageTexts(this);
+}
+
+void TfSettings::buildGeneralPage()
+{
+    tsGeneral = Named(new QWidget, "tsGeneral");
+    cbConfirmSave = Named(new QCheckBox(tr("Ask for confirmation before saving"), tsGeneral), "cbConfirmSave");
+    cbShowSKKTotal =
+        Named(new QCheckBox(tr("Show total prices in SKK when they are in EUR, too"), tsGeneral), "cbShowSKKTotal");
+    auto* layout = new QVBoxLayout(tsGeneral);
+    layout->addWidget(cbConfirmSave);
+    layout->addWidget(cbShowSKKTotal);
+    layout->addStretch();
+    pcSettings->addTab(tsGeneral, tr("General"));
+}
+
+void TfSettings::buildLanguagePage()
+{
+    tsLang = Named(new QWidget, "tsLang");
+    lLangs = Named(new QLabel(tr("Languages available:"), tsLang), "lLangs");
+    lbLangs = Named(new QListWidget(tsLang), "lbLangs");
+    lbLangs->setSortingEnabled(true);
+    lSelLang = Named(new QLabel(tr("Please select the desired language!"), tsLang), "lSelLang");
+    lSelLang->setWordWrap(true);
+    auto* layout = new QVBoxLayout(tsLang);
+    layout->addWidget(lLangs);
+    layout->addWidget(lbLangs);
+    layout->addWidget(lSelLang);
+    pcSettings->addTab(tsLang, tr("Language"));
+}
+
+void TfSettings::buildPasswordPage()
+{
+    tsPass = Named(new QWidget, "tsPass");
+    lLogin = Named(new QLabel(tr("Login as maintainer to modify the password."), tsPass), "lLogin");
+    lLogin->setWordWrap(true);
+    lOldPass = Named(new QLabel(tr("Old Password:"), tsPass), "lOldPass");
+    eOldPass = PasswordField("eOldPass", tsPass);
+    lNewPass = Named(new QLabel(tr("New Password:"), tsPass), "lNewPass");
+    eNewPass = PasswordField("eNewPass", tsPass);
+    lNewPassAgain = Named(new QLabel(tr("New Password Again:"), tsPass), "lNewPassAgain");
+    eNewPassAgain = PasswordField("eNewPassAgain", tsPass);
+    lPassInfo = Named(new QLabel(tr("The password must be alphanumeric, min. 4 and max. 12\r\ncharacters long. "
+                                    "The password is case insensitive."),
+                                 tsPass),
+                      "lPassInfo");
+    lPassInfo->setWordWrap(true);
+    auto* fields = new QFormLayout;
+    fields->addRow(lOldPass, eOldPass);
+    fields->addRow(lNewPass, eNewPass);
+    fields->addRow(lNewPassAgain, eNewPassAgain);
+    auto* layout = new QVBoxLayout(tsPass);
+    layout->addWidget(lLogin);
+    layout->addLayout(fields);
+    layout->addWidget(lPassInfo);
+    layout->addStretch();
+    pcSettings->addTab(tsPass, tr("Password"));
+}
+
+void TfSettings::InitForm()
+{
+    const TAppSettings& settings = context_.settings();
+    cbConfirmSave->setChecked(settings.ConfirmSave);
+    cbShowSKKTotal->setChecked(settings.ShowSKKTotal);
+    lbLangs->clear();
+    lbLangs->addItems(AvailableLanguages(QString::fromLatin1(kLanguagesFolder)));
+    const auto current = lbLangs->findItems(settings.Language, Qt::MatchFixedString);
+    if (!settings.Language.isEmpty() && !current.isEmpty()) lbLangs->setCurrentItem(current.first());
+    const bool maintenance = settings.MaintenanceMode;
+    for (QWidget* widget : std::initializer_list<QWidget*>{lOldPass, eOldPass, lNewPass, eNewPass, lNewPassAgain,
+                                                           eNewPassAgain, lPassInfo})
+        widget->setVisible(maintenance);
+    lLogin->setVisible(!maintenance);
+    eOldPass->clear();
+    eNewPass->clear();
+    eNewPassAgain->clear();
+}
+
+bool TfSettings::ApplySettings()
+{
+    TAppSettings& settings = context_.settings();
+    settings.ConfirmSave = cbConfirmSave->isChecked();
+    settings.ShowSKKTotal = cbShowSKKTotal->isChecked();
+    const QListWidgetItem* selected = lbLangs->currentItem();
+    if (selected && lbLangs->selectionModel()->hasSelection()) {
+        const QString name = selected->text();
+        if (name.compare(settings.Language, Qt::CaseInsensitive) != 0 && context_.LoadLanguage(GetLanguageFile(name)))
+            settings.Language = name;
+    } else {
+        settings.Language.clear();
+    }
+    const bool passwordOk = applyPassword();
+    if (!SaveConfig(QString::fromLatin1(kSettingsFile), settings))
+        context_.prompter().error(
+            Format(GetResString(AppConsts::serrsettingsnotsaved), QString::fromLatin1(kSettingsFile)));
+    return passwordOk;
+}
+
+bool TfSettings::applyPassword()
+{
+    if (eOldPass->text().isEmpty() && eNewPass->text().isEmpty() && eNewPassAgain->text().isEmpty()) return true;
+    Dataset& dsCom = context_.datasets().dsCom;
+    if (!CheckPassword(dsCom, context_.prompter(), eOldPass->text())) return false;
+    if (eNewPass->text() != eNewPassAgain->text()) {
+        context_.prompter().error(GetResString(AppConsts::serrpasswordmismatch));
+        return false;
+    }
+    return ChangePassword(dsCom, context_.prompter(), eNewPass->text());
+}
+
+void TfSettings::bOKClick()
+{
+    if (ApplySettings()) accept();
+}
+
+} // namespace kelvada::ui

@@ -1,0 +1,128 @@
+// Language files: reference expansion in TLinkStringList, reading the sections, and replacing string
+// table entries by qualified name.
+
+#include "shell/language.h"
+#include "shell/linkstringlist.h"
+#include "shell/resstrings.h"
+#include "shell/stringtable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelvada;
+
+namespace {
+
+// "name=value" lines to a list.
+TLinkStringList List(const QStringList& lines)
+{
+    TLinkStringList list;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        list.add(line.left(eq), line.mid(eq + 1));
+    }
+    return list;
+}
+
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ResetResStrings(); }
+
+    void expansion_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expanded");
+        QTest::newRow("a reference to a common entry")
+            << QStringList{QStringLiteral("bSave=Save <Common1>"), QStringLiteral("Common1=Project")}
+            << QStringLiteral("bSave") << QStringLiteral("Save Project");
+        QTest::newRow("names without regard to case")
+            << QStringList{QStringLiteral("a=<COMMON1>!"), QStringLiteral("common1=x")} << QStringLiteral("A")
+            << QStringLiteral("x!");
+        QTest::newRow("a missing name stays") << QStringList{QStringLiteral("a=Save <Nothing> now")}
+                                              << QStringLiteral("a") << QStringLiteral("Save <Nothing> now");
+        QTest::newRow("recursive") << QStringList{QStringLiteral("a=1<b>"), QStringLiteral("b=2<c>"),
+                                                  QStringLiteral("c=3")}
+                                   << QStringLiteral("a") << QStringLiteral("123");
+        QTest::newRow("two entries referring to each other")
+            << QStringList{QStringLiteral("a=x<b>"), QStringLiteral("b=y<a>")} << QStringLiteral("a")
+            << QStringLiteral("xy<a>");
+        QTest::newRow("an entry referring to itself")
+            << QStringList{QStringLiteral("a=x<a>")} << QStringLiteral("a") << QStringLiteral("x<a>");
+        QTest::newRow("a longer cycle") << QStringList{QStringLiteral("a=<b>"), QStringLiteral("b=<c>"),
+                                                       QStringLiteral("c=<a>!")}
+                                        << QStringLiteral("b") << QStringLiteral("<b>!");
+        QTest::newRow("one entry twice") << QStringList{QStringLiteral("a=<b>-<b>"), QStringLiteral("b=z")}
+                                         << QStringLiteral("a") << QStringLiteral("z-z");
+        QTest::newRow("no closing bracket") << QStringList{QStringLiteral("a=<b> and <b"), QStringLiteral("b=z")}
+                                            << QStringLiteral("a") << QStringLiteral("z and <b");
+        QTest::newRow("a bar is a line break") << QStringList{QStringLiteral("a=first|<b>"), QStringLiteral("b=second")}
+                                               << QStringLiteral("a") << QStringLiteral("first\r\nsecond");
+        QTest::newRow("empty brackets stay")
+            << QStringList{QStringLiteral("a=x <> y")} << QStringLiteral("a") << QStringLiteral("x <> y");
+    }
+    void expansion()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, name);
+        TLinkStringList list = List(entries);
+        list.expandReferences();
+        list.convertBars();
+        QString value;
+        QVERIFY(list.find(name, value));
+        QTEST(value, "expanded");
+    }
+
+    void fileSectionsAndResources()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("test.lng"));
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Common]\nPrj=Projekt\n[Captions]\nfMain.bSaveProject=<Prj> mentése\nfMain.lPrjHdr = Adatok \n"
+                   "[Resources]\nappconsts.sinfdbupdated=<Prj> mentve.\nAPPCONSTS.SCapCtryName_HU=Magyarország\n"
+                   "nosuch.entry=x\n");
+        file.close();
+        TLanguageFile language;
+        QVERIFY(ReadLanguageFile(fileName, language));
+        QString value;
+        QVERIFY(language.captions.find(QStringLiteral("fMain.bSaveProject"), value));
+        QCOMPARE(value, QStringLiteral("Projekt mentése"));
+        QVERIFY(language.captions.find(QStringLiteral("fmain.lprjhdr"), value));
+        QCOMPARE(value, QStringLiteral("Adatok"));
+        ApplyResourceStrings(language.resources);
+        QCOMPARE(GetResString(AppConsts::sinfdbupdated), QStringLiteral("Projekt mentve."));
+        QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("scapctryname_hu")),
+                 QStringLiteral("Magyarország"));
+        // Used entries are removed; what names nothing stays and is ignored.
+        QVERIFY(!language.resources.contains(QStringLiteral("appconsts.sinfdbupdated")));
+        QVERIFY(language.resources.contains(QStringLiteral("nosuch.entry")));
+        QVERIFY(!ReadLanguageFile(dir.filePath(QStringLiteral("missing.lng")), language));
+    }
+
+    void builtInTexts()
+    {
+        QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SCapCtryName_HU")),
+                 QStringLiteral("Hungary"));
+        QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_miUserGuide")), QString());
+        QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("nosuch")), QString());
+        QCOMPARE(GetLanguageFile(QStringLiteral("german")), QStringLiteral("Languages/german.lng"));
+    }
+
+    void tableNamesAreUnique()
+    {
+        QSet<QString> names;
+        for (const ResString& entry : StringTable()) {
+            const QString name = (QLatin1String(entry.group) + QLatin1Char('.') + QLatin1String(entry.name)).toLower();
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLanguage)
+#include "tst_language.moc"

@@ -1,0 +1,352 @@
+// The shell around the work, offscreen: the maintenance login from the menu with its lock, the
+// maintenance branch and its price button, the settings dialog, a damaged settings file, a language
+// switch relabelling the main window, a dialog and a message, and the Help items.
+
+#include "scriptedprompter.h"
+#include "shell/appsettings.h"
+#include "shell/password.h"
+#include "shell/resources.h"
+#include "shell/resstrings.h"
+#include "shell/stringtable.h"
+#include "ui/app/languagetexts.h"
+#include "ui/app/maintenancepage.h"
+#include "ui/app/mainwindow.h"
+#include "ui/app/settingsdialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace kelvada;
+using namespace kelvada::ui;
+using kelvada::test::ScriptedPrompter;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+const QString kPasswordPrompt = QStringLiteral("Password:");
+
+QAction* MenuItem(TfMain& window, const char* name)
+{
+    return window.menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void WriteFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* node, const QString& caption)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == caption) return node->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+class TestShellWindows : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir workDir_;
+    QString startDir_;
+
+    void enterWorkDir()
+    {
+        QDir::setCurrent(workDir_.path());
+        for (const QString& name : QDir().entryList(QDir::Files))
+            QFile::remove(name);
+        QDir(QStringLiteral("Languages")).removeRecursively();
+        QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
+        QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void login(TfMain& window, ScriptedPrompter& prompter)
+    {
+        prompter.expect(Kind::InputPassword, kPasswordPrompt, Answer::Yes, QStringLiteral("torva2024"));
+        MenuItem(window, "miLogin")->trigger();
+    }
+
+    // The module type node "Cover Modules" of Torva.
+    QTreeWidgetItem* torvaCovers(TfMain& window)
+    {
+        return Child(Child(Child(window.tnMt, QStringLiteral("Hungary")), QStringLiteral("Torva")),
+                     QStringLiteral("Cover Modules"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InitResources();
+        startDir_ = QDir::currentPath();
+    }
+
+    void cleanup()
+    {
+        AppSettings() = TAppSettings{};
+        ResetResStrings();
+        LanguageTexts().clear();
+        QDir::setCurrent(startDir_);
+    }
+
+    void loginFromTheMenuEntersMaintenanceMode()
+    {
+        enterWorkDir();
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        QVERIFY(!window.maintenancePage().bMtModPrice->isEnabled());
+        // Cancel and an empty answer do nothing.
+        prompter.expect(Kind::InputPassword, kPasswordPrompt, Answer::No);
+        MenuItem(window, "miLogin")->trigger();
+        prompter.expect(Kind::InputPassword, kPasswordPrompt, Answer::Yes, QString());
+        MenuItem(window, "miLogin")->trigger();
+        QVERIFY(!AppSettings().MaintenanceMode);
+        login(window, prompter);
+        QVERIFY(AppSettings().MaintenanceMode);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kelvada v2.32 - Maintenance Mode"));
+        QVERIFY(!MenuItem(window, "miLogin")->isVisible());
+        QVERIFY(!MenuItem(window, "miSep1")->isVisible());
+        QVERIFY(window.maintenancePage().bMtModPrice->isEnabled());
+        QVERIFY(prompter.allSeen());
+    }
+
+    void threeWrongPasswordsLockTheMenuLogin()
+    {
+        enterWorkDir();
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        for (int i = 0; i < 3; ++i) {
+            prompter.expect(Kind::InputPassword, kPasswordPrompt, Answer::Yes, QStringLiteral("guess%1").arg(i));
+            prompter.expect(Kind::Error, QStringLiteral("Invalid password."));
+            MenuItem(window, "miLogin")->trigger();
+        }
+        // The fourth try is refused before a password is asked for.
+        prompter.expectPrefix(Kind::Error, QStringLiteral("Too many wrong passwords. Please wait "));
+        MenuItem(window, "miLogin")->trigger();
+        QVERIFY(!AppSettings().MaintenanceMode);
+        QVERIFY(prompter.allSeen());
+    }
+
+    void maintenanceBranchAndPriceButton()
+    {
+        enterWorkDir();
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        QStringList countries;
+        for (int i = 0; i < window.tnMt->childCount(); ++i)
+            countries << window.tnMt->child(i)->text(0);
+        QCOMPARE(countries, (QStringList{QStringLiteral("Austria"), QStringLiteral("Hungary"), QStringLiteral("Poland"),
+                                         QStringLiteral("Romania"), QStringLiteral("Slovakia")}));
+        QTreeWidgetItem* covers = torvaCovers(window);
+        QVERIFY(covers);
+        QCOMPARE(covers->parent()->childCount(), 9);
+        window.tvNav->setCurrentItem(covers);
+        QCOMPARE(window.nbUI->currentWidget(), window.pMt);
+        QTableWidget* grid = window.maintenancePage().dbgMt;
+        QVERIFY(grid->rowCount() > 0);
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Code"));
+        QCOMPARE(grid->horizontalHeaderItem(4)->text(), QStringLiteral("List Price [Ft]"));
+        QCOMPARE(window.pMt->findChild<QLabel*>(QStringLiteral("lMtHdr"))->text(), QStringLiteral("Cover Modules"));
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == QStringLiteral("AF D400-625")) row = r;
+        QVERIFY(row >= 0);
+        QCOMPARE(grid->item(row, 4)->data(Qt::UserRole).toDouble(), 126400.0);
+        // Forint amounts are shown without decimals.
+        QVERIFY(!grid->item(row, 4)->text().contains(QLocale().decimalPoint()));
+        // Outside maintenance mode the button is disabled.
+        QVERIFY(!window.maintenancePage().bMtModPrice->isEnabled());
+        login(window, prompter);
+        grid->selectRow(row);
+        prompter.expect(Kind::InputText, QStringLiteral("New Price:"), Answer::Yes, QStringLiteral("99999"));
+        prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
+        QTest::mouseClick(window.maintenancePage().bMtModPrice, Qt::LeftButton);
+        int after = -1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == QStringLiteral("AF D400-625")) after = r;
+        QCOMPARE(grid->item(after, 4)->data(Qt::UserRole).toDouble(), 99999.0);
+        // A project node detaches the grid again; the maintenance nodes have no unsaved state.
+        window.tvNav->setCurrentItem(window.tnPrj);
+        QCOMPARE(window.nbUI->currentWidget(), window.pDummy);
+        QVERIFY(prompter.allSeen());
+    }
+
+    void damagedSettingsFileIsReportedAndKept()
+    {
+        enterWorkDir();
+        const QByteArray damaged("[Settings]\nConfirmSave=0\n\x01\x02 not an entry\n");
+        WriteFile(QStringLiteral("settings.cfg"), damaged);
+        ScriptedPrompter prompter;
+        prompter.expectPrefix(Kind::Error, QStringLiteral("The settings file \"settings.cfg\" is damaged"));
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        QVERIFY(AppSettings().ConfirmSave);
+        QCOMPARE(ReadFile(QStringLiteral("settings.cfg")), damaged);
+        // Saving from the dialog replaces it.
+        TfSettings dialog(window, &window);
+        dialog.InitForm();
+        dialog.cbConfirmSave->setChecked(false);
+        QVERIFY(dialog.ApplySettings());
+        QVERIFY(ReadFile(QStringLiteral("settings.cfg")).contains("ConfirmSave=0"));
+        QVERIFY(prompter.allSeen());
+    }
+
+    void settingsDialogPasswordPage()
+    {
+        enterWorkDir();
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        {
+            TfSettings dialog(window, &window);
+            dialog.InitForm();
+            QVERIFY(!dialog.lLogin->isHidden());
+            QVERIFY(dialog.eOldPass->isHidden());
+            QVERIFY(dialog.lPassInfo->isHidden());
+            QCOMPARE(dialog.eNewPass->maxLength(), 12);
+            QCOMPARE(dialog.eNewPass->echoMode(), QLineEdit::Password);
+        }
+        login(window, prompter);
+        TfSettings dialog(window, &window);
+        dialog.InitForm();
+        QVERIFY(dialog.lLogin->isHidden());
+        QVERIFY(!dialog.eOldPass->isHidden());
+        // Only letters and digits can be typed.
+        QTest::keyClicks(dialog.eNewPass, QStringLiteral("ab-c d1"));
+        QCOMPARE(dialog.eNewPass->text(), QStringLiteral("abcd1"));
+        // New password without the old one: the check fails, the dialog stays open.
+        dialog.eNewPassAgain->setText(QStringLiteral("abcd1"));
+        prompter.expect(Kind::Error, QStringLiteral("Invalid password."));
+        QVERIFY(!dialog.ApplySettings());
+        dialog.eOldPass->setText(QStringLiteral("torva2024"));
+        dialog.eNewPassAgain->setText(QStringLiteral("abcd2"));
+        prompter.expect(Kind::Error, QStringLiteral("The passwords don't match."));
+        QVERIFY(!dialog.ApplySettings());
+        dialog.eNewPassAgain->setText(QStringLiteral("ABCD1"));
+        prompter.expect(Kind::Error, QStringLiteral("The passwords don't match."));
+        QVERIFY(!dialog.ApplySettings());
+        dialog.eNewPassAgain->setText(QStringLiteral("abcd1"));
+        QVERIFY(dialog.ApplySettings());
+        QVERIFY(CheckPassword(window.datasets().dsCom, prompter, QStringLiteral("ABCD1")));
+        // The settings were saved on every try.
+        QVERIFY(QFile::exists(QStringLiteral("settings.cfg")));
+        QVERIFY(prompter.allSeen());
+    }
+
+    void languageSwitchRelabelsWindowDialogAndMessages()
+    {
+        enterWorkDir();
+        QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
+        WriteFile(QStringLiteral("Languages/testlang.lng"),
+                  "[Common]\nP=Projekt\n[Captions]\nfMain.lPrjHdr=<P> adatai\nfMain.mMain.miLogin=&Belépés\n"
+                  "fSettings.bOK=Rendben\nfSettings.fSettings=Beállítások\nfSettings.tsLang=Nyelv\n"
+                  "[Resources]\nappconsts.sinfdbupdated=Mentve.\nappconsts.scapprj=<P>ek\n"
+                  "appconsts.scapctryname_hu=Magyarország\nappconsts.scapmaintenancemode=Karbantartás\n");
+        WriteFile(QStringLiteral("Languages/second.lng"), "[Captions]\nfMain.mMain.miLogin=Second\n");
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        auto* header = window.pPrj->findChild<QLabel*>(QStringLiteral("lPrjHdr"));
+        const QString englishHeader = header->text();
+        {
+            TfSettings dialog(window, &window);
+            dialog.InitForm();
+            QCOMPARE(dialog.lbLangs->count(), 2);
+            QCOMPARE(dialog.lbLangs->item(1)->text(), QStringLiteral("testlang"));
+            dialog.lbLangs->setCurrentRow(1);
+            QVERIFY(dialog.ApplySettings());
+        }
+        QCOMPARE(AppSettings().Language, QStringLiteral("testlang"));
+        QCOMPARE(header->text(), QStringLiteral("Projekt adatai"));
+        QCOMPARE(MenuItem(window, "miLogin")->text(), QStringLiteral("&Belépés"));
+        QCOMPARE(window.tnPrj->text(0), QStringLiteral("Projektek"));
+        QVERIFY(Child(window.tnMt, QStringLiteral("Magyarország")));
+        QCOMPARE(GetResString(AppConsts::sinfdbupdated), QStringLiteral("Mentve."));
+        QVERIFY(ReadFile(QStringLiteral("settings.cfg")).contains("Language=testlang"));
+        // A dialog created afterwards takes the language's captions.
+        TfSettings later(window, &window);
+        QCOMPARE(later.bOK->text(), QStringLiteral("Rendben"));
+        QCOMPARE(later.windowTitle(), QStringLiteral("Beállítások"));
+        QCOMPARE(later.pcSettings->tabText(1), QStringLiteral("Nyelv"));
+        QCOMPARE(later.bCancel->text(), QStringLiteral("Cancel"));
+        // A second language overrides only what it names.
+        later.InitForm();
+        later.lbLangs->setCurrentRow(0);
+        QVERIFY(later.ApplySettings());
+        QCOMPARE(MenuItem(window, "miLogin")->text(), QStringLiteral("Second"));
+        QCOMPARE(header->text(), QStringLiteral("Projekt adatai"));
+        QVERIFY(englishHeader != header->text());
+        // Maintenance mode caption in the language.
+        login(window, prompter);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kelvada v2.32 - Karbantartás"));
+        QVERIFY(prompter.allSeen());
+    }
+
+    void languageNamedAtStartIsLoaded()
+    {
+        enterWorkDir();
+        QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
+        WriteFile(QStringLiteral("Languages/testlang.lng"), "[Resources]\nappconsts.scapprj=Projekty\n");
+        WriteFile(QStringLiteral("settings.cfg"), "[Settings]\nLanguage=testlang\nShowSKKTotal=1\n");
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        QCOMPARE(window.tnPrj->text(0), QStringLiteral("Projekty"));
+        QCOMPARE(AppSettings().Language, QStringLiteral("testlang"));
+        QVERIFY(AppSettings().ShowSKKTotal);
+    }
+
+    void missingLanguageKeepsBuiltInTexts()
+    {
+        enterWorkDir();
+        WriteFile(QStringLiteral("settings.cfg"), "[Settings]\nLanguage=klingon\n");
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        QCOMPARE(window.tnPrj->text(0), QStringLiteral("Projects"));
+        QVERIFY(AppSettings().Language.isEmpty());
+    }
+
+    void helpItemsWithoutLanguageFile()
+    {
+        enterWorkDir();
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        for (const char* name :
+             {"miUserGuide", "miTechRef", "miAppRef", "miSys80FJ", "miSys100FJ", "miSys100RJ", "miSys100FJLD",
+              "miSys100RJLD", "miSysMxdFJ", "miBaseFlow", "miBaseEnd", "miSinkBaseFlow", "miSinkBaseEnd"}) {
+            QAction* item = MenuItem(window, name);
+            QVERIFY2(item, name);
+            prompter.expect(Kind::Error, QStringLiteral("The file \"\" does not exist."));
+            item->trigger();
+        }
+        QVERIFY(prompter.allSeen());
+    }
+};
+
+QTEST_MAIN(TestShellWindows)
+#include "tst_shellwindows.moc"
