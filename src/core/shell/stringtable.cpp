@@ -1,5 +1,6 @@
 #include "shell/stringtable.h"
 
+#include "documents/savetopdf.h"
 #include "documents/tcexceptions.h"
 #include "documents/tpexceptions.h"
 #include "manhole/manholetexts.h"
@@ -126,6 +127,7 @@ const ResString* const kDeclared[] = {
     &CatalogueMaintenanceTexts::serrnotmaintenancemode,
     &CatalogueMaintenanceTexts::serrpricetoolarge,
     &AppConsts::serrfilenotexists,
+    &PdfConsts::serrpdfwrite,
     &LCLStrConsts::rsmbyes,
     &LCLStrConsts::rsmbno,
     &LCLStrConsts::rsmbok,

@@ -1,10 +1,14 @@
 #include "ui/app/messageprompter.h"
 
 #include "shell/resstrings.h"
+#include "shell/stringtable.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
 
 namespace kelvada::ui {
 
@@ -23,35 +27,66 @@ QString ForDisplay(QString text)
     return text;
 }
 
+// A message box whose buttons carry the texts of the current language.
+QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton initial)
+{
+    QMessageBox box(icon, BoxTitle(), ForDisplay(text), buttons, parent);
+    const std::pair<QMessageBox::StandardButton, const ResString*> captions[] = {
+        {QMessageBox::Yes, &LCLStrConsts::rsmbyes},
+        {QMessageBox::No, &LCLStrConsts::rsmbno},
+        {QMessageBox::Ok, &LCLStrConsts::rsmbok},
+        {QMessageBox::Cancel, &LCLStrConsts::rsmbcancel},
+    };
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* widget = box.button(button)) widget->setText(GetResString(*caption));
+    if (initial != QMessageBox::NoButton) box.setDefaultButton(initial);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// An input box whose buttons carry the texts of the current language.
+bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QLineEdit::EchoMode echo, QString& value)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(ForDisplay(prompt));
+    dialog.setTextEchoMode(echo);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(GetResString(LCLStrConsts::rsmbok));
+    dialog.setCancelButtonText(GetResString(LCLStrConsts::rsmbcancel));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
+}
+
 } // namespace
 
 void MessagePrompter::error(const QString& text)
 {
-    QMessageBox::critical(parent_, BoxTitle(), ForDisplay(text), QMessageBox::Ok);
+    ShowBox(parent_, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessagePrompter::warning(const QString& text)
 {
-    QMessageBox::warning(parent_, BoxTitle(), ForDisplay(text), QMessageBox::Ok);
+    ShowBox(parent_, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessagePrompter::information(const QString& text)
 {
-    QMessageBox::information(parent_, BoxTitle(), ForDisplay(text), QMessageBox::Ok);
+    ShowBox(parent_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool MessagePrompter::askYesNo(const QString& text, Answer defaultButton)
 {
     const auto initial = defaultButton == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
-    return QMessageBox::question(parent_, BoxTitle(), ForDisplay(text), QMessageBox::Yes | QMessageBox::No,
-                                 initial) == QMessageBox::Yes;
+    return ShowBox(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, initial) ==
+           QMessageBox::Yes;
 }
 
 Answer MessagePrompter::askYesNoCancel(const QString& text)
 {
-    const auto button =
-        QMessageBox::warning(parent_, BoxTitle(), ForDisplay(text),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    const auto button = ShowBox(parent_, QMessageBox::Warning, text,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (button == QMessageBox::Yes) return Answer::Yes;
     if (button == QMessageBox::No) return Answer::No;
     return Answer::Cancel;
@@ -59,18 +94,12 @@ Answer MessagePrompter::askYesNoCancel(const QString& text)
 
 bool MessagePrompter::inputText(const QString& caption, const QString& prompt, QString& value)
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(parent_, caption, ForDisplay(prompt), QLineEdit::Normal, value, &ok);
-    if (ok) value = typed;
-    return ok;
+    return AskText(parent_, caption, prompt, QLineEdit::Normal, value);
 }
 
 bool MessagePrompter::inputPassword(const QString& caption, const QString& prompt, QString& value)
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(parent_, caption, ForDisplay(prompt), QLineEdit::Password, value, &ok);
-    if (ok) value = typed;
-    return ok;
+    return AskText(parent_, caption, prompt, QLineEdit::Password, value);
 }
 
 void MessagePrompter::beep()
