@@ -35,7 +35,10 @@ TMaintenancePage::TMaintenancePage(TAppContext& context, QWidget* page) : QObjec
     dbgMt->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMt->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgMt->verticalHeader()->hide();
-    dbgMt->horizontalHeader()->setStretchLastSection(false);
+    dbgMt->verticalHeader()->setDefaultSectionSize(dbgMt->fontMetrics().height() + 6);
+    dbgMt->setWordWrap(false);
+    // The notes column takes the room the other columns leave (at least its 175 pixels).
+    dbgMt->horizontalHeader()->setStretchLastSection(true);
     bMtModPrice = new QPushButton(tr("Modify Price..."), page);
     bMtModPrice->setObjectName(QStringLiteral("bMtModPrice"));
     bMtModPrice->setEnabled(false);
