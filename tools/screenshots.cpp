@@ -27,7 +27,8 @@ using kelvada::ui::TfMain;
 
 void Settle()
 {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
 }
 
 QTreeWidgetItem* ChildWithCode(QTreeWidgetItem* node, const QString& code)
@@ -94,8 +95,9 @@ int main(int argc, char** argv)
     Select(window, manhole);
     ok = Save(&window, out, QStringLiteral("manhole"), err) && ok;
     window.EnterMaintenanceMode();
-    QTreeWidgetItem* covers = ChildWithCode(
-        ChildWithCode(ChildWithCode(window.tnMt, QStringLiteral("HU")), QStringLiteral("TORVA")), QStringLiteral("AGY"));
+    QTreeWidgetItem* covers =
+        ChildWithCode(ChildWithCode(ChildWithCode(window.tnMt, QStringLiteral("HU")), QStringLiteral("TORVA")),
+                      QStringLiteral("AGY"));
     window.tvNav->expandItem(window.tnMt);
     Select(window, covers);
     ok = Save(&window, out, QStringLiteral("maintenance"), err) && ok;

@@ -65,6 +65,9 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     tvNav = new QTreeWidget;
     tvNav->setObjectName(QStringLiteral("tvNav"));
     tvNav->header()->hide();
+    // Long captions scroll instead of being cut off.
+    tvNav->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvNav->header()->setStretchLastSection(false);
     tvNav->setRootIsDecorated(true);
     tvNav->setExpandsOnDoubleClick(false);
     tvNav->setMinimumWidth(150);

@@ -73,6 +73,8 @@ TfSettings::TfSettings(TAppContext& context, QWidget* parent) : QDialog(parent),
     layout->addWidget(pcSettings);
     layout->addLayout(buttons);
     setMinimumWidth(480);
+    // A fixed border that still grows with longer translations.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLanguageTexts(this);
 }
 

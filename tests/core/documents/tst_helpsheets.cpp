@@ -43,7 +43,8 @@ private slots:
     void everySheetHasItsModules_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < HelpSheets().size(); ++i) QTest::newRow(qPrintable(HelpSheets()[i].fileName)) << i;
+        for (int i = 0; i < HelpSheets().size(); ++i)
+            QTest::newRow(qPrintable(HelpSheets()[i].fileName)) << i;
     }
     void everySheetHasItsModules()
     {
@@ -54,12 +55,12 @@ private slots:
         QStringList codes;
         QVERIFY(QuerySheetModules(db.dsCom(), sheet, codes, prompter));
         QVERIFY2(!codes.isEmpty(), qPrintable(sheet.fileName));
-        QCOMPARE(codes.size(),
-                 db.count(QStringLiteral("SELECT COUNT(*) FROM elem e WHERE ") + sheet.where));
+        QCOMPARE(codes.size(), db.count(QStringLiteral("SELECT COUNT(*) FROM elem e WHERE ") + sheet.where));
         QString html;
         QVERIFY(HelpSheetHtml(db.dsCom(), sheet, html, prompter));
         for (const QString& code : codes)
-            QVERIFY2(html.contains(QStringLiteral("<td>") + DisplayModuleCode(code).toHtmlEscaped() + QStringLiteral("</td>")),
+            QVERIFY2(html.contains(QStringLiteral("<td>") + DisplayModuleCode(code).toHtmlEscaped() +
+                                   QStringLiteral("</td>")),
                      qPrintable(code));
         QVERIFY(html.contains(QStringLiteral("; %1 modules.").arg(codes.size())));
     }
@@ -68,7 +69,8 @@ private slots:
     {
         TestDatabase db;
         ScriptedPrompter prompter;
-        const QString folder = QFileInfo(QStringLiteral(KELVADA_DELIVERED_DB)).path() + QStringLiteral("/help/systems/");
+        const QString folder =
+            QFileInfo(QStringLiteral(KELVADA_DELIVERED_DB)).path() + QStringLiteral("/help/systems/");
         for (const THelpSheet& sheet : HelpSheets()) {
             QString html;
             QVERIFY(HelpSheetHtml(db.dsCom(), sheet, html, prompter));
