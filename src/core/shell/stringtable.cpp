@@ -3,6 +3,7 @@
 #include "documents/savetopdf.h"
 #include "documents/tcexceptions.h"
 #include "documents/tpexceptions.h"
+#include "manhole/elevationdrawing.h"
 #include "manhole/manholetexts.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
@@ -126,6 +127,17 @@ const ResString* const kDeclared[] = {
     &TableCellConsts::serrtcpadding,
     &CatalogueMaintenanceTexts::serrnotmaintenancemode,
     &CatalogueMaintenanceTexts::serrpricetoolarge,
+    &ElevationTexts::stxtelevoutflow,
+    &ElevationTexts::stxtelevinflow,
+    &ElevationTexts::stxtelevpipe,
+    &ElevationTexts::stxtelevfall,
+    &ElevationTexts::stxtelevsurface,
+    &ElevationTexts::stxtelevflow,
+    &ElevationTexts::stxtelevupper,
+    &ElevationTexts::stxtelevlower,
+    &ElevationTexts::stxtelevmonolithic,
+    &ElevationTexts::stxtelevtitle,
+    &ElevationTexts::stxtelevempty,
     &AppConsts::serrfilenotexists,
     &PdfConsts::serrpdfwrite,
     &LCLStrConsts::rsmbyes,
