@@ -108,6 +108,8 @@ bool TMaintenancePage::QueryModules(QTreeWidgetItem* typeNode)
     shownNode_ = typeNode;
     fillGrid();
     UpdateMtTexts(typeNode);
+    // Like a data grid, the first row is current: the price button acts on it without a click.
+    if (dbgMt->rowCount() > 0) dbgMt->selectRow(0);
     return true;
 }
 

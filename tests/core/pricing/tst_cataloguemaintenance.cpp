@@ -144,6 +144,29 @@ private slots:
         QVERIFY(prompter.allSeen());
     }
 
+    void newPriceReachesAProjectWithoutAgreedPrices()
+    {
+        TestDatabase db;
+        ScriptedPrompter prompter;
+        TCurrencyTable currencies;
+        LoadCurrencies(db.dsCom(), currencies, prompter);
+        db.exec(QStringLiteral("INSERT INTO projekt (azon, megnev, gyartokod, penznemkod, arfolyam, gypenznemkod) "
+                               "VALUES (1, 'P', 'TORVA', 'HUF', 1, 'HUF')"));
+        db.exec(QStringLiteral("INSERT INTO szakasz (projektazon, azon, megnev) VALUES (1, 1, 'S')"));
+        db.exec(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, azon, megnev) VALUES (1, 1, 1, 'MH1')"));
+        db.exec(QStringLiteral("INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, "
+                               "displaytipuskod, displayelemkod, db) VALUES (1, 1, 1, 'AF', 'D400-625', 'AF', "
+                               "'D400-625', 2)"));
+        const QString price =
+            QStringLiteral("SELECT ar FROM projektelemar WHERE projektazon=1 AND tipuskod='AF' AND elemkod='D400-625'");
+        QCOMPARE(db.value(price).toDouble(), 126400.0);
+        prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
+        QVERIFY(ModifyListPrice(db.dsCom(), currencies, Maintenance(true), prompter, QStringLiteral("TORVA"),
+                                QStringLiteral("AF D400-625"), QStringLiteral("130000")));
+        QCOMPARE(db.value(price).toDouble(), 130000.0);
+        QVERIFY(prompter.allSeen());
+    }
+
     void unknownModuleChangesNothingAndSaysSo()
     {
         TestDatabase db;
