@@ -3,6 +3,8 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/app/progressdialog.h"
 #include "ui/app/settingsdialog.h"
+#include "ui/documents/modlistwindow.h"
+#include "ui/documents/printpreview.h"
 
 namespace kelvada::ui {
 
@@ -26,9 +28,8 @@ template <typename Dialog> TDialogClass WithContext(const char* formName)
 const QList<TDialogClass>& DialogClasses()
 {
     static const QList<TDialogClass> classes{
-        WithParent<TfAbout>("fAbout"),
-        WithParent<TfProgress>("fProgress"),
-        WithContext<TfSettings>("fSettings"),
+        WithParent<TfAbout>("fAbout"),     WithParent<TfProgress>("fProgress"), WithContext<TfSettings>("fSettings"),
+        WithParent<TfModList>("fModList"), WithContext<TfPrintPv>("fPrintPv"),
     };
     return classes;
 }

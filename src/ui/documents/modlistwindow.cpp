@@ -1,5 +1,7 @@
 #include "ui/documents/modlistwindow.h"
 
+#include "ui/app/languagetexts.h"
+
 #include "documents/docstrings.h"
 #include "pricing/currencies.h"
 #include "shell/textformat.h"
@@ -133,6 +135,7 @@ TfModList::TfModList(QWidget* parent) : QDialog(parent)
     layout->addLayout(top, 1);
     layout->addWidget(pAggrBar);
     layout->addWidget(pButtonBar);
+    ApplyLanguageTexts(this);
 }
 
 void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const QString& currency,

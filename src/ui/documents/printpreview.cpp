@@ -1,5 +1,7 @@
 #include "ui/documents/printpreview.h"
 
+#include "ui/app/languagetexts.h"
+
 #include "documents/docstrings.h"
 #include "documents/paintersurface.h"
 #include "documents/printcopies.h"
@@ -95,6 +97,7 @@ TfPrintPv::TfPrintPv(TAppContext& app, QWidget* parent)
     pictures_.InflowLetter =
         GetResString(QStringLiteral("fMain"), QStringLiteral("lMnhPCUInflow1"), QStringLiteral("Inflow 1:")).left(1);
     pictures_.Attach(tpDoc_);
+    ApplyLanguageTexts(this);
 }
 
 TfPrintPv::~TfPrintPv() = default;
