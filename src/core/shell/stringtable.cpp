@@ -8,6 +8,7 @@
 #include "manhole/manholetexts.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
+#include "projects/bulkstrings.h"
 #include "projects/recordstrings.h"
 #include "shell/loginguard.h"
 #include "shell/password.h"
@@ -199,6 +200,23 @@ const ResString* const kDeclared[] = {
     &DocStrings::stxteffleveldiff,
     &DocStrings::scapsavefileas,
     &DocStrings::scnffileexists,
+    &BulkStrings::scnfcopyitem,
+    &BulkStrings::scapcopyprojectdlg,
+    &BulkStrings::stxtcopyprojectdlg,
+    &BulkStrings::serrparmissing,
+    &BulkStrings::sinfostatusbar,
+    &BulkStrings::sinfocoverted,
+    &BulkStrings::cbwithladderfromi,
+    &BulkStrings::cbwithladderfromn,
+    &BulkStrings::cbwithladderfroma,
+    &BulkStrings::swrnxdbversion,
+    &BulkStrings::swrnfileexists,
+    &BulkStrings::scapopenfile,
+    &BulkStrings::serrconvrolledback,
+    &BulkStrings::serrlevelvalue,
+    &BulkStrings::serrlevelcolumns,
+    &BulkStrings::serrlevelorder,
+    &BulkStrings::serrleveltoomany,
     &AppConsts::serrfilenotexists,
     &PdfConsts::serrpdfwrite,
     &LCLStrConsts::rsmbyes,
@@ -211,13 +229,6 @@ const ResString* const kDeclared[] = {
 // language file names the documents), and texts of windows whose code keeps its own copy.
 constexpr ResString kByName[] = {
     {"AppConsts", "swrnpipenotstandard", "The diameter of the pipe is not a standard diameter."},
-    {"AppConsts", "swrnxdbversion",
-     "The project to import was exported by a later version of this application.|Are you sure you want to "
-     "continue?"},
-    {"AppConsts", "scnfcopyitem", "Are you sure you want to copy it?"},
-    {"AppConsts", "serrparmissing", "Some parameter(s) missing !"},
-    {"AppConsts", "sinfocoverted", "Converted : %d , failed: %d , Manhole : %s"},
-    {"AppConsts", "sinfostatusbar", "Aggregate Weight: %s [kg]    Aggregate Price: %s"},
     {"AppConsts", "SCapCtryName_AT", "Austria"},
     {"AppConsts", "SCapCtryName_HR", "Croatia"},
     {"AppConsts", "SCapCtryName_HU", "Hungary"},
@@ -241,13 +252,8 @@ constexpr ResString kByName[] = {
      "Code, Inner Dm. [mm], Wallwidth [mm], Height [mm], Mass [kg], List Price [%s], Note"},
     {"AppConsts", "SCapColNames_AF", "Code, Inner Dm. [mm], Height [mm], Mass [kg], List Price [%s], Note"},
     {"AppConsts", "SCapColNames_EGY", "Code, List Price [%s], Note"},
-    {"AppConsts", "cbWithLadderFromI", "With ladders only"},
-    {"AppConsts", "cbWithLadderFromN", "Without ladders only"},
-    {"AppConsts", "cbWithLadderFromA", "All"},
     {"AppConsts", "SCapTaperLabel_Upper", "Upper Module:"},
     {"AppConsts", "SCapTaperLabel_Taper", "Taper Module:"},
-    {"AppConsts", "scapcopyprojectdlg", "Copy Project"},
-    {"AppConsts", "stxtcopyprojectdlg", "Name of the copy Project:"},
     {"AppConsts", "stxttransaddr", "TRANSPORT ADDRESS:"},
     {"AppConsts", "stxtshaftmodule", "SHAFTMODULE:"},
     {"AppConsts", "stxtdate2pf", "Date:"},

@@ -5,6 +5,11 @@
 #include "ui/app/settingsdialog.h"
 #include "ui/documents/modlistwindow.h"
 #include "ui/documents/printpreview.h"
+#include "ui/pricing/pricesdialog.h"
+#include "ui/projects/converrsdialog.h"
+#include "ui/projects/convsctdialog.h"
+#include "ui/projects/copymhdialog.h"
+#include "ui/projects/gensctdialog.h"
 
 namespace kelvada::ui {
 
@@ -27,10 +32,23 @@ template <typename Dialog> TDialogClass WithContext(const char* formName)
 
 const QList<TDialogClass>& DialogClasses()
 {
+    // clang-format off
     static const QList<TDialogClass> classes{
-        WithParent<TfAbout>("fAbout"),     WithParent<TfProgress>("fProgress"), WithContext<TfSettings>("fSettings"),
-        WithParent<TfModList>("fModList"), WithContext<TfPrintPv>("fPrintPv"),
+        WithParent<TfAbout>("fAbout"),
+        WithParent<TfProgress>("fProgress"),
+        WithContext<TfSettings>("fSettings"),
+        WithParent<TfModList>("fModList"),
+        WithContext<TfPrintPv>("fPrintPv"),
+        WithContext<TfCopyMh>("fCopyMh"),
+        WithContext<TfGenSct>("fGenSct"),
+        WithContext<TfConvSct>("fConvSct"),
+        {QStringLiteral("fConvErrs"),
+         [](TAppContext& context, QWidget* parent) {
+             return std::unique_ptr<QWidget>(new TfConvErrs(context, QStringList(), parent));
+         }},
+        WithContext<TfPrices>("fPrices"),
     };
+    // clang-format on
     return classes;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/pricing/pricesdialog.h"
+#include "ui/app/languagetexts.h"
 
 #include "db/sqltext.h"
 #include "pricing/currencies.h"
@@ -67,6 +68,7 @@ TfPrices::TfPrices(TAppContext& context, QWidget* parent) : QDialog(parent), con
     layout->addWidget(sgMain);
     layout->addWidget(buttons);
     resize(640, 480);
+    ApplyLanguageTexts(this);
 }
 
 QString TfPrices::amount(double value) const

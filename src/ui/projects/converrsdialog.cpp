@@ -1,4 +1,5 @@
 #include "ui/projects/converrsdialog.h"
+#include "ui/app/languagetexts.h"
 
 #include "projects/bulkstrings.h"
 #include "projects/convsection.h"
@@ -42,6 +43,7 @@ TfConvErrs::TfConvErrs(TAppContext& context, const QStringList& errors, QWidget*
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
+    ApplyLanguageTexts(this);
 }
 
 void TfConvErrs::bSaveClick()

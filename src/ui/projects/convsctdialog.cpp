@@ -1,4 +1,5 @@
 #include "ui/projects/convsctdialog.h"
+#include "ui/app/languagetexts.h"
 
 #include "manhole/cataloguequeries.h"
 #include "projects/bulkstrings.h"
@@ -81,6 +82,7 @@ TfConvSct::TfConvSct(TAppContext& context, QWidget* parent) : QDialog(parent), c
         TfConvErrs dialog(context_, errors, this);
         dialog.exec();
     };
+    ApplyLanguageTexts(this);
 }
 
 void TfConvSct::fill(QComboBox* box, const QList<TConvChoice>& items)

@@ -1,4 +1,5 @@
 #include "ui/projects/copymhdialog.h"
+#include "ui/app/languagetexts.h"
 
 #include "ui/app/appcontext.h"
 
@@ -30,6 +31,7 @@ TfCopyMh::TfCopyMh(TAppContext& context, QWidget* parent) : QDialog(parent), con
     layout->addWidget(sgMain);
     layout->addWidget(buttons);
     resize(560, 320);
+    ApplyLanguageTexts(this);
 }
 
 void TfCopyMh::InitForm(const QList<TSectionChoice>& sections, int manholeID)

@@ -1,4 +1,5 @@
 #include "ui/projects/gensctdialog.h"
+#include "ui/app/languagetexts.h"
 
 #include "projects/bulkstrings.h"
 #include "ui/app/appcontext.h"
@@ -55,6 +56,7 @@ TfGenSct::TfGenSct(TAppContext& context, QWidget* parent) : QDialog(parent), con
         return QFileDialog::getOpenFileName(this, GetResString(BulkStrings::scapopenfile), {},
                                             tr("Level tables (*.csv *.txt);;All files (*)"));
     };
+    ApplyLanguageTexts(this);
 }
 
 void TfGenSct::InitForm(const TGenSctTemplate& tmpl)
