@@ -219,6 +219,7 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrleveltoomany,
     &AppConsts::serrfilenotexists,
     &PdfConsts::serrpdfwrite,
+    &PdfConsts::serremptydocument,
     &LCLStrConsts::rsmbyes,
     &LCLStrConsts::rsmbno,
     &LCLStrConsts::rsmbok,
