@@ -172,6 +172,20 @@ bool QueryManholeLadder(CatalogueContext& ctx, int manholeID, bool& ladder)
     return QueryFlag(ctx, FormatSQL(QStringLiteral("SELECT hagcso FROM akna WHERE azon=%d"), manholeID), ladder);
 }
 
+bool QuerySmallestAdjustingRing(CatalogueContext& ctx, const QString& manufacturerCode, int& height)
+{
+    height = 0;
+    TModuleList rings;
+    if (!QueryUsableModules(ctx, rings, TAdjModule::ClassTypeCode(), false, false, false, 0, false, false, 0, false,
+                            manufacturerCode, QString()))
+        return false;
+    for (const auto& ring : rings) {
+        const int h = ModuleHeight(ring.get());
+        if (h > 0 && (height == 0 || h < height)) height = h;
+    }
+    return true;
+}
+
 bool QueryMinWeightLimit(CatalogueContext& ctx, int& limit)
 {
     return QueryCatalogueInteger(

@@ -33,6 +33,8 @@ bool QueryWeightLimit(CatalogueContext& ctx, int sectionID, int& limit);
 bool QueryProjectLadder(CatalogueContext& ctx, int projectID, bool& ladder);
 bool QuerySectionLadder(CatalogueContext& ctx, int sectionID, bool& ladder);
 bool QueryManholeLadder(CatalogueContext& ctx, int manholeID, bool& ladder);
+// The lowest adjusting ring the manufacturer offers (mm); 0 when it offers none.
+bool QuerySmallestAdjustingRing(CatalogueContext& ctx, const QString& manufacturerCode, int& height);
 bool QueryMinWeightLimit(CatalogueContext& ctx, int& limit);
 bool QueryMaxWeightLimit(CatalogueContext& ctx, int& limit);
 bool QueryDisplayTypeCode(CatalogueContext& ctx, const QString& typeCode, const QString& code,

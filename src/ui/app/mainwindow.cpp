@@ -19,6 +19,7 @@
 #include "ui/app/projectpage.h"
 #include "ui/app/sectionpage.h"
 #include "ui/app/settingsdialog.h"
+#include "ui/manhole/manholepage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -87,9 +89,15 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     buildPages();
     projectPage_ = new TProjectPage(*this, pPrj);
     sectionPage_ = new TSectionPage(*this, pSct);
-    nav_ = new TNavTree(*this, *projectPage_, *sectionPage_);
+    manholePage_ = new TManholePage(*this, pMnh);
+    nav_ = new TNavTree(*this, *this, *projectPage_, *sectionPage_, this);
     maintenancePage_ = new TMaintenancePage(*this, pMt);
     nav_->QueryMtModules = [this](QTreeWidgetItem* node) { return maintenancePage_->QueryModules(node); };
+    nav_->QueryManhole = [this](QTreeWidgetItem* node) { return manholePage_->QueryManhole(node); };
+    nav_->ManholeDataChanged = [this](bool includeNotes) { return manholePage_->DataChanged(includeNotes); };
+    nav_->SaveManhole = [this](QTreeWidgetItem* node) { return manholePage_->SaveManhole(node); };
+    connect(manholePage_->bSaveManhole, &QPushButton::clicked, this,
+            [this] { nav_->SaveButtonClick(manholePage_->bSaveManhole); });
     // The window sees key presses before its controls (Escape on a manhole node).
     qApp->installEventFilter(this);
 }
@@ -99,6 +107,7 @@ TfMain::~TfMain()
     qApp->removeEventFilter(this);
     nav_->Shutdown();
     projectPage_->Shutdown();
+    manholePage_->Shutdown();
     datasets_.dsQry.close();
 }
 
@@ -247,7 +256,7 @@ void TfMain::AddProjectsRoot()
 
 bool TfMain::FormCreate()
 {
-    closing_ = false;
+    windowClosing = false;
     redrawSuspended_ = false;
     tnMt = tnPrj = tnLastIns = nullptr;
     try {
@@ -305,11 +314,11 @@ bool TfMain::tvNavChanging()
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
-    if (!closing_ && !tvNavChanging()) {
+    if (!windowClosing && !tvNavChanging()) {
         event->ignore();
         return;
     }
-    closing_ = true;
+    windowClosing = true;
     event->accept();
 }
 
@@ -349,7 +358,7 @@ void TfMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 void TfMain::miExitClick()
 {
     // Ends at once: the unsaved-changes question belongs to closing the window only.
-    closing_ = true;
+    windowClosing = true;
     close();
     qApp->quit();
 }

@@ -5,6 +5,7 @@
 
 #include "shell/loginguard.h"
 #include "ui/app/appcontext.h"
+#include "ui/app/navnodes.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -23,6 +24,7 @@ namespace kelvada::ui {
 
 class TfProgress;
 class TMaintenancePage;
+class TManholePage;
 class TNavTree;
 class TProjectPage;
 class TSectionPage;
@@ -34,7 +36,7 @@ struct EFatalStop {
 
 inline constexpr int kExitFatal = 1;
 
-class TfMain : public QMainWindow, public TAppContext, private Progress {
+class TfMain : public QMainWindow, public TAppContext, public TNavNodes, private Progress {
     Q_OBJECT
 public:
     explicit TfMain(Prompter& prompter, QWidget* parent = nullptr);
@@ -75,23 +77,13 @@ public:
     TProjectPage& projectPage() { return *projectPage_; }
     TSectionPage& sectionPage() { return *sectionPage_; }
     TMaintenancePage& maintenancePage() { return *maintenancePage_; }
+    TManholePage& manholePage() { return *manholePage_; }
     // The currency table, loaded at start-up.
     TCurrencyTable& currencies() override { return currencies_; }
     // Whether the maintenance grid shows a module list (its page then has no record to guard).
-    bool mtGridAttached() const { return mtGridAttached_; }
-    void setMtGridAttached(bool attached) { mtGridAttached_ = attached; }
-    bool closing() const { return closing_; }
-
-    QTreeWidget* tvNav = nullptr;
-    QStackedWidget* nbUI = nullptr;
-    QWidget* pDummy = nullptr;
-    QWidget* pPrj = nullptr;
-    QWidget* pSct = nullptr;
-    QWidget* pMnh = nullptr;
-    QWidget* pMt = nullptr;
-    QTreeWidgetItem* tnPrj = nullptr;
-    QTreeWidgetItem* tnMt = nullptr;
-    QTreeWidgetItem* tnLastIns = nullptr;
+    bool mtGridAttached() const { return gridAttached; }
+    void setMtGridAttached(bool attached) { gridAttached = attached; }
+    bool closing() const { return windowClosing; }
 
     // Reads "settings.cfg" and loads the language it names; false when the file does not exist.
     bool LoadConfig(const QString& fileName);
@@ -138,10 +130,10 @@ private:
     // Owned by their Qt parents (the window and its pages).
     TProjectPage* projectPage_ = nullptr;
     TSectionPage* sectionPage_ = nullptr;
+    TManholePage* manholePage_ = nullptr;
     TNavTree* nav_ = nullptr;
     TMaintenancePage* maintenancePage_ = nullptr;
     TLoginGuard loginGuard_;
-    bool mtGridAttached_ = false;
     std::unique_ptr<TfProgress> progress_;
     QSplitter* sMain = nullptr;
     QLabel* imgAppLogo = nullptr;
@@ -149,7 +141,6 @@ private:
     QImage ellipseGlyph_;
     QString buildNo_;
     QString buildDate_;
-    bool closing_ = false;
     bool redrawSuspended_ = false;
     bool starting_ = true;
     int exitCode_ = 0;

@@ -9,7 +9,31 @@
 
 #include <optional>
 
+class QStackedWidget;
+class QTreeWidget;
+
 namespace kelvada::ui {
+
+// The parts of the main window the tree works on: the tree, the page book with its pages, the two
+// roots, the unsaved new node and two window states. The main window owns them; the tree and the
+// pages that need a node reach them through this record instead of the window.
+struct TNavNodes {
+    QTreeWidget* tvNav = nullptr;
+    QStackedWidget* nbUI = nullptr;
+    QWidget* pDummy = nullptr;
+    QWidget* pPrj = nullptr;
+    QWidget* pSct = nullptr;
+    QWidget* pMnh = nullptr;
+    QWidget* pMt = nullptr;
+    QTreeWidgetItem* tnPrj = nullptr;
+    QTreeWidgetItem* tnMt = nullptr;
+    // The node of a record created by New and not saved yet (no node data).
+    QTreeWidgetItem* tnLastIns = nullptr;
+    // The maintenance grid shows a module list (its page has no record to guard).
+    bool gridAttached = false;
+    // The window is closing: leaving the node is not guarded any more.
+    bool windowClosing = false;
+};
 
 class TNavItem : public QTreeWidgetItem {
 public:

@@ -1,7 +1,7 @@
 #include "ui/app/navtree.h"
 
 #include "projects/recordstrings.h"
-#include "ui/app/mainwindow.h"
+#include "ui/app/appcontext.h"
 #include "ui/app/menuitem.h"
 #include "ui/app/navnodes.h"
 #include "ui/app/projectpage.h"
@@ -134,8 +134,10 @@ QString Res(const ResString& entry)
 
 } // namespace
 
-TNavTree::TNavTree(TfMain& main, TProjectPage& projectPage, TSectionPage& sectionPage)
-    : QObject(&main), main_(main), tree_(main.tvNav), projectPage_(projectPage), sectionPage_(sectionPage)
+TNavTree::TNavTree(TAppContext& app, TNavNodes& nodes, TProjectPage& projectPage, TSectionPage& sectionPage,
+                   QObject* parent)
+    : QObject(parent), app_(app), nodes_(nodes), tree_(nodes.tvNav), projectPage_(projectPage),
+      sectionPage_(sectionPage)
 {
     buildContextMenu();
     connectTree();
@@ -162,15 +164,15 @@ void TNavTree::buildContextMenu()
     const auto onDocNode = [this](const char* name, std::function<void(const TDocNode&)> command) {
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] {
             TDocNode node;
-            if (DocNodeFromTree(tree_->currentItem(), main_.tnPrj, node)) command(node);
+            if (DocNodeFromTree(tree_->currentItem(), nodes_.tnPrj, node)) command(node);
         });
     };
-    onDocNode("miModList", [this](const TDocNode& node) { miModListClick(main_, node); });
-    onDocNode("miPrintSumList", [this](const TDocNode& node) { PrintSumListClick(main_, node, true); });
-    onDocNode("miPrintSumListWoCPs", [this](const TDocNode& node) { PrintSumListClick(main_, node, false); });
-    onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(main_, node); });
+    onDocNode("miModList", [this](const TDocNode& node) { miModListClick(app_, node); });
+    onDocNode("miPrintSumList", [this](const TDocNode& node) { PrintSumListClick(app_, node, true); });
+    onDocNode("miPrintSumListWoCPs", [this](const TDocNode& node) { PrintSumListClick(app_, node, false); });
+    onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(app_, node); });
 
-    commands = new TProjectCommands(*this, main_, this);
+    commands = new TProjectCommands(*this, app_, this);
     const std::pair<const char*, void (TProjectCommands::*)()> bulk[] = {
         {"miCopyProject", &TProjectCommands::miCopyProjectClick},
         {"miCopyManhole", &TProjectCommands::miCopyManholeClick},
@@ -191,7 +193,7 @@ QTreeWidgetItem* TNavTree::currentNode() const
 
 QTreeWidgetItem* TNavTree::projectsRoot() const
 {
-    return main_.tnPrj;
+    return nodes_.tnPrj;
 }
 
 QAction* TNavTree::item(const QString& name) const
@@ -263,7 +265,7 @@ bool TNavTree::eventFilter(QObject* watched, QEvent* event)
 
 int TNavTree::ProjectLevel(const QTreeWidgetItem* node) const
 {
-    return IsBelow(node, main_.tnPrj) ? NodeLevel(node) : 0;
+    return IsBelow(node, nodes_.tnPrj) ? NodeLevel(node) : 0;
 }
 
 // --- the editor state -----------------------------------------------------------------------------
@@ -271,8 +273,8 @@ int TNavTree::ProjectLevel(const QTreeWidgetItem* node) const
 bool TNavTree::DataChanged(bool includeNotes) const
 {
     const QTreeWidgetItem* node = tree_->currentItem();
-    const Dataset& dsQry = main_.datasets().dsQry;
-    if (!node || !dsQry.isOpen() || main_.mtGridAttached()) return false;
+    const Dataset& dsQry = app_.datasets().dsQry;
+    if (!node || !dsQry.isOpen() || nodes_.gridAttached) return false;
     const int level = ProjectLevel(node);
     if (level == 0 || !HasNodeData(node)) return false;
     try {
@@ -301,7 +303,7 @@ bool TNavTree::Dirty() const
 bool TNavTree::warnIfDirty()
 {
     if (!Dirty()) return false;
-    main_.prompter().warning(Res(RecordStrings::swrnunsavedchanges));
+    app_.prompter().warning(Res(RecordStrings::swrnunsavedchanges));
     return true;
 }
 
@@ -314,20 +316,20 @@ bool TNavTree::allowCurrentChange()
 bool TNavTree::tvNavChanging()
 {
     QTreeWidgetItem* node = tree_->currentItem();
-    if (!node || main_.closing() || ProjectLevel(node) == 0) return true;
-    if (node == main_.tnLastIns && !HasNodeData(node)) {
-        if (!main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges), Answer::No)) return false;
+    if (!node || nodes_.windowClosing || ProjectLevel(node) == 0) return true;
+    if (node == nodes_.tnLastIns && !HasNodeData(node)) {
+        if (!app_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges), Answer::No)) return false;
         dropNewNode();
         return true;
     }
-    if (DataChanged(true)) return main_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges), Answer::No);
+    if (DataChanged(true)) return app_.prompter().askYesNo(Res(RecordStrings::scnfcancelchanges), Answer::No);
     return true;
 }
 
 void TNavTree::dropNewNode()
 {
-    QTreeWidgetItem* node = main_.tnLastIns;
-    main_.tnLastIns = nullptr;
+    QTreeWidgetItem* node = nodes_.tnLastIns;
+    nodes_.tnLastIns = nullptr;
     deleteNode(node);
 }
 
@@ -365,21 +367,21 @@ void TNavTree::SelectNode(QTreeWidgetItem* node)
 
 void TNavTree::showPage(QWidget* page)
 {
-    main_.nbUI->setCurrentWidget(page);
+    nodes_.nbUI->setCurrentWidget(page);
 }
 
 void TNavTree::tvNavChange(QTreeWidgetItem* node)
 {
     if (!node) {
-        showPage(main_.pDummy);
+        showPage(nodes_.pDummy);
         return;
     }
     const int level = ProjectLevel(node);
-    if (level > 0) main_.setMtGridAttached(false);
-    if (level == 0 && IsBelow(node, main_.tnMt) && NodeLevel(node) == 3 && QueryMtModules) {
-        main_.setMtGridAttached(true);
+    if (level > 0) nodes_.gridAttached = false;
+    if (level == 0 && IsBelow(node, nodes_.tnMt) && NodeLevel(node) == 3 && QueryMtModules) {
+        nodes_.gridAttached = true;
         const bool opened = QueryMtModules(node);
-        showPage(opened ? main_.pMt : main_.pDummy);
+        showPage(opened ? nodes_.pMt : nodes_.pDummy);
         return;
     }
     bool loaded = false;
@@ -394,21 +396,21 @@ void TNavTree::tvNavChange(QTreeWidgetItem* node)
         if (QueryManhole) {
             loaded = QueryManhole(node);
         } else {
-            main_.datasets().dsQry.close();
+            app_.datasets().dsQry.close();
             loaded = true;
         }
         break;
     default:
-        showPage(main_.pDummy);
+        showPage(nodes_.pDummy);
         return;
     }
     if (loaded) {
-        showPage(level == 1 ? main_.pPrj : level == 2 ? main_.pSct : main_.pMnh);
+        showPage(level == 1 ? nodes_.pPrj : level == 2 ? nodes_.pSct : nodes_.pMnh);
         return;
     }
     // A page that failed to load holds no record: nothing counts as an unsaved edit.
-    main_.datasets().dsQry.close();
-    showPage(main_.pDummy);
+    app_.datasets().dsQry.close();
+    showPage(nodes_.pDummy);
 }
 
 // --- lazy loading ---------------------------------------------------------------------------------
@@ -435,9 +437,9 @@ bool TNavTree::tvNavExpanding(QTreeWidgetItem* node)
 {
     QTreeWidgetItem* current = tree_->currentItem();
     const bool newChildOfNode =
-        current && current == main_.tnLastIns && !HasNodeData(current) && current->parent() == node;
+        current && current == nodes_.tnLastIns && !HasNodeData(current) && current->parent() == node;
     if (!newChildOfNode && warnIfDirty()) return false;
-    if (node == main_.tnPrj) {
+    if (node == nodes_.tnPrj) {
         for (int i = 0; i < node->childCount(); ++i)
             if (HasNodeData(node->child(i)) && !QuerySections(node->child(i))) return false;
     } else if (ProjectLevel(node) == 1) {
@@ -453,7 +455,7 @@ bool TNavTree::tvNavCollapsing(QTreeWidgetItem* node)
     ++updating_;
     tree_->setCurrentItem(node);
     --updating_;
-    if (node == main_.tnPrj || ProjectLevel(node) > 0) {
+    if (node == nodes_.tnPrj || ProjectLevel(node) > 0) {
         ++suppressChange_;
         for (int i = 0; i < node->childCount(); ++i)
             DeleteChildren(node->child(i));
@@ -468,29 +470,29 @@ bool TNavTree::fillChildren(QTreeWidgetItem* node, const QList<TNodeRow>& rows, 
     ++suppressChange_;
     DeleteChildren(node);
     --suppressChange_;
-    main_.DisableRedraw();
+    app_.DisableRedraw();
     for (const TNodeRow& row : rows) {
         auto* child = new TNavItem(row.megnev);
         SetNodeID(child, row.azon);
         node->addChild(child);
     }
     if (sort) SortChildren(node);
-    main_.EnableRedraw();
+    app_.EnableRedraw();
     return true;
 }
 
 bool TNavTree::QueryProjects(const QString& filter)
 {
     QList<TNodeRow> rows;
-    if (!kelvada::QueryProjects(main_.datasets().dsCom, filter, rows, main_.prompter())) return false;
-    return fillChildren(main_.tnPrj, rows, true);
+    if (!kelvada::QueryProjects(app_.datasets().dsCom, filter, rows, app_.prompter())) return false;
+    return fillChildren(nodes_.tnPrj, rows, true);
 }
 
 bool TNavTree::QuerySections(QTreeWidgetItem* projectNode)
 {
     if (ProjectLevel(projectNode) != 1) return false;
     QList<TNodeRow> rows;
-    if (!kelvada::QuerySections(main_.datasets().dsCom, NodeID(projectNode), rows, main_.prompter())) return false;
+    if (!kelvada::QuerySections(app_.datasets().dsCom, NodeID(projectNode), rows, app_.prompter())) return false;
     return fillChildren(projectNode, rows, true);
 }
 
@@ -498,8 +500,8 @@ bool TNavTree::QueryManholes(QTreeWidgetItem* sectionNode)
 {
     if (ProjectLevel(sectionNode) != 2) return false;
     QList<TNodeRow> rows;
-    if (!kelvada::QueryManholes(main_.datasets().dsCom, NodeID(sectionNode->parent()), NodeID(sectionNode), rows,
-                                main_.prompter()))
+    if (!kelvada::QueryManholes(app_.datasets().dsCom, NodeID(sectionNode->parent()), NodeID(sectionNode), rows,
+                                app_.prompter()))
         return false;
     return fillChildren(sectionNode, rows, true);
 }
@@ -512,7 +514,7 @@ bool TNavTree::FreshConvertedNode(QTreeWidgetItem* node)
     DeleteChildren(node);
     --suppressChange_;
     QList<TNodeRow> rows;
-    if (!QueryConvertedChildren(main_.datasets(), level, NodeID(node), rows, main_.prompter())) return true;
+    if (!QueryConvertedChildren(app_.datasets(), level, NodeID(node), rows, app_.prompter())) return true;
     fillChildren(node, rows, false);
     SelectNode(node);
     return true;
@@ -531,9 +533,9 @@ bool TNavTree::tvNavContextPopup(const QPoint& pos)
 bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
 {
     if (Dirty()) {
-        main_.prompter().warning(Res(RecordStrings::swrnunsavedchanges));
+        app_.prompter().warning(Res(RecordStrings::swrnunsavedchanges));
         QTreeWidgetItem* current = tree_->currentItem();
-        const bool wasNew = current == main_.tnLastIns;
+        const bool wasNew = current == nodes_.tnLastIns;
         if (!tvNavChanging()) return false;
         // The edits are dropped: the page shows the stored record again (or the dropped new
         // node's neighbour).
@@ -541,8 +543,8 @@ bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
         SelectNode(wasNew ? tree_->currentItem() : current);
     }
     if (!node) return false;
-    const int level = node == main_.tnPrj ? 0 : ProjectLevel(node);
-    if (node != main_.tnPrj && level == 0) return false;
+    const int level = node == nodes_.tnPrj ? 0 : ProjectLevel(node);
+    if (node != nodes_.tnPrj && level == 0) return false;
     if (tree_->currentItem() != node) {
         ++updating_;
         tree_->setCurrentItem(node);
@@ -559,7 +561,7 @@ bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
 bool TNavTree::tvNavKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     QTreeWidgetItem* node = tree_->currentItem();
-    if (!node || (node != main_.tnPrj && ProjectLevel(node) == 0) || modifiers != Qt::NoModifier) return false;
+    if (!node || (node != nodes_.tnPrj && ProjectLevel(node) == 0) || modifiers != Qt::NoModifier) return false;
     if (key != Qt::Key_Insert && key != Qt::Key_Delete && key != Qt::Key_F2) return false;
     if (warnIfDirty()) return true;
     if (key == Qt::Key_Insert)
@@ -584,16 +586,16 @@ void TNavTree::tvNavDblClick()
 void TNavTree::renameNode(QTreeWidgetItem* node)
 {
     QString name = node->text(0);
-    if (!main_.prompter().inputText(Res(RecordStrings::scapinputnewname), Res(RecordStrings::stxtnewname), name))
+    if (!app_.prompter().inputText(Res(RecordStrings::scapinputnewname), Res(RecordStrings::stxtnewname), name))
         return;
     if (name.isEmpty() || name == node->text(0)) return;
     const auto level = static_cast<TRecordLevel>(ProjectLevel(node));
-    if (!RenameRecord(main_.datasets().dsCom, level, NodeID(node), name, main_.prompter())) return;
-    main_.DisableRedraw();
+    if (!RenameRecord(app_.datasets().dsCom, level, NodeID(node), name, app_.prompter())) return;
+    app_.DisableRedraw();
     node->setText(0, name);
     SortChildren(node->parent());
     SelectNode(node);
-    main_.EnableRedraw();
+    app_.EnableRedraw();
     CheckUniqueNames(node);
 }
 
@@ -607,8 +609,8 @@ bool TNavTree::CheckUniqueNames(QTreeWidgetItem* node)
         projectAzon = NodeID(node->parent()->parent());
         sectionAzon = NodeID(node->parent());
     }
-    return kelvada::CheckUniqueNames(main_.datasets().dsCom, static_cast<TRecordLevel>(level), projectAzon, sectionAzon,
-                                     main_.prompter());
+    return kelvada::CheckUniqueNames(app_.datasets().dsCom, static_cast<TRecordLevel>(level), projectAzon, sectionAzon,
+                                     app_.prompter());
 }
 
 bool TNavTree::GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const
@@ -628,7 +630,7 @@ bool TNavTree::GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const
 void TNavTree::NewMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
-    if (node == main_.tnPrj)
+    if (node == nodes_.tnPrj)
         NewProject();
     else if (ProjectLevel(node) == 1)
         NewSection(node);
@@ -639,21 +641,21 @@ void TNavTree::NewMenuItemClick()
 bool TNavTree::addNewNode(QTreeWidgetItem* parent, const QString& caption, const QString& prompt)
 {
     QString name;
-    if (!main_.prompter().inputText(caption, prompt, name) || name.isEmpty()) return false;
-    main_.DisableRedraw();
+    if (!app_.prompter().inputText(caption, prompt, name) || name.isEmpty()) return false;
+    app_.DisableRedraw();
     auto* node = new TNavItem(name);
     parent->addChild(node);
     SortChildren(parent);
-    main_.EnableRedraw();
+    app_.EnableRedraw();
     if (!parent->isExpanded()) parent->setExpanded(true);
-    main_.tnLastIns = node;
+    nodes_.tnLastIns = node;
     SelectNode(node);
     return true;
 }
 
 bool TNavTree::NewProject()
 {
-    return addNewNode(main_.tnPrj, Res(RecordStrings::scapnewproject), Res(RecordStrings::stxtprojectname));
+    return addNewNode(nodes_.tnPrj, Res(RecordStrings::scapnewproject), Res(RecordStrings::stxtprojectname));
 }
 
 bool TNavTree::NewSection(QTreeWidgetItem* projectNode)
@@ -670,7 +672,7 @@ void TNavTree::DelMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
-    if (level == 0 || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelitem), Answer::No)) return;
+    if (level == 0 || !app_.prompter().askYesNo(Res(RecordStrings::scnfdelitem), Answer::No)) return;
     if (level == 1)
         DelProject(node);
     else if (level == 2)
@@ -683,7 +685,7 @@ void TNavTree::DelAllMenuItemClick()
 {
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
-    if ((level != 1 && level != 2) || !main_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems), Answer::No))
+    if ((level != 1 && level != 2) || !app_.prompter().askYesNo(Res(RecordStrings::scnfdelallitems), Answer::No))
         return;
     for (int i = node->childCount() - 1; i >= 0; --i) {
         if (i >= node->childCount()) continue;
@@ -696,8 +698,8 @@ void TNavTree::DelAllMenuItemClick()
 
 bool TNavTree::deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter)
 {
-    if (HasNodeData(node) && !DeleteRecord(main_.datasets().dsCom, level, NodeID(node), main_.prompter())) return false;
-    main_.tnLastIns = nullptr;
+    if (HasNodeData(node) && !DeleteRecord(app_.datasets().dsCom, level, NodeID(node), app_.prompter())) return false;
+    nodes_.tnLastIns = nullptr;
     ++updating_;
     ++suppressChange_;
     if (IsBelow(tree_->currentItem(), node) || tree_->currentItem() == node) tree_->setCurrentItem(selectAfter);
@@ -710,7 +712,7 @@ bool TNavTree::deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTree
 
 bool TNavTree::DelProject(QTreeWidgetItem* node)
 {
-    return deleteRecordNode(node, TRecordLevel::Project, main_.tnPrj);
+    return deleteRecordNode(node, TRecordLevel::Project, nodes_.tnPrj);
 }
 
 bool TNavTree::DelSection(QTreeWidgetItem* node)
@@ -728,27 +730,28 @@ void TNavTree::SaveButtonClick(QObject* sender)
     QTreeWidgetItem* node = tree_->currentItem();
     const int level = ProjectLevel(node);
     // A successful save reloads the page from the stored record.
-    if (sender == projectPage_.bSaveProject && level == 1) {
-        if (projectPage_.SaveProject(node)) tvNavChange(node);
-    } else if (sender == sectionPage_.bSaveSection && level == 2) {
-        if (sectionPage_.SaveSection(node)) tvNavChange(node);
-    } else if (level == 3 && SaveManhole) {
-        if (SaveManhole(node)) tvNavChange(node);
-    }
+    bool saved = false;
+    if (sender == projectPage_.bSaveProject && level == 1) saved = projectPage_.SaveProject(node);
+    else if (sender == sectionPage_.bSaveSection && level == 2) saved = sectionPage_.SaveSection(node);
+    else if (level == 3 && SaveManhole) saved = SaveManhole(node);
+    if (!saved) return;
+    // A saved new record has its node data now: the node is no longer the unsaved new one.
+    if (nodes_.tnLastIns == node && HasNodeData(node)) nodes_.tnLastIns = nullptr;
+    tvNavChange(node);
 }
 
 void TNavTree::miFilterProjectsClick()
 {
     QString filter = QStringLiteral("%");
-    if (!main_.prompter().inputText(Res(RecordStrings::scapfilterprojects), Res(RecordStrings::stxtfilterstring),
+    if (!app_.prompter().inputText(Res(RecordStrings::scapfilterprojects), Res(RecordStrings::stxtfilterstring),
                                     filter) ||
         filter.isEmpty())
         return;
-    SelectNode(main_.tnPrj);
+    SelectNode(nodes_.tnPrj);
     ++updating_;
-    main_.tnPrj->setExpanded(false);
+    nodes_.tnPrj->setExpanded(false);
     --updating_;
-    if (QueryProjects(filter)) main_.tnPrj->setExpanded(true);
+    if (QueryProjects(filter)) nodes_.tnPrj->setExpanded(true);
 }
 
 } // namespace kelvada::ui

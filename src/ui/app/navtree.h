@@ -20,7 +20,8 @@ class QTreeWidgetItem;
 
 namespace kelvada::ui {
 
-class TfMain;
+class TAppContext;
+struct TNavNodes;
 class TProjectCommands;
 class TProjectPage;
 class TSectionPage;
@@ -28,7 +29,8 @@ class TSectionPage;
 class TNavTree : public QObject {
     Q_OBJECT
 public:
-    TNavTree(TfMain& main, TProjectPage& projectPage, TSectionPage& sectionPage);
+    TNavTree(TAppContext& app, TNavNodes& nodes, TProjectPage& projectPage, TSectionPage& sectionPage,
+             QObject* parent);
 
     // Tree events.
     bool tvNavChanging();
@@ -112,7 +114,8 @@ private:
     bool deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter);
     void renameNode(QTreeWidgetItem* node);
 
-    TfMain& main_;
+    TAppContext& app_;
+    TNavNodes& nodes_;
     QTreeWidget* tree_;
     QWidget* viewport_ = nullptr;
     TProjectPage& projectPage_;

@@ -3,7 +3,7 @@
 #include "pricing/manufacturers.h"
 #include "ui/app/controlroutines.h"
 #include "ui/app/keyfilters.h"
-#include "ui/app/mainwindow.h"
+#include "ui/app/appcontext.h"
 #include "ui/app/navnodes.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ void LimitLength(QPlainTextEdit* memo, int length)
 
 } // namespace
 
-TProjectPage::TProjectPage(TfMain& main, QWidget* page) : QObject(page), pPrj(page), main_(main)
+TProjectPage::TProjectPage(TAppContext& app, QWidget* page) : QObject(page), pPrj(page), app_(app)
 {
     build();
 }
@@ -179,7 +179,7 @@ void TProjectPage::LoadManufacItems()
 {
     cbPrjManufac->clear();
     QList<TManufacItem> items;
-    QueryManufacturers(main_.datasets().dsCom, items, main_.prompter());
+    QueryManufacturers(app_.datasets().dsCom, items, app_.prompter());
     for (const TManufacItem& item : items) cbPrjManufac->addItem(item.megnev, QVariant::fromValue(item.codes));
     cbPrjManufac->setCurrentIndex(items.size() == 1 ? 0 : -1);
 }
@@ -188,7 +188,7 @@ void TProjectPage::LoadCurrencyItems()
 {
     cbPrjCurrency->clear();
     QStringList codes;
-    QueryCurrencyCodes(main_.datasets().dsCom, codes, main_.prompter());
+    QueryCurrencyCodes(app_.datasets().dsCom, codes, app_.prompter());
     cbPrjCurrency->addItems(codes);
     cbPrjCurrency->setCurrentIndex(codes.size() == 1 ? 0 : -1);
 }
@@ -222,17 +222,17 @@ void TProjectPage::showValues(const TProjectValues& v)
 
 bool TProjectPage::QueryProject(QTreeWidgetItem* node)
 {
-    main_.DisableRedraw();
+    app_.DisableRedraw();
     loading_ = true;
     struct Loading {
-        TfMain& main;
+        TAppContext& main;
         bool& loading;
         ~Loading()
         {
             loading = false;
             main.EnableRedraw();
         }
-    } guard{main_, loading_};
+    } guard{app_, loading_};
 
     ClearControls(gbPrjGenPars);
     resetFieldTags();
@@ -245,10 +245,10 @@ bool TProjectPage::QueryProject(QTreeWidgetItem* node)
         ePrjExchRate->setEnabled(false);
         return true;
     }
-    Datasets& ds = main_.datasets();
+    Datasets& ds = app_.datasets();
     const int azon = NodeID(node);
     int manholes = 0;
-    if (!QueryProjectManholeCount(ds.dsCom, azon, manholes, main_.prompter())) return false;
+    if (!QueryProjectManholeCount(ds.dsCom, azon, manholes, app_.prompter())) return false;
     cbPrjLadderNeeded->setEnabled(manholes == 0);
     cbPrjManufac->setEnabled(manholes == 0);
     try {
@@ -256,7 +256,7 @@ bool TProjectPage::QueryProject(QTreeWidgetItem* node)
         const TProjectValues v = ReadProjectValues(ds.dsQry);
         showValues(v);
         QString date;
-        if (!QueryManufacPriceDate(ds.dsCom, v.manufacCode, date, main_.prompter())) {
+        if (!QueryManufacPriceDate(ds.dsCom, v.manufacCode, date, app_.prompter())) {
             ClearControls(gbPrjGenPars);
             return false;
         }
@@ -264,7 +264,7 @@ bool TProjectPage::QueryProject(QTreeWidgetItem* node)
         return true;
     } catch (const EDatabase& error) {
         ClearControls(gbPrjGenPars);
-        ShowQueryError(main_.prompter(), EDatabase(ds.dsQry.sql(), error.errorText()));
+        ShowQueryError(app_.prompter(), EDatabase(ds.dsQry.sql(), error.errorText()));
         return false;
     }
 }
@@ -290,8 +290,8 @@ void TProjectPage::PrjGenParFieldExit(QObject* sender)
     else if (sender) return;
     kelvada::PrjGenParFieldExit(f, kind);
 
-    const bool suspend = !main_.redrawSuspended();
-    if (suspend) main_.DisableRedraw();
+    const bool suspend = !app_.redrawSuspended();
+    if (suspend) app_.DisableRedraw();
     manufacTag_ = f.manufacTag;
     currencyTag_ = f.currencyTag;
     cbPrjCurrency->setCurrentIndex(f.currencyIndex);
@@ -299,7 +299,7 @@ void TProjectPage::PrjGenParFieldExit(QObject* sender)
     ePrjExchRate->setText(f.rate);
     ePrjExchRate->setEnabled(f.rateEnabled);
     pPrjLPCurrency->setText(f.lpCurrency);
-    if (suspend) main_.EnableRedraw();
+    if (suspend) app_.EnableRedraw();
 }
 
 TProjectValues TProjectPage::values() const
@@ -324,7 +324,7 @@ TProjectValues TProjectPage::values() const
 
 bool TProjectPage::DataChanged(bool includeNotes) const
 {
-    return ProjectDataChanged(values(), main_.datasets().dsQry, includeNotes);
+    return ProjectDataChanged(values(), app_.datasets().dsQry, includeNotes);
 }
 
 void TProjectPage::focusControl(const QString& name)
@@ -336,12 +336,11 @@ bool TProjectPage::SaveProject(QTreeWidgetItem* node)
 {
     int azon = HasNodeData(node) ? NodeID(node) : 0;
     QString focus;
-    if (!kelvada::SaveProject(main_.datasets(), values(), node->text(0), azon, main_.prompter(), &focus)) {
+    if (!kelvada::SaveProject(app_.datasets(), values(), node->text(0), azon, app_.prompter(), &focus)) {
         if (!focus.isEmpty()) focusControl(focus);
         return false;
     }
     if (!HasNodeData(node)) SetNodeID(node, azon);
-    if (main_.tnLastIns == node) main_.tnLastIns = nullptr;
     return true;
 }
 

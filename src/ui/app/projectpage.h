@@ -20,12 +20,12 @@ class QWidget;
 
 namespace kelvada::ui {
 
-class TfMain;
+class TAppContext;
 
 class TProjectPage : public QObject {
     Q_OBJECT
 public:
-    TProjectPage(TfMain& main, QWidget* page);
+    TProjectPage(TAppContext& app, QWidget* page);
 
     // Fills cbPrjManufac with the manufacturers (once at start-up).
     void LoadManufacItems();
@@ -72,7 +72,7 @@ private:
     void resetFieldTags();
     void focusControl(const QString& name);
 
-    TfMain& main_;
+    TAppContext& app_;
     bool loading_ = false; // fields that lose the focus while the page is filled are not handled
     int manufacTag_ = -1;
     int currencyTag_ = -1;

@@ -2,7 +2,7 @@
 
 #include "ui/app/controlroutines.h"
 #include "ui/app/keyfilters.h"
-#include "ui/app/mainwindow.h"
+#include "ui/app/appcontext.h"
 #include "ui/app/navnodes.h"
 
 #include <QCheckBox>
@@ -29,7 +29,7 @@ W* Named(W* widget, const char* name)
 
 } // namespace
 
-TSectionPage::TSectionPage(TfMain& main, QWidget* page) : QObject(page), pSct(page), main_(main)
+TSectionPage::TSectionPage(TAppContext& app, QWidget* page) : QObject(page), pSct(page), app_(app)
 {
     build();
 }
@@ -107,14 +107,14 @@ void TSectionPage::showValues(const TSectionValues& v)
 
 bool TSectionPage::DataChanged(bool includeNotes) const
 {
-    return SectionDataChanged(values(), main_.datasets().dsQry, includeNotes);
+    return SectionDataChanged(values(), app_.datasets().dsQry, includeNotes);
 }
 
 bool TSectionPage::queryExisting(int azon)
 {
-    Datasets& ds = main_.datasets();
+    Datasets& ds = app_.datasets();
     int manholes = 0;
-    if (!QuerySectionManholeCount(ds.dsCom, azon, manholes, main_.prompter())) return false;
+    if (!QuerySectionManholeCount(ds.dsCom, azon, manholes, app_.prompter())) return false;
     eSctWeightLimit->setEnabled(manholes == 0);
     cbSctLadderNeeded->setEnabled(manholes == 0);
     try {
@@ -123,32 +123,32 @@ bool TSectionPage::queryExisting(int azon)
         return true;
     } catch (const EDatabase& error) {
         ClearControls(gbSctGenPars);
-        ShowQueryError(main_.prompter(), EDatabase(ds.dsQry.sql(), error.errorText()));
+        ShowQueryError(app_.prompter(), EDatabase(ds.dsQry.sql(), error.errorText()));
         return false;
     }
 }
 
 bool TSectionPage::QuerySection(QTreeWidgetItem* node)
 {
-    main_.DisableRedraw();
+    app_.DisableRedraw();
     struct Redraw {
-        TfMain& main;
+        TAppContext& main;
         ~Redraw() { main.EnableRedraw(); }
-    } redraw{main_};
+    } redraw{app_};
 
     ClearControls(gbSctGenPars);
     EnableControls(gbSctGenPars);
-    Datasets& ds = main_.datasets();
+    Datasets& ds = app_.datasets();
     const int projectAzon = NodeID(node->parent());
     if (HasNodeData(node)) {
         if (!queryExisting(NodeID(node))) return false;
     } else {
         TSectionValues defaults;
-        if (!QuerySectionDefaults(ds.dsCom, projectAzon, defaults, main_.prompter())) return false;
+        if (!QuerySectionDefaults(ds.dsCom, projectAzon, defaults, app_.prompter())) return false;
         showValues(defaults);
     }
     bool projectLadders = false;
-    if (!QueryProjectLadderFlag(ds.dsCom, projectAzon, projectLadders, main_.prompter())) return false;
+    if (!QueryProjectLadderFlag(ds.dsCom, projectAzon, projectLadders, app_.prompter())) return false;
     eSctLadder->setEnabled(!projectLadders);
     return true;
 }
@@ -158,15 +158,14 @@ bool TSectionPage::SaveSection(QTreeWidgetItem* node)
     int azon = HasNodeData(node) ? NodeID(node) : 0;
     TSectionValues v = values();
     QString focus;
-    const bool saved = kelvada::SaveSection(main_.datasets(), v, NodeID(node->parent()), node->text(0), azon,
-                                            main_.prompter(), &focus,
+    const bool saved = kelvada::SaveSection(app_.datasets(), v, NodeID(node->parent()), node->text(0), azon,
+                                            app_.prompter(), &focus,
                                             [this](const TSectionValues& shown) { showValues(shown); });
     if (!saved) {
         if (auto* control = pSct->findChild<QWidget*>(focus); control && !focus.isEmpty()) control->setFocus();
         return false;
     }
     if (!HasNodeData(node)) SetNodeID(node, azon);
-    if (main_.tnLastIns == node) main_.tnLastIns = nullptr;
     return true;
 }
 

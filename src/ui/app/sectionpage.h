@@ -15,12 +15,12 @@ class QWidget;
 
 namespace kelvada::ui {
 
-class TfMain;
+class TAppContext;
 
 class TSectionPage : public QObject {
     Q_OBJECT
 public:
-    TSectionPage(TfMain& main, QWidget* page);
+    TSectionPage(TAppContext& app, QWidget* page);
 
     // Fills the page from the node's record (kept open in dsQry), or with the defaults of a new
     // section of the parent project.
@@ -45,7 +45,7 @@ private:
     void build();
     bool queryExisting(int azon);
 
-    TfMain& main_;
+    TAppContext& app_;
 };
 
 } // namespace kelvada::ui

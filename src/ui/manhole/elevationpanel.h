@@ -1,0 +1,40 @@
+#pragma once
+// The side panel of the manhole page that shows the stored stack of the manhole as a vertical section.
+// It reads the stack after every load and save and paints it with the core's drawing routine, so the
+// module list window and the command line draw the same picture.
+
+#include <QWidget>
+
+#include <memory>
+
+namespace kelvada {
+struct Datasets;
+class Prompter;
+} // namespace kelvada
+
+namespace kelvada::ui {
+
+class TElevationPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TElevationPanel(QWidget* parent = nullptr);
+    ~TElevationPanel() override;
+
+    // Reads the stored stack of a manhole; false after the query box when the read fails.
+    bool Load(Datasets& datasets, int manholeAzon, Prompter& prompter);
+    // A manhole without stored stack (new, or failed to load): nothing to draw.
+    void Clear();
+    bool hasData() const { return loaded_; }
+
+    QSize sizeHint() const override { return {260, 480}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+    bool loaded_ = false;
+};
+
+} // namespace kelvada::ui
