@@ -26,7 +26,7 @@ TElevationPanel::TElevationPanel(QWidget* parent) : QWidget(parent), data_(std::
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    setMinimumWidth(160);
+    setMinimumWidth(140);
 }
 
 TElevationPanel::~TElevationPanel() = default;

@@ -26,7 +26,7 @@ public:
     void Clear();
     bool hasData() const { return loaded_; }
 
-    QSize sizeHint() const override { return {260, 480}; }
+    QSize sizeHint() const override { return {200, 480}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

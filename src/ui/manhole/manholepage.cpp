@@ -61,7 +61,7 @@ QLabel* Caption(const QString& text, const char* name, QWidget* buddy = nullptr)
     return label;
 }
 
-QLineEdit* Edit(const char* name, int width = 70)
+QLineEdit* Edit(const char* name, int width = 60)
 {
     auto* edit = Named(new QLineEdit, name);
     edit->setAlignment(Qt::AlignRight);
@@ -73,7 +73,7 @@ QComboBox* Combo(const char* name)
 {
     auto* combo = Named(new QComboBox, name);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(12);
+    combo->setMinimumContentsLength(9);
     return combo;
 }
 
@@ -136,7 +136,7 @@ QWidget* TManholePage::buildGeneralGroup()
     eMnhSurfLevel = Edit("eMnhSurfLevel");
     eMnhFlowLevel = Edit("eMnhFlowLevel");
     cbMnhSystem = Combo("cbMnhSystem");
-    cbMnhSystem->setMinimumContentsLength(10);
+    cbMnhSystem->setMinimumContentsLength(8);
     cbMnhLadderNeeded = Named(new QCheckBox, "cbMnhLadderNeeded");
     lMnhEffLevelDiffVal = Named(new QLabel, "lMnhEffLevelDiffVal");
     lMnhModuleNoVal = Named(new QLabel, "lMnhModuleNoVal");
@@ -194,7 +194,7 @@ QWidget* TManholePage::buildSystemGroup()
     grid->addWidget(Caption(QStringLiteral("[cm]"), "lMnhMisc3"), row++, 2);
     grid->addWidget(Caption(tr("Without Base Module:"), "lMnhWOBasemodule", cbMnhWOBasemodule), row, 0);
     grid->addWidget(cbMnhWOBasemodule, row++, 1);
-    grid->addWidget(Caption(tr("Monolithic Base Height:"), "lMnhMBMHeight", eMnhMBMHeight), row, 0);
+    grid->addWidget(Caption(tr("Monolithic Base:"), "lMnhMBMHeight", eMnhMBMHeight), row, 0);
     grid->addWidget(eMnhMBMHeight, row, 1);
     grid->addWidget(Caption(QStringLiteral("[cm]"), "lMnhMisc11"), row++, 2);
     grid->addWidget(Caption(tr("Cunette:"), "lMnhCunette", cbMnhCunette), row, 0);
@@ -233,7 +233,7 @@ QWidget* TManholePage::buildModuleGroups()
     other->addWidget(Caption(tr("Rubber Rings:"), "lMnhRubRingNo", eMnhRubRingNo), 0, 0);
     other->addWidget(eMnhRubRingNo, 0, 1);
     other->addWidget(Caption(QStringLiteral("[pcs]"), "lMnhMisc4"), 0, 2);
-    other->addWidget(Caption(tr("Calculate Automatically:"), "lMnhAutoCalcRubRingNo", cbMnhAutoCalcRubRingNo), 1, 0);
+    other->addWidget(Caption(tr("Auto Calculation:"), "lMnhAutoCalcRubRingNo", cbMnhAutoCalcRubRingNo), 1, 0);
     other->addWidget(cbMnhAutoCalcRubRingNo, 1, 1);
     other->setColumnStretch(3, 1);
 
@@ -263,13 +263,13 @@ QWidget* TManholePage::buildPCUGroup()
         lMnhPCURow[i] = Named(new QLabel(captions[i]), labelNames[i]);
         cbMnhPCUType[i] = Named(new QComboBox, QStringLiteral("cbMnhPCUType") + n);
         cbMnhPCUType[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        cbMnhPCUType[i]->setMinimumContentsLength(12);
+        cbMnhPCUType[i]->setMinimumContentsLength(9);
         eMnhPCUDm[i] = Named(new QLineEdit, QStringLiteral("eMnhPCUDm") + n);
         eMnhPCUFall[i] = Named(new QLineEdit, QStringLiteral("eMnhPCUFall") + n);
         eMnhPCUAngle[i] = Named(new QLineEdit, QStringLiteral("eMnhPCUAngle") + n);
         for (QLineEdit* e : {eMnhPCUDm[i], eMnhPCUFall[i], eMnhPCUAngle[i]}) {
             e->setAlignment(Qt::AlignRight);
-            e->setMaximumWidth(90);
+            e->setMaximumWidth(80);
             NumericFieldKeyPress(e);
         }
         if (i > 0) {
@@ -353,7 +353,7 @@ void TManholePage::build()
     sMnh->setStretchFactor(0, 1);
     sMnh->setCollapsible(0, false);
     sMnh->setCollapsible(1, true);
-    sMnh->setSizes({820, 240});
+    sMnh->setSizes({900, 180});
 
     bSaveManhole = Named(new QPushButton(tr("Save Manhole")), "bSaveManhole");
     bMnhModuleList = Named(new QPushButton(tr("Module List...")), "bMnhModuleList");
