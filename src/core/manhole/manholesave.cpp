@@ -95,8 +95,7 @@ QString Jointing(const TManholeValues& v)
     return v.RubberJointing ? QStringLiteral("G") : QStringLiteral("C");
 }
 
-int InsertManholeRow(Dataset& ds, const TManholeValues& v, const TManholeSaveTarget& t,
-                     const GenerateManholeResult& g)
+int InsertManholeRow(Dataset& ds, const TManholeValues& v, const TManholeSaveTarget& t, const GenerateManholeResult& g)
 {
     const RowValues r = RowValuesOf(v, g);
     ExecCommand(ds, FormatSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, "
@@ -107,8 +106,8 @@ int InsertManholeRow(Dataset& ds, const TManholeValues& v, const TManholeSaveTar
                                              "'%s', '%s', '%s', '%s')"),
                               t.ProjectID, t.SectionID, t.Name, SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff,
                               g.EffLevelDiff, v.System, v.WallWidth, FlagText(v.WOBasemodule), r.monolithic,
-                              FlagText(v.Cunette), Jointing(v), g.LowerPartEffHeight, r.rings,
-                              FlagText(v.SludgePit), FlagText(v.AutoCalcRubRingNo), FlagText(v.Ladder), v.Notes));
+                              FlagText(v.Cunette), Jointing(v), g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit),
+                              FlagText(v.AutoCalcRubRingNo), FlagText(v.Ladder), v.Notes));
     return LastInsertID(ds);
 }
 
@@ -203,8 +202,7 @@ bool SaveManhole(Datasets& datasets, Prompter& prompter, const TManholeValues& v
     CatalogueContext ctx{ds, prompter};
     outcome = {};
     if (!ShowCheck(prompter, CheckManholeValues(ctx, v), outcome.FocusControl)) return false;
-    if (AppSettings().ConfirmSave &&
-        !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
+    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
         return false;
     const bool isNew = t.ManholeID <= 0;
     if (!isNew && t.Loaded && !ManholeStateDiffers(StateOf(v), *t.Loaded, false, false)) {

@@ -19,8 +19,8 @@ bool GenerateManholeFromValues(CatalogueContext& ctx, const TManholeValues& valu
 
 // The generator's parameters of the page's values; Cover is the cover to pass (a copy carrying a
 // customer cover's typed thickness), PCUs the connector rows read without messages.
-GenerateManholeParams GenerateParamsOf(const TManholeValues& values, const QString& manufacturerCode,
-                                       int weightLimit, const TCoverModule* cover, const TModuleList* pcus);
+GenerateManholeParams GenerateParamsOf(const TManholeValues& values, const QString& manufacturerCode, int weightLimit,
+                                       const TCoverModule* cover, const TModuleList* pcus);
 
 struct TManholeSaveTarget {
     int ProjectID = 0;
@@ -42,7 +42,7 @@ struct TManholeSaveOutcome {
 };
 
 // True when the manhole was saved; every message has been shown.
-bool SaveManhole(Datasets& datasets, Prompter& prompter, const TManholeValues& values,
-                 const TManholeSaveTarget& target, TManholeSaveOutcome& outcome);
+bool SaveManhole(Datasets& datasets, Prompter& prompter, const TManholeValues& values, const TManholeSaveTarget& target,
+                 TManholeSaveOutcome& outcome);
 
 } // namespace kelvada

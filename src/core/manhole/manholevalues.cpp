@@ -15,7 +15,8 @@ int IdOf(const TModule* module)
 QString TrimRight(const QString& text)
 {
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).unicode() <= 32) --end;
+    while (end > 0 && text.at(end - 1).unicode() <= 32)
+        --end;
     return text.left(end);
 }
 
@@ -68,14 +69,13 @@ bool ManholeStateDiffers(const TManholeState& p, const TManholeState& l, bool in
     if (p.LevelDiff != l.LevelDiff || p.SurfLevel != l.SurfLevel || p.FlowLevel != l.FlowLevel ||
         p.System != l.System || p.WallWidth != l.WallWidth || p.Ladder != l.Ladder ||
         p.WOBasemodule != l.WOBasemodule || p.MBMHeight != l.MBMHeight || p.Cunette != l.Cunette ||
-        p.SludgePit != l.SludgePit || p.FlangedJointing != l.FlangedJointing ||
-        p.RubberJointing != l.RubberJointing || p.CoverID != l.CoverID || p.TaperID != l.TaperID ||
-        p.BaseID != l.BaseID || p.CoverThickness != l.CoverThickness || p.PCURows != l.PCURows ||
-        p.AutoCalcRubRingNo != l.AutoCalcRubRingNo)
+        p.SludgePit != l.SludgePit || p.FlangedJointing != l.FlangedJointing || p.RubberJointing != l.RubberJointing ||
+        p.CoverID != l.CoverID || p.TaperID != l.TaperID || p.BaseID != l.BaseID ||
+        p.CoverThickness != l.CoverThickness || p.PCURows != l.PCURows || p.AutoCalcRubRingNo != l.AutoCalcRubRingNo)
         return true;
     if (p.System == QLatin1String("AK") && p.LPHeight != l.LPHeight) return true;
-    if (p.HoleApplies && (p.HoleTypeID != l.HoleTypeID || p.HoleDiameter != l.HoleDiameter ||
-                          p.HoleTop != l.HoleTop || p.HoleLeft != l.HoleLeft))
+    if (p.HoleApplies && (p.HoleTypeID != l.HoleTypeID || p.HoleDiameter != l.HoleDiameter || p.HoleTop != l.HoleTop ||
+                          p.HoleLeft != l.HoleLeft))
         return true;
     if (includeRings && p.RubberJointing && p.RubRingNo != l.RubRingNo) return true;
     return includeNotes && TrimRight(p.Notes) != TrimRight(l.Notes);

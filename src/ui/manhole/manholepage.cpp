@@ -41,15 +41,13 @@ namespace {
 
 constexpr int kNotesLength = 250;
 
-template <typename W>
-W* Named(W* widget, const QString& name)
+template <typename W> W* Named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
 }
 
-template <typename W>
-W* Named(W* widget, const char* name)
+template <typename W> W* Named(W* widget, const char* name)
 {
     return Named(widget, QString::fromLatin1(name));
 }
@@ -97,7 +95,12 @@ bool IsCustomerCoverCode(const QString& code)
 
 QString SystemCaption(const QString& code)
 {
-    return GetResString(QStringLiteral("AppConsts"), QStringLiteral("SCapMhSys_") + code, code);
+    using namespace ManholeTexts;
+    if (code == QLatin1String("80")) return GetResString(SCapMhSys_80);
+    if (code == QLatin1String("100")) return GetResString(SCapMhSys_100);
+    if (code == QLatin1String("AK")) return GetResString(SCapMhSys_AK);
+    if (code == QLatin1String("VA")) return GetResString(SCapMhSys_VA);
+    return code;
 }
 
 // Runs a handler once; field exits caused by the handler itself (focus moving away from a control it
@@ -302,7 +305,8 @@ QWidget* TManholePage::buildBMCGroup()
     bMnhMBCLD->setObjectName(QStringLiteral("bMnhMBCLD"));
     bMnhMBCLD->setToolTip(tr("Show the cover with its hole"));
     connect(bMnhMBCLD, &QAction::triggered, this, [this] { eMnhMBCLDButtonClick(); });
-    for (QLineEdit* e : {eMnhMBCDm, eMnhMBCTD, eMnhMBCLD}) NumericFieldKeyPress(e);
+    for (QLineEdit* e : {eMnhMBCDm, eMnhMBCTD, eMnhMBCLD})
+        NumericFieldKeyPress(e);
     grid->addWidget(Caption(tr("BMC Type"), "lMnhBMCHoleType", cbMnhBMCType), 0, 0);
     grid->addWidget(cbMnhBMCType, 0, 1, 1, 2);
     grid->addWidget(Caption(tr("Hole:"), "lMnhBMCHole"), 1, 0);
@@ -378,7 +382,8 @@ void TManholePage::build()
         NumericFieldKeyPress(e);
     for (QComboBox* c : {cbMnhSystem, cbMnhWallWidth, cbMnhBaseModule, cbMnhTaperModule, cbMnhCoverModule})
         AttachComboBoxClearing(c);
-    for (QComboBox* c : cbMnhPCUType) AttachComboBoxClearing(c);
+    for (QComboBox* c : cbMnhPCUType)
+        AttachComboBoxClearing(c);
     AttachComboBoxClearing(cbMnhBMCType, false);
     AttachGroupButtonClearing(rbMnhFlangedJointing);
     AttachGroupButtonClearing(rbMnhRubberJointing);
@@ -386,13 +391,15 @@ void TManholePage::build()
 
 void TManholePage::connectHandlers()
 {
-    const QList<QWidget*> watched{cbMnhLadderNeeded, eMnhLevelDiff, eMnhSurfLevel, eMnhFlowLevel, cbMnhSystem,
-                                  cbMnhWallWidth, rbMnhFlangedJointing, rbMnhRubberJointing, eMnhLPHeight,
-                                  cbMnhWOBasemodule, eMnhMBMHeight, cbMnhCunette, cbMnhSludgePit,
-                                  cbMnhCoverModule, cbMnhBMCType};
-    for (QWidget* w : watched) w->installEventFilter(this);
+    const QList<QWidget*> watched{cbMnhLadderNeeded, eMnhLevelDiff,     eMnhSurfLevel,        eMnhFlowLevel,
+                                  cbMnhSystem,       cbMnhWallWidth,    rbMnhFlangedJointing, rbMnhRubberJointing,
+                                  eMnhLPHeight,      cbMnhWOBasemodule, eMnhMBMHeight,        cbMnhCunette,
+                                  cbMnhSludgePit,    cbMnhCoverModule,  cbMnhBMCType};
+    for (QWidget* w : watched)
+        w->installEventFilter(this);
     for (int i = 0; i < kMaxPCURows; ++i)
-        for (QWidget* w : std::initializer_list<QWidget*>{cbMnhPCUType[i], eMnhPCUDm[i], eMnhPCUFall[i], eMnhPCUAngle[i]})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{cbMnhPCUType[i], eMnhPCUDm[i], eMnhPCUFall[i], eMnhPCUAngle[i]})
             w->installEventFilter(this);
     // Choosing from a drop-down list counts as leaving it.
     connect(cbMnhSystem, &QComboBox::activated, this, [this] { MnhGenParFieldExit(cbMnhSystem); });
@@ -500,8 +507,10 @@ void TManholePage::resetTags()
 
 void TManholePage::setJointing(bool flanged, bool rubber)
 {
-    if (flanged) rbMnhFlangedJointing->setChecked(true);
-    else if (rubber) rbMnhRubberJointing->setChecked(true);
+    if (flanged)
+        rbMnhFlangedJointing->setChecked(true);
+    else if (rubber)
+        rbMnhRubberJointing->setChecked(true);
 }
 
 // --- lists ----------------------------------------------------------------------------------------
@@ -510,7 +519,8 @@ void TManholePage::fillModuleList(QComboBox* combo, TModuleList& items, TModuleL
 {
     combo->clear();
     items = std::move(modules);
-    for (const auto& module : items) combo->addItem(plainCodes ? module->Code : module->GetDisplayCode());
+    for (const auto& module : items)
+        combo->addItem(plainCodes ? module->Code : module->GetDisplayCode());
     combo->setCurrentIndex(items.size() == 1 ? 0 : -1);
 }
 
@@ -540,8 +550,8 @@ void TManholePage::LoadCoverModuleItems(const QString& system, const QString& ma
     coverTag_ = -1;
 }
 
-void TManholePage::LoadTaperModuleItems(const QString& system, const QString& manufacturer, bool ladder,
-                                        int wallWidth, bool rubberJointing, int weightLimit)
+void TManholePage::LoadTaperModuleItems(const QString& system, const QString& manufacturer, bool ladder, int wallWidth,
+                                        bool rubberJointing, int weightLimit)
 {
     CatalogueContext ctx = catalogue();
     TModuleList allowed;
@@ -563,12 +573,14 @@ void TManholePage::LoadBaseModuleItems(const QString& system, const QString& man
 {
     CatalogueContext ctx = catalogue();
     TModuleList list;
-    QueryUsableModules(ctx, list, QStringLiteral("AFE"), sandTrap, false, false, weightLimit, rubberJointing, cunette, 0,
-                       false, manufacturer, system);
+    QueryUsableModules(ctx, list, QStringLiteral("AFE"), sandTrap, false, false, weightLimit, rubberJointing, cunette,
+                       0, false, manufacturer, system);
     fillModuleList(cbMnhBaseModule, baseItems_, std::move(list));
     if (baseItems_.size() == 1) {
-        if (queryBMCHole()) BaseManholeCoverShow();
-        else BaseManholeCoverHide();
+        if (queryBMCHole())
+            BaseManholeCoverShow();
+        else
+            BaseManholeCoverHide();
     }
 }
 
@@ -578,11 +590,13 @@ void TManholePage::LoadPCUTypeItems(const QString& manufacturer)
     TModuleList list;
     QueryUsableModules(ctx, list, QStringLiteral("CSE"), false, false, false, 0, false, false, 0, false, manufacturer,
                        systemCode());
-    for (QComboBox* combo : cbMnhPCUType) combo->clear();
+    for (QComboBox* combo : cbMnhPCUType)
+        combo->clear();
     pcuTypeTag_.fill(-1);
     pcuTypeItems_ = std::move(list);
     for (int i = 0; i < pcuRowCount_; ++i) {
-        for (const auto& module : pcuTypeItems_) cbMnhPCUType[i]->addItem(module->GetDisplayCode());
+        for (const auto& module : pcuTypeItems_)
+            cbMnhPCUType[i]->addItem(module->GetDisplayCode());
         cbMnhPCUType[i]->setCurrentIndex(pcuTypeItems_.size() == 1 ? 0 : -1);
     }
 }
@@ -656,9 +670,12 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
     // 2, 3. The level difference and the absolute levels.
     TLevelFields levels{eMnhLevelDiff->text(), eMnhSurfLevel->text(), eMnhFlowLevel->text(), levelDiffTag_};
     TLevelSender levelSender = sender ? TLevelSender::Other : TLevelSender::None;
-    if (sender == eMnhSurfLevel) levelSender = TLevelSender::SurfLevel;
-    else if (sender == eMnhFlowLevel) levelSender = TLevelSender::FlowLevel;
-    else if (sender == eMnhLevelDiff) levelSender = TLevelSender::LevelDiff;
+    if (sender == eMnhSurfLevel)
+        levelSender = TLevelSender::SurfLevel;
+    else if (sender == eMnhFlowLevel)
+        levelSender = TLevelSender::FlowLevel;
+    else if (sender == eMnhLevelDiff)
+        levelSender = TLevelSender::LevelDiff;
     LevelFieldExit(levels, levelSender);
     levelDiffTag_ = levels.LevelDiffTag;
     if (eMnhLevelDiff->text() != levels.LevelDiff) eMnhLevelDiff->setText(levels.LevelDiff);
@@ -669,12 +686,15 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
     const QString system = systemCode();
     if (cbMnhSystem->currentIndex() != systemTag_) {
         systemTag_ = cbMnhSystem->currentIndex();
-        for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU}) clearGroup(group);
+        for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU})
+            clearGroup(group);
         if (!system.isEmpty()) {
             const TSystemControls controls = SystemControlsFor(system);
             pcuRowCount_ = controls.PCURowCount;
-            if (pcuRowCount_ < kMaxPCURows) HideUnnecessaryPCUElements();
-            else ShowUnnecessaryPCUElements();
+            if (pcuRowCount_ < kMaxPCURows)
+                HideUnnecessaryPCUElements();
+            else
+                ShowUnnecessaryPCUElements();
             lMnhTaperModule->setText(controls.UpperModuleCaption ? tr("Upper Module:") : tr("Taper Module:"));
             if (controls.FlangedOnChoice) rbMnhFlangedJointing->setChecked(true);
             LoadWallWidthItems(system);
@@ -684,7 +704,8 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
     }
     // 5. The groups that take input.
     if (eMnhLevelDiff->text().isEmpty() || system.isEmpty()) {
-        for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU}) group->setEnabled(false);
+        for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU})
+            group->setEnabled(false);
         return;
     }
     const TSystemControls controls = SystemControlsFor(system);
@@ -708,9 +729,9 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
         gbMnhPCU->setEnabled(!withoutBase);
         SetEnabled({rbMnhFlangedJointing, rbMnhRubberJointing}, false);
         SetEnabled({label("lMnhLPHeight"), eMnhLPHeight, label("lMnhMisc3")}, controls.LowerPart);
-        SetEnabled({label("lMnhWOBasemodule"), cbMnhWOBasemodule, label("lMnhMBMHeight"), eMnhMBMHeight,
-                    label("lMnhMisc11")},
-                   controls.WithoutBaseModule);
+        SetEnabled(
+            {label("lMnhWOBasemodule"), cbMnhWOBasemodule, label("lMnhMBMHeight"), eMnhMBMHeight, label("lMnhMisc11")},
+            controls.WithoutBaseModule);
         SetEnabled({label("lMnhSludgePit"), cbMnhSludgePit}, false);
     }
     if (cbMnhWallWidth->count() == 0) LoadWallWidthItems(system);
@@ -865,8 +886,10 @@ void TManholePage::MnhPCUParFieldExit(QObject* sender)
         const bool changed = type->currentIndex() != pcuTypeTag_[i];
         const bool typed = IsSocketCode(connector->Code) || IsCustomerConnectorCode(connector->Code);
         if (changed) {
-            if (typed) eMnhPCUDm[i]->clear();
-            else eMnhPCUDm[i]->setText(QString::number(connector->LowerDiameter));
+            if (typed)
+                eMnhPCUDm[i]->clear();
+            else
+                eMnhPCUDm[i]->setText(QString::number(connector->LowerDiameter));
             eMnhPCUFall[i]->setText(QStringLiteral("0"));
         }
         eMnhPCUDm[i]->setEnabled(typed);
@@ -881,8 +904,10 @@ void TManholePage::MnhPCUParFieldExit(QObject* sender)
     }
     // The outflow and the single inflow of a sinkhole use the same connector.
     if (sinkhole && cbMnhPCUType[1]->currentIndex() >= 0) {
-        if (sender == cbMnhPCUType[0]) copySinkholeRow(0, 1);
-        else if (sender == cbMnhPCUType[1]) copySinkholeRow(1, 0);
+        if (sender == cbMnhPCUType[0])
+            copySinkholeRow(0, 1);
+        else if (sender == cbMnhPCUType[1])
+            copySinkholeRow(1, 0);
     }
 }
 
@@ -928,7 +953,8 @@ void TManholePage::SetAngleButtonClick(int row, const DialogHook& show)
     TfDirAngle dialog(app_.dialogParent());
     dialog.setInflowLetter(lMnhPCURow[1]->text().left(1));
     QList<int> angles;
-    for (int i = 0; i < pcuRowCount_; ++i) angles << IntegerOrZero(eMnhPCUAngle[i]->text());
+    for (int i = 0; i < pcuRowCount_; ++i)
+        angles << IntegerOrZero(eMnhPCUAngle[i]->text());
     dialog.setMode(TfDirAngle::Mode::DirAngle);
     dialog.InitForm(angles, row - 1);
     const int result = show ? show(dialog) : dialog.exec();
@@ -983,12 +1009,13 @@ void TManholePage::eMnhMBCLDButtonClick(const DialogHook& show)
 {
     TfDirAngle dialog(app_.dialogParent());
     dialog.setMode(TfDirAngle::Mode::CoverHole);
-    dialog.InitForm({IntegerOrZero(eMnhMBCDm->text()), IntegerOrZero(eMnhMBCTD->text()),
-                     IntegerOrZero(eMnhMBCLD->text())},
-                    0);
+    dialog.InitForm(
+        {IntegerOrZero(eMnhMBCDm->text()), IntegerOrZero(eMnhMBCTD->text()), IntegerOrZero(eMnhMBCLD->text())}, 0);
     // The preview writes nothing back.
-    if (show) show(dialog);
-    else dialog.exec();
+    if (show)
+        show(dialog);
+    else
+        dialog.exec();
 }
 
 // --- loading --------------------------------------------------------------------------------------
@@ -1011,9 +1038,11 @@ void TManholePage::resetPage()
     eMnhNotes->clear();
     resetTags();
     gbMnhGenPars->setEnabled(true);
-    for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU}) group->setEnabled(false);
+    for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU})
+        group->setEnabled(false);
     bMnhModuleList->setEnabled(false);
-    for (QLabel* l : {lMnhEffLevelDiffVal, lMnhModuleNoVal, lMnhLeftoverVal}) l->clear();
+    for (QLabel* l : {lMnhEffLevelDiffVal, lMnhModuleNoVal, lMnhLeftoverVal})
+        l->clear();
     lMnhLeftoverVal->setStyleSheet({});
     lMnhLeftoverVal->setToolTip({});
     BaseManholeCoverHide();
@@ -1230,7 +1259,8 @@ TManholeValues TManholePage::values() const
                              eMnhPCUAngle[i]->text()});
     v.BaseModule = selected(cbMnhBaseModule, baseItems_);
     v.Hole = {selected(cbMnhBMCType, bmcTypeItems_), eMnhMBCDm->text(), eMnhMBCTD->text(), eMnhMBCLD->text()};
-    for (QLabel* l : lMnhPCURow) v.PCURowCaptions << l->text();
+    for (QLabel* l : lMnhPCURow)
+        v.PCURowCaptions << l->text();
     v.Ladder = cbMnhLadderNeeded->isChecked();
     v.Cunette = cbMnhCunette->isChecked();
     v.SludgePit = cbMnhSludgePit->isChecked();

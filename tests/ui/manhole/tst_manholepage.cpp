@@ -77,13 +77,13 @@ void Choose(QComboBox* combo, const QString& code)
     if (index < 0) index = combo->findText(text);
     for (int i = 0; index < 0 && i < combo->count(); ++i)
         if (combo->itemText(i).endsWith(QLatin1Char(' ') + text)) index = i;
-    QVERIFY2(index >= 0, qPrintable(QStringLiteral("%1 has no item %2 (items: %3)")
-                                        .arg(combo->objectName(), text)
-                                        .arg([combo] {
-                                            QStringList items;
-                                            for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-                                            return items.join(QStringLiteral(", "));
-                                        }())));
+    QVERIFY2(index >= 0,
+             qPrintable(QStringLiteral("%1 has no item %2 (items: %3)").arg(combo->objectName(), text).arg([combo] {
+                 QStringList items;
+                 for (int i = 0; i < combo->count(); ++i)
+                     items << combo->itemText(i);
+                 return items.join(QStringLiteral(", "));
+             }())));
     combo->setCurrentIndex(index);
     emit combo->activated(index);
     Leave(combo);
@@ -142,7 +142,8 @@ class TestManholePage : public QObject {
                 "VALUES (1, 'P', 'N', 'TORVA', 'HUF', 1, 'HUF', 'M')"));
             ds.execSQL(QStringLiteral("INSERT INTO szakasz (projektazon, azon, megnev, sulykorlat, hagcsodb, glettdbz, "
                                       "hagcso) VALUES (1, 1, 'S', 4095, 0, 0, 'N'), (1, 2, 'L', 4095, 0, 0, 'I')"));
-            for (const QString& statement : sql) ds.execSQL(statement);
+            for (const QString& statement : sql)
+                ds.execSQL(statement);
         }
         AppSettings().ConfirmSave = false;
         prompter_ = std::make_unique<ScriptedPrompter>();
@@ -169,7 +170,8 @@ class TestManholePage : public QObject {
         QStringList out;
         for (; !ds.eof(); ds.next()) {
             QStringList fields;
-            for (int i = 0; i < ds.fieldCount(); ++i) fields << ds.field(i).asString();
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                fields << ds.field(i).asString();
             out << fields.join(QLatin1Char('|'));
         }
         return out;
@@ -227,8 +229,9 @@ class TestManholePage : public QObject {
         } else {
             Type(p.eMnhLevelDiff, e.levelDiff);
         }
-        Choose(p.cbMnhSystem, QString(GetResString(QStringLiteral("AppConsts"), QStringLiteral("SCapMhSys_") + e.system,
-                                                   e.system)));
+        const QMap<QString, QString> captions{
+            {"80", "80"}, {"100", "100"}, {"AK", "Mixed with Chamber"}, {"VA", "Sinkhole system"}};
+        Choose(p.cbMnhSystem, captions.value(e.system));
         Choose(p.cbMnhWallWidth, QString::number(e.wall));
         if (!e.lowerPart.isEmpty()) Type(p.eMnhLPHeight, e.lowerPart);
         if (e.sludgePit) Check(p.cbMnhSludgePit, true);
@@ -240,8 +243,10 @@ class TestManholePage : public QObject {
             Choose(p.cbMnhPCUType[row], f[0]);
             if (p.eMnhPCUDm[row]->isEnabled()) Type(p.eMnhPCUDm[row], f[1]);
             if (p.eMnhPCUFall[row]->isEnabled()) Type(p.eMnhPCUFall[row], f[2]);
-            if (f[3].startsWith(QLatin1Char('d'))) pickOnDial(row + 1, f[3].mid(1).toInt());
-            else if (p.eMnhPCUAngle[row]->isEnabled()) Type(p.eMnhPCUAngle[row], f[3]);
+            if (f[3].startsWith(QLatin1Char('d')))
+                pickOnDial(row + 1, f[3].mid(1).toInt());
+            else if (p.eMnhPCUAngle[row]->isEnabled())
+                Type(p.eMnhPCUAngle[row], f[3]);
         }
         if (!e.hole.isEmpty()) {
             const QStringList f = e.hole.split(QLatin1Char(':'));
@@ -268,13 +273,23 @@ class TestManholePage : public QObject {
     // The command line's stack for the same manhole: type|code|count rows.
     QStringList generated(const Entry& e, const QString& levelDiffCm)
     {
-        QStringList args{QStringLiteral("--db"), QStringLiteral("pelkom.sdb"), QStringLiteral("--manufacturer"),
-                         QStringLiteral("TORVA"), QStringLiteral("--weight-limit"), QStringLiteral("4095"),
-                         QStringLiteral("--system"), e.system, QStringLiteral("--level-diff"),
-                         QString::number(levelDiffCm.toInt() * 10), QStringLiteral("--wall"),
-                         QString::number(e.wall), QStringLiteral("--jointing"),
+        QStringList args{QStringLiteral("--db"),
+                         QStringLiteral("pelkom.sdb"),
+                         QStringLiteral("--manufacturer"),
+                         QStringLiteral("TORVA"),
+                         QStringLiteral("--weight-limit"),
+                         QStringLiteral("4095"),
+                         QStringLiteral("--system"),
+                         e.system,
+                         QStringLiteral("--level-diff"),
+                         QString::number(levelDiffCm.toInt() * 10),
+                         QStringLiteral("--wall"),
+                         QString::number(e.wall),
+                         QStringLiteral("--jointing"),
                          mnh().rbMnhRubberJointing->isChecked() ? QStringLiteral("G") : QStringLiteral("C"),
-                         QStringLiteral("--cover"), e.cover, QStringLiteral("--json")};
+                         QStringLiteral("--cover"),
+                         e.cover,
+                         QStringLiteral("--json")};
         if (!e.lowerPart.isEmpty()) args << QStringLiteral("--lower-part") << QString::number(e.lowerPart.toInt() * 10);
         if (!e.coverThickness.isEmpty()) args << QStringLiteral("--cover-height") << e.coverThickness;
         if (e.sludgePit) args << QStringLiteral("--sand-trap");
@@ -306,11 +321,24 @@ class TestManholePage : public QObject {
             // Sockets and connectors brought by the customer are stored with their diameter.
             if (type == QLatin1String("CSE") && (code == QLatin1String("LYUK") || code == QLatin1String("HOZOTT")))
                 for (const QString& c : e.connectors)
-                    if (c.startsWith(code + QLatin1Char(':'))) code += QLatin1Char(' ') + c.section(QLatin1Char(':'), 1, 1);
+                    if (c.startsWith(code + QLatin1Char(':')))
+                        code += QLatin1Char(' ') + c.section(QLatin1Char(':'), 1, 1);
             stack << type + QLatin1Char('|') + code + QLatin1Char('|') +
                          QString::number(o.value(QStringLiteral("count")).toInt());
         }
         return stack;
+    }
+
+    // A "100" manhole of 300 cm with a cover and an outflow, ready to save.
+    void enterStandard()
+    {
+        Entry e;
+        e.system = QStringLiteral("100");
+        e.levelDiff = QStringLiteral("300");
+        e.wall = 90;
+        e.cover = QStringLiteral("D400-625");
+        e.connectors = {QStringLiteral("KG315::0:0")};
+        enter(e);
     }
 
 private slots:
@@ -329,6 +357,235 @@ private slots:
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
         dir_.reset();
+    }
+
+    // Each rule reached from the page shows its message and focuses its control; nothing is stored.
+    void checkRulesFromThePage_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("empty level difference") << "leveldiff=" << kNotFilled << "eMnhLevelDiff";
+        QTest::newRow("letters in the level difference") << "leveldiff=3x" << kInvalid << "eMnhLevelDiff";
+        QTest::newRow("no cover") << "nocover" << kNotFilled << "cbMnhCoverModule";
+        QTest::newRow("no outflow") << "nooutflow"
+                                    << "No pipe connector unit specified for outflow."
+                                    << "cbMnhPCUType1";
+        QTest::newRow("inflow angle 360") << "angle=360" << kInvalid << "eMnhPCUAngle2";
+        QTest::newRow("inflow angle not a multiple of 5") << "angle=92"
+                                                          << "The value of direction angle must be a multiple of 5."
+                                                          << "eMnhPCUAngle2";
+        QTest::newRow("same angle twice") << "angle=0" << kInvalid << "eMnhPCUAngle2";
+        QTest::newRow("fall height too big") << "fall=5000"
+                                             << "The specified fall height (5000mm) is greater than the allowed "
+                                                "maximum (610mm)."
+                                             << "eMnhPCUFall2";
+        QTest::newRow("empty fall height") << "fall=" << kNotFilled << "eMnhPCUFall2";
+    }
+
+    void checkRulesFromThePage()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        QFETCH(QString, control);
+        start();
+        newManhole(QStringLiteral("M"));
+        enterStandard();
+        TManholePage& p = mnh();
+        Choose(p.cbMnhBaseModule, QStringLiteral("100/100-90"));
+        Choose(p.cbMnhPCUType[1], QStringLiteral("KG200"));
+        const QString arg = edit.section(QLatin1Char('='), 1);
+        if (edit.startsWith(QLatin1String("leveldiff="))) p.eMnhLevelDiff->setText(arg);
+        if (edit == QLatin1String("nocover")) p.cbMnhCoverModule->setCurrentIndex(-1);
+        if (edit == QLatin1String("nooutflow")) p.cbMnhPCUType[0]->setCurrentIndex(-1);
+        if (edit.startsWith(QLatin1String("angle="))) p.eMnhPCUAngle[1]->setText(arg);
+        if (edit.startsWith(QLatin1String("fall="))) p.eMnhPCUFall[1]->setText(arg);
+        prompter().expect(Kind::Error, message);
+        p.SaveManhole(current());
+        QVERIFY(prompter().allSeen());
+        QCOMPARE(focused(), control);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM akna")), QStringLiteral("0"));
+    }
+
+    // The sinkhole: two connector rows, the cunette, no taper or base module to choose, "Upper Module:";
+    // the outflow and inflow share their connector.
+    void sinkholeLayout()
+    {
+        start();
+        newManhole(QStringLiteral("V"));
+        TManholePage& p = mnh();
+        Type(p.eMnhLevelDiff, QStringLiteral("180"));
+        Choose(p.cbMnhSystem, QStringLiteral("Sinkhole system"));
+        QCOMPARE(p.PCURowCount(), 2);
+        QVERIFY(p.cbMnhPCUType[1]->isVisibleTo(w().pMnh) && !p.cbMnhPCUType[2]->isVisibleTo(w().pMnh));
+        QVERIFY(p.cbMnhCunette->isChecked());
+        QVERIFY(!p.cbMnhTaperModule->isEnabled() && !p.cbMnhBaseModule->isEnabled());
+        QCOMPARE(p.lMnhTaperModule->text(), QStringLiteral("Upper Module:"));
+        QVERIFY(p.rbMnhFlangedJointing->isChecked());
+        Choose(p.cbMnhPCUType[1], QStringLiteral("VA160"));
+        Choose(p.cbMnhPCUType[0], QStringLiteral("VA200"));
+        QCOMPARE(p.cbMnhPCUType[1]->currentText(), p.cbMnhPCUType[0]->currentText());
+        QCOMPARE(p.eMnhPCUDm[1]->text(), QStringLiteral("200"));
+        shot(QStringLiteral("sinkhole"));
+    }
+
+    // In "100" the wall width decides the jointing; a changed width unselects the taper.
+    void wallWidthSwitchesJointing()
+    {
+        start();
+        newManhole(QStringLiteral("W"));
+        TManholePage& p = mnh();
+        Type(p.eMnhLevelDiff, QStringLiteral("300"));
+        Choose(p.cbMnhSystem, QStringLiteral("100"));
+        Choose(p.cbMnhWallWidth, QStringLiteral("120"));
+        QVERIFY(p.rbMnhRubberJointing->isChecked());
+        QVERIFY(p.eMnhRubRingNo->isEnabled());
+        Choose(p.cbMnhTaperModule, QStringLiteral("100/62-60-120"));
+        Choose(p.cbMnhWallWidth, QStringLiteral("90"));
+        QVERIFY(p.rbMnhFlangedJointing->isChecked());
+        QCOMPARE(p.cbMnhTaperModule->currentIndex(), -1);
+        QVERIFY(!p.eMnhRubRingNo->isEnabled());
+    }
+
+    // A socket clears and opens its diameter, a catalogue connector shows its own, locked; the only
+    // inflow gets 180; the outflow angle is 0 and never editable.
+    void connectorRows()
+    {
+        start();
+        newManhole(QStringLiteral("C"));
+        enterStandard();
+        TManholePage& p = mnh();
+        QCOMPARE(p.eMnhPCUDm[0]->text(), QStringLiteral("315"));
+        QVERIFY(!p.eMnhPCUDm[0]->isEnabled() && !p.eMnhPCUAngle[0]->isEnabled());
+        QCOMPARE(p.eMnhPCUAngle[0]->text(), QStringLiteral("0"));
+        Choose(p.cbMnhPCUType[1], QStringLiteral("LYUK"));
+        QCOMPARE(p.eMnhPCUDm[1]->text(), QString());
+        QVERIFY(p.eMnhPCUDm[1]->isEnabled());
+        QCOMPARE(p.eMnhPCUFall[1]->text(), QStringLiteral("0"));
+        QCOMPARE(p.eMnhPCUAngle[1]->text(), QStringLiteral("180"));
+        // The dial: a click at the bottom (the outflow) picks nothing; the first marker is 5 degrees.
+        QCOMPARE(TfDirAngle::PickAngle(TfDirAngle::kSide, QPoint(153, 265)), 0);
+        QCOMPARE(TfDirAngle::PickAngle(TfDirAngle::kSide, QPoint(143, 265)), 5);
+        pickOnDial(2, 270);
+        // Cancel writes nothing.
+        p.SetAngleButtonClick(2, [](TfDirAngle& dialog) {
+            QTest::mouseClick(dialog.imgAngleGraph, Qt::LeftButton, {}, QPoint(41, 153));
+            return int(QDialog::Rejected);
+        });
+        QCOMPARE(p.eMnhPCUAngle[1]->text(), QStringLiteral("270"));
+    }
+
+    // A base module closed by a cover with a hole shows the hole group; "EGYEDI" needs no hole data;
+    // the preview draws the cover and writes nothing back.
+    void baseModuleCoverHole()
+    {
+        start();
+        newManhole(QStringLiteral("H"));
+        enterStandard();
+        TManholePage& p = mnh();
+        QVERIFY(!p.gbMnhBaseModuleCover->isVisible());
+        Choose(p.cbMnhBaseModule, QStringLiteral("150/130"));
+        QVERIFY(p.gbMnhBaseModuleCover->isVisible());
+        prompter().expect(Kind::Error, QStringLiteral("You must select a hole type for the Base Module Cover!"));
+        p.SaveManhole(current());
+        QCOMPARE(focused(), QStringLiteral("cbMnhBMCType"));
+        Choose(p.cbMnhBMCType, QStringLiteral("LYUK"));
+        Type(p.eMnhMBCDm, QStringLiteral("200"));
+        Type(p.eMnhMBCTD, QStringLiteral("199"));
+        Type(p.eMnhMBCLD, QStringLiteral("900"));
+        prompter().expect(Kind::Error, QStringLiteral("HOLE center - Top cover edge distance is too small"));
+        p.SaveManhole(current());
+        QCOMPARE(focused(), QStringLiteral("eMnhMBCTD"));
+        bool previewed = false;
+        p.eMnhMBCLDButtonClick([&previewed](TfDirAngle& dialog) {
+            // The hole's top edge: 100 mm from the cover's top edge, in the middle.
+            const QImage& picture = dialog.picture();
+            bool holeDrawn = false;
+            for (int y = 15; y < 22; ++y)
+                holeDrawn = holeDrawn || picture.pixelColor(153, y) != QColor(Qt::white);
+            previewed = dialog.windowTitle() == QLatin1String("BaseModule Cover Hole") && holeDrawn &&
+                        picture.pixelColor(153, 60) == QColor(Qt::white);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(previewed);
+        QCOMPARE(p.eMnhMBCTD->text(), QStringLiteral("199"));
+        Choose(p.cbMnhBMCType, QStringLiteral("EGYEDI"));
+        QVERIFY(!p.eMnhMBCDm->isEnabled() && p.eMnhMBCDm->text().isEmpty());
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        QCOMPARE(value(QStringLiteral("SELECT CAST(cseatm AS INTEGER) || '/' || CAST(bukas AS INTEGER) || '/' || "
+                                      "CAST(iranyszog AS INTEGER) FROM aknaelem WHERE "
+                                      "tipuskod='AFLY'")),
+                 QStringLiteral("0/0/0"));
+    }
+
+    // Notes alone: one update, the stored modules untouched; the guard counts the notes as a change.
+    void notesOnlyAndGuards()
+    {
+        start();
+        newManhole(QStringLiteral("N"));
+        enterStandard();
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        const QString modules = value(QStringLiteral("SELECT group_concat(azon) FROM aknaelem"));
+        mnh().eMnhNotes->setPlainText(QStringLiteral("note"));
+        QVERIFY(w().nav().DataChanged(true));
+        QVERIFY(!w().nav().DataChanged(false));
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        QCOMPARE(value(QStringLiteral("SELECT megj FROM akna")), QStringLiteral("note"));
+        QCOMPARE(value(QStringLiteral("SELECT group_concat(azon) FROM aknaelem")), modules);
+        // Escape goes to the section, asking first when the page has unsaved edits.
+        Type(mnh().eMnhLevelDiff, QStringLiteral("310"));
+        prompter().expect(Kind::YesNo, QStringLiteral("Do you want to cancel changes?"), Answer::No);
+        QTest::keyClick(mnh().eMnhNotes, Qt::Key_Escape);
+        QCOMPARE(NodeLevel(current()), 3);
+        QCOMPARE(mnh().eMnhLevelDiff->text(), QStringLiteral("310"));
+    }
+
+    // A database that became read-only: the update error, nothing stored, the input kept.
+    void readOnlyDatabase()
+    {
+        start();
+        QTreeWidgetItem* node = newManhole(QStringLiteral("R"));
+        enterStandard();
+        {
+            Dataset ds;
+            ds.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
+            ds.execSQL(QStringLiteral("CREATE TRIGGER ro BEFORE INSERT ON akna BEGIN SELECT RAISE(ABORT, "
+                                      "'attempt to write a readonly database'); END"));
+        }
+        prompter().expectPrefix(Kind::Error, QStringLiteral("Database update error."));
+        save();
+        QVERIFY(!HasNodeData(node));
+        QCOMPARE(mnh().eMnhLevelDiff->text(), QStringLiteral("300"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM aknaelem")), QStringLiteral("0"));
+    }
+
+    // A stored stack lower than its level difference by more than the smallest ring is flagged.
+    void leftoverWarning()
+    {
+        start({QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, azon, megnev, szintkul, effszintkul, "
+                              "rendszer, falvtg, fenekelemnelkul, monolitfenekmagassag, kunet, illesztes, alsoreszmag, "
+                              "gumigyurudb, iszapfogo, GUMIGYURUAUTOKALK, hagcso) VALUES (1, 1, 7, 'OLD', 3000, 2900, "
+                              "'100', 90, 'N', 0, 'N', 'C', 0, 0, 'N', 'N', 'N')")});
+        w().tvNav->setCurrentItem(manholeNode(QStringLiteral("OLD")));
+        QCOMPARE(w().nbUI->currentWidget(), w().pMnh);
+        QCOMPARE(mnh().lMnhEffLevelDiffVal->text(), QStringLiteral("290.0 [cm]"));
+        QCOMPARE(mnh().lMnhLeftoverVal->text(), QStringLiteral("Leftover: 10.0 cm"));
+        QVERIFY(mnh().lMnhLeftoverVal->toolTip().contains(QStringLiteral("6.0 cm")));
+        QVERIFY(!w().nav().DataChanged(true));
+    }
+
+    // With a ladder only system "100" is offered.
+    void ladderOffersOnly100()
+    {
+        start();
+        newManhole(QStringLiteral("L1"), QStringLiteral("L"));
+        QVERIFY(mnh().cbMnhLadderNeeded->isChecked());
+        QCOMPARE(mnh().cbMnhSystem->count(), 1);
+        QCOMPARE(mnh().cbMnhSystem->currentText(), QStringLiteral("100"));
+        QVERIFY(!mnh().bMnhModuleList->isEnabled());
     }
 
     void endToEndSave_data()
