@@ -13,6 +13,12 @@ void InitResources();
 // The picture of the given name; false when it does not exist, is empty or is not a picture.
 bool LoadResourcePicture(QImage& picture, const QString& name);
 
+// The version label of the program ("v2.32"), shown in the window caption and the about box.
+inline QString AppVersionLabel()
+{
+    return QStringLiteral("v2.32");
+}
+
 // BuildNo and BuildDate of the "version" resource; false when it is missing or a key is empty.
 bool ReadVersionInfo(QString& buildNo, QString& buildDate);
 // Reads version information from an INI text with the section "VersionInfo".

@@ -5,7 +5,6 @@
 #include "shell/resstrings.h"
 #include "shell/texthelpers.h"
 #include "ui/app/languagetexts.h"
-#include "ui/app/mainwindow.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -16,14 +15,14 @@ namespace kelvada::ui {
 
 namespace {
 
-const QString kDisclaimerHu = QStringLiteral(
-    "A program a gyártó előregyártott aknaelemeinek tervezését segíti. A generált elemlistákat és "
-    "rendelési dokumentumokat a megrendelés előtt ellenőrizni kell; a program használatából eredő "
-    "károkért a fejlesztő nem vállal felelősséget.");
-const QString kDisclaimerEn = QStringLiteral(
-    "This program helps to design manholes from the manufacturer's precast modules. Check the generated "
-    "module lists and order documents before ordering; the developers accept no liability for damages "
-    "arising from the use of the program.");
+const QString kDisclaimerHu =
+    QStringLiteral("A program a gyártó előregyártott aknaelemeinek tervezését segíti. A generált elemlistákat és "
+                   "rendelési dokumentumokat a megrendelés előtt ellenőrizni kell; a program használatából eredő "
+                   "károkért a fejlesztő nem vállal felelősséget.");
+const QString kDisclaimerEn =
+    QStringLiteral("This program helps to design manholes from the manufacturer's precast modules. Check the generated "
+                   "module lists and order documents before ordering; the developers accept no liability for damages "
+                   "arising from the use of the program.");
 const QString kSupportHu = QStringLiteral("Terméktámogatás: support@kelvada.example");
 const QString kSupportEn = QStringLiteral("Support: support@kelvada.example");
 
@@ -71,9 +70,9 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent)
     bOK->setDefault(true);
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : {static_cast<QWidget*>(imgLogo), static_cast<QWidget*>(lAppName),
-                       static_cast<QWidget*>(lBuildNo), static_cast<QWidget*>(lBuildDate),
-                       static_cast<QWidget*>(lDisclaimer), static_cast<QWidget*>(lSupport)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(imgLogo), static_cast<QWidget*>(lAppName), static_cast<QWidget*>(lBuildNo),
+          static_cast<QWidget*>(lBuildDate), static_cast<QWidget*>(lDisclaimer), static_cast<QWidget*>(lSupport)})
         layout->addWidget(w);
     layout->addStretch();
     layout->addWidget(bOK, 0, Qt::AlignHCenter);
@@ -87,7 +86,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent)
 
 void TfAbout::InitForm()
 {
-    lAppName->setText(GetResString(AppConsts::SAppTitle) + QLatin1Char('\n') + TfMain::VersionLabel());
+    lAppName->setText(GetResString(AppConsts::SAppTitle) + QLatin1Char('\n') + AppVersionLabel());
     const bool hungarian = AppSettings().Language.compare(QLatin1String("hungarian"), Qt::CaseInsensitive) == 0;
     lDisclaimer->setText(hungarian ? kDisclaimerHu : kDisclaimerEn);
     lSupport->setText(hungarian ? kSupportHu : kSupportEn);

@@ -113,7 +113,7 @@ TfMain::~TfMain()
 
 QString TfMain::VersionLabel()
 {
-    return QStringLiteral("v2.32");
+    return AppVersionLabel();
 }
 
 QString TfMain::GetAppTitle() const

@@ -27,9 +27,22 @@ TElevationPanel::TElevationPanel(QWidget* parent) : QWidget(parent), data_(std::
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setMinimumWidth(140);
+#ifndef KELVADA_HAS_ELEVATION_DRAWING
+    // Without the drawing routine there is nothing to show: no empty panel takes the page's room.
+    setVisible(false);
+#endif
 }
 
 TElevationPanel::~TElevationPanel() = default;
+
+bool TElevationPanel::available()
+{
+#ifdef KELVADA_HAS_ELEVATION_DRAWING
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool TElevationPanel::Load(Datasets& datasets, int manholeAzon, Prompter& prompter)
 {

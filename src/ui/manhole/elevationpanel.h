@@ -25,6 +25,8 @@ public:
     // A manhole without stored stack (new, or failed to load): nothing to draw.
     void Clear();
     bool hasData() const { return loaded_; }
+    // Whether the program carries the drawing routine (the panel is hidden otherwise).
+    static bool available();
 
     QSize sizeHint() const override { return {200, 480}; }
 

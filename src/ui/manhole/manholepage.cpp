@@ -729,9 +729,10 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
         gbMnhPCU->setEnabled(!withoutBase);
         SetEnabled({rbMnhFlangedJointing, rbMnhRubberJointing}, false);
         SetEnabled({label("lMnhLPHeight"), eMnhLPHeight, label("lMnhMisc3")}, controls.LowerPart);
-        SetEnabled(
-            {label("lMnhWOBasemodule"), cbMnhWOBasemodule, label("lMnhMBMHeight"), eMnhMBMHeight, label("lMnhMisc11")},
-            controls.WithoutBaseModule);
+        SetEnabled({label("lMnhWOBasemodule"), cbMnhWOBasemodule, label("lMnhMBMHeight"), label("lMnhMisc11")},
+                   controls.WithoutBaseModule);
+        // The monolithic base height is typed only for a manhole without base module.
+        eMnhMBMHeight->setEnabled(controls.WithoutBaseModule && withoutBase);
         SetEnabled({label("lMnhSludgePit"), cbMnhSludgePit}, false);
     }
     if (cbMnhWallWidth->count() == 0) LoadWallWidthItems(system);
