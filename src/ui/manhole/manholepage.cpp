@@ -139,7 +139,7 @@ QWidget* TManholePage::buildGeneralGroup()
     eMnhSurfLevel = Edit("eMnhSurfLevel");
     eMnhFlowLevel = Edit("eMnhFlowLevel");
     cbMnhSystem = Combo("cbMnhSystem");
-    cbMnhSystem->setMinimumContentsLength(8);
+    cbMnhSystem->setMinimumContentsLength(16);
     cbMnhLadderNeeded = Named(new QCheckBox, "cbMnhLadderNeeded");
     lMnhEffLevelDiffVal = Named(new QLabel, "lMnhEffLevelDiffVal");
     lMnhModuleNoVal = Named(new QLabel, "lMnhModuleNoVal");

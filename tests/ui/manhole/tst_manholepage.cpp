@@ -216,6 +216,8 @@ class TestManholePage : public QObject {
     void shot(const QString& name)
     {
         const QByteArray folder = qgetenv("KELVADA_SHOTS");
+        // Pending layouts first, as the event loop would run them before painting.
+        QApplication::processEvents();
         if (!folder.isEmpty()) w().grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + ".png");
     }
 
