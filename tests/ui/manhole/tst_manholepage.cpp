@@ -109,6 +109,7 @@ struct Entry {
     QString base;
     QStringList connectors; // CODE:DIAMETER:FALL:ANGLE, angle "dial:N" picks N on the dial
     QString hole;           // TYPE:DM:TOP:LEFT
+    bool autoRings = false; // rubber rings counted by the program
 };
 
 } // namespace
@@ -240,6 +241,7 @@ class TestManholePage : public QObject {
         Choose(p.cbMnhCoverModule, e.cover);
         if (!e.coverThickness.isEmpty()) Type(p.eMnhCoverThickness, e.coverThickness);
         if (!e.base.isEmpty()) Choose(p.cbMnhBaseModule, e.base);
+        if (e.autoRings) Check(p.cbMnhAutoCalcRubRingNo, true);
         for (int row = 0; row < e.connectors.size(); ++row) {
             const QStringList f = e.connectors[row].split(QLatin1Char(':'));
             Choose(p.cbMnhPCUType[row], f[0]);
@@ -273,7 +275,7 @@ class TestManholePage : public QObject {
     }
 
     // The command line's stack for the same manhole: type|code|count rows.
-    QStringList generated(const Entry& e, const QString& levelDiffCm)
+    QStringList generated(const Entry& e, const QString& levelDiffCm, int* rubberRings = nullptr)
     {
         QStringList args{QStringLiteral("--db"),
                          QStringLiteral("pelkom.sdb"),
@@ -313,6 +315,7 @@ class TestManholePage : public QObject {
         if (code != 0) qWarning() << args << out << err;
         QStringList stack;
         const QJsonObject result = QJsonDocument::fromJson(out.toUtf8()).object();
+        if (rubberRings) *rubberRings = result.value(QStringLiteral("rubberRings")).toInt(-1);
         for (const QJsonValue m : result.value(QStringLiteral("modules")).toArray()) {
             const QJsonObject o = m.toObject();
             QString code = o.value(QStringLiteral("code")).toString();
@@ -545,23 +548,42 @@ private slots:
         QCOMPARE(mnh().eMnhLevelDiff->text(), QStringLiteral("310"));
     }
 
-    // A database that became read-only: the update error, nothing stored, the input kept.
-    void readOnlyDatabase()
+    // A database that became read-only or is locked by another program while the page is open: the
+    // update error, nothing stored, the input kept on the page.
+    void unwritableDatabase_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only") << "readonly";
+        QTest::newRow("locked") << "locked";
+    }
+
+    void unwritableDatabase()
+    {
+        QFETCH(QString, how);
         start();
         QTreeWidgetItem* node = newManhole(QStringLiteral("R"));
         enterStandard();
-        {
-            Dataset ds;
-            ds.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
-            ds.execSQL(QStringLiteral("CREATE TRIGGER ro BEFORE INSERT ON akna BEGIN SELECT RAISE(ABORT, "
-                                      "'attempt to write a readonly database'); END"));
-        }
+        Dataset other;
+        other.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
+        if (how == QLatin1String("readonly"))
+            other.execSQL(QStringLiteral("CREATE TRIGGER ro BEFORE INSERT ON akna BEGIN SELECT RAISE(ABORT, "
+                                         "'attempt to write a readonly database'); END"));
+        else
+            other.execSQL(QStringLiteral("BEGIN IMMEDIATE"));
         prompter().expectPrefix(Kind::Error, QStringLiteral("Database update error."));
         save();
         QVERIFY(!HasNodeData(node));
+        QCOMPARE(w().tnLastIns, node);
         QCOMPARE(mnh().eMnhLevelDiff->text(), QStringLiteral("300"));
+        QCOMPARE(mnh().cbMnhPCUType[0]->currentText(), QStringLiteral("CSE KG315"));
+        if (how == QLatin1String("locked")) other.execSQL(QStringLiteral("ROLLBACK"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM akna")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM aknaelem")), QStringLiteral("0"));
+        // Once the database takes writes again the same input saves.
+        if (how == QLatin1String("readonly")) other.execSQL(QStringLiteral("DROP TRIGGER ro"));
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        QVERIFY(HasNodeData(node));
     }
 
     // A stored stack lower than its level difference by more than the smallest ring is flagged.
@@ -601,6 +623,7 @@ private slots:
         e100.wall = 120;
         e100.cover = QStringLiteral("MEGRENDELOI");
         e100.coverThickness = QStringLiteral("150");
+        e100.autoRings = true;
         e100.connectors = {QStringLiteral("KG315::0:0"), QStringLiteral("KG200::100:d90"),
                            QStringLiteral("LYUK:160:50:d270")};
         QTest::newRow("100 from levels, customer cover, dial angles") << e100 << QStringLiteral("245");
@@ -658,7 +681,16 @@ private slots:
                                                        "ORDER BY azon")
                                             .arg(azon));
         QVERIFY(!stored.isEmpty());
-        QCOMPARE(stored, generated(entry, levelDiff));
+        int rings = -1;
+        QCOMPARE(stored, generated(entry, levelDiff, &rings));
+        if (entry.autoRings) {
+            QVERIFY(rings > 0);
+            QCOMPARE(value(QStringLiteral("SELECT gumigyurudb FROM akna")), QString::number(rings));
+        }
+        if (!entry.coverThickness.isEmpty())
+            QCOMPARE(value(QStringLiteral("SELECT displayelemkod || '/' || CAST(cseatm AS INTEGER) FROM aknaelem "
+                                          "WHERE tipuskod='AF'")),
+                     entry.cover + QLatin1Char('/') + entry.coverThickness);
         // Reloaded: the stored result, nothing counts as changed.
         QCOMPARE(w().nbUI->currentWidget(), w().pMnh);
         QVERIFY(!w().nav().DataChanged(true));
