@@ -10,6 +10,7 @@
 namespace kelvada {
 struct Datasets;
 class Prompter;
+struct TElevationData;
 } // namespace kelvada
 
 namespace kelvada::ui {
@@ -25,8 +26,8 @@ public:
     // A manhole without stored stack (new, or failed to load): nothing to draw.
     void Clear();
     bool hasData() const { return loaded_; }
-    // Whether the program carries the drawing routine (the panel is hidden otherwise).
-    static bool available();
+    // The stack as read by the last load.
+    const TElevationData& data() const;
 
     QSize sizeHint() const override { return {200, 480}; }
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -59,7 +61,7 @@ QLabel* Caption(const QString& text, const char* name, QWidget* buddy = nullptr)
     return label;
 }
 
-QLineEdit* Edit(const char* name, int width = 60)
+QLineEdit* Edit(const char* name, int width = 56)
 {
     auto* edit = Named(new QLineEdit, name);
     edit->setAlignment(Qt::AlignRight);
@@ -154,8 +156,9 @@ QWidget* TManholePage::buildGeneralGroup()
     grid->addWidget(Caption(tr("Flow Level:"), "lMnhFlowLevel", eMnhFlowLevel), row, 0);
     grid->addWidget(eMnhFlowLevel, row, 1);
     grid->addWidget(Caption(QStringLiteral("[m]"), "lMnhMisc6"), row++, 2);
-    grid->addWidget(Caption(tr("System:"), "lMnhSystem", cbMnhSystem), row, 0);
-    grid->addWidget(cbMnhSystem, row++, 1, 1, 2);
+    // The system captions are long ("Mixed with Chamber"): the list takes the group's width.
+    grid->addWidget(Caption(tr("System:"), "lMnhSystem", cbMnhSystem), row++, 0);
+    grid->addWidget(cbMnhSystem, row++, 0, 1, 3);
     grid->addWidget(Caption(tr("Ladder Needed:"), "lMnhLadderNeeded", cbMnhLadderNeeded), row, 0);
     grid->addWidget(cbMnhLadderNeeded, row++, 1);
     grid->addWidget(Caption(tr("Eff. Level Diff.:"), "lMnhEffLevelDiff"), row, 0);
@@ -185,12 +188,13 @@ QWidget* TManholePage::buildSystemGroup()
     grid->addWidget(cbMnhWallWidth, row, 1);
     grid->addWidget(Caption(QStringLiteral("[mm]"), "lMnhMisc2"), row++, 2);
     auto* jointing = Named(new QWidget, "pMnhJointing");
-    auto* jointingLine = new QHBoxLayout(jointing);
+    auto* jointingLine = new QVBoxLayout(jointing);
+    jointingLine->setSpacing(2);
     jointingLine->setContentsMargins(0, 0, 0, 0);
     jointingLine->addWidget(rbMnhFlangedJointing);
     jointingLine->addWidget(rbMnhRubberJointing);
     jointingLine->addStretch();
-    grid->addWidget(Caption(tr("Jointing:"), "lMnhJointing"), row, 0);
+    grid->addWidget(Caption(tr("Jointing:"), "lMnhJointing"), row, 0, Qt::AlignTop);
     grid->addWidget(jointing, row++, 1, 1, 2);
     grid->addWidget(Caption(tr("Lower Part Height:"), "lMnhLPHeight", eMnhLPHeight), row, 0);
     grid->addWidget(eMnhLPHeight, row, 1);
@@ -354,10 +358,12 @@ void TManholePage::build()
     sMnh = Named(new QSplitter(Qt::Horizontal), "sMnh");
     sMnh->addWidget(scroll);
     sMnh->addWidget(pElevation);
-    sMnh->setStretchFactor(0, 1);
+    // The form keeps its room; width beyond it goes to the drawing.
+    sMnh->setStretchFactor(0, 0);
+    sMnh->setStretchFactor(1, 1);
     sMnh->setCollapsible(0, false);
     sMnh->setCollapsible(1, true);
-    sMnh->setSizes({900, 180});
+    pMnh->installEventFilter(this);
 
     bSaveManhole = Named(new QPushButton(tr("Save Manhole")), "bSaveManhole");
     bMnhModuleList = Named(new QPushButton(tr("Module List...")), "bMnhModuleList");
@@ -417,8 +423,29 @@ void TManholePage::Shutdown()
     shutDown_ = true;
 }
 
+void TManholePage::sizeSplitter()
+{
+    // The form at the width its controls need (it grows with the texts shown), the drawing beside it
+    // in the rest; on a narrow window the form scrolls and the drawing keeps its minimum.
+    auto* scroll = qobject_cast<QScrollArea*>(sMnh->widget(0));
+    const int total = sMnh->width() - sMnh->handleWidth();
+    if (total <= 0 || !sMnh->isVisible()) return;
+    // Texts just shown change the sizes the layouts ask for once their pending requests have run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int form = scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width();
+    const QList<int> sizes = sMnh->sizes();
+    if (splitterSized_ && sizes.value(0) >= form) return;
+    const int formWidth = std::min(form, total - pElevation->minimumWidth());
+    sMnh->setSizes({formWidth, total - formWidth});
+    splitterSized_ = true;
+}
+
 bool TManholePage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pMnh) {
+        if (event->type() == QEvent::Show) sizeSplitter();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::FocusOut || loading_ || shutDown_ || handling_ > 0)
         return QObject::eventFilter(watched, event);
     if (watched == cbMnhLadderNeeded || watched == eMnhLevelDiff || watched == eMnhSurfLevel ||
@@ -1062,6 +1089,10 @@ bool TManholePage::QueryManhole(QTreeWidgetItem* node)
             app.EnableRedraw();
         }
     } guard{app_, loading_};
+    struct Sizing {
+        TManholePage& page;
+        ~Sizing() { page.sizeSplitter(); }
+    } sizing{*this};
 
     applyEllipseGlyph();
     node_ = node;

@@ -158,6 +158,7 @@ private:
     int wallWidth() const;
 
     void applyEllipseGlyph();
+    void sizeSplitter();
     void resetPage();
     bool loadStored(int azon);
     void loadStoredModules(int azon, const QString& system, bool withoutBase);
@@ -194,6 +195,7 @@ private:
     QTreeWidgetItem* node_ = nullptr;
     bool loading_ = false;
     bool shutDown_ = false;
+    bool splitterSized_ = false;
     int handling_ = 0; // a handler is running: exits it causes are not handled
     int pcuRowCount_ = 4;
     std::optional<TManholeState> loaded_;

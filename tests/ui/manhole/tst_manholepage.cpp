@@ -3,6 +3,7 @@
 // the lists, picking angles on the dial, pressing Save), every message answered by the scripted
 // prompter, and the stored rows compared with the command-line generator.
 
+#include "manhole/elevationdrawing.h"
 #include "manhole/generatecommand.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -668,6 +670,7 @@ private slots:
         start();
         QTreeWidgetItem* node = newManhole(QStringLiteral("M1"));
         QCOMPARE(w().nbUI->currentWidget(), w().pMnh);
+        QVERIFY(!mnh().elevationPanel()->hasData());
         enter(entry);
         QCOMPARE(mnh().eMnhLevelDiff->text(), levelDiff);
         shot(QStringLiteral("entered_") + entry.system);
@@ -702,6 +705,22 @@ private slots:
         QCOMPARE(mnh().gbMnhBaseModuleCover->isVisible(), !entry.hole.isEmpty());
         for (int row = 0; row < entry.connectors.size(); ++row)
             QVERIFY(mnh().cbMnhPCUType[row]->currentIndex() >= 0);
+        // The elevation panel shows the stored stack: every stored stack piece, drawn.
+        const TElevationPanel* panel = mnh().elevationPanel();
+        QVERIFY(panel->isVisible() && panel->hasData());
+        QCOMPARE(panel->data().ManholeID, azon);
+        QCOMPARE(int(panel->data().Connectors.size()), entry.connectors.size());
+        const int pieces = value(QStringLiteral("SELECT SUM(db) FROM aknaelem WHERE aknaazon=%1 AND tipuskod IN ('AF', "
+                                                "'SZGY', 'ASZ', 'AGY', 'AFE', 'AFEF')")
+                                     .arg(azon))
+                               .toInt();
+        QCOMPARE(int(panel->data().Modules.size()), pieces);
+        const QImage drawing = const_cast<TElevationPanel*>(panel)->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < drawing.height(); y += 2)
+            for (int x = 0; x < drawing.width(); x += 2)
+                inked += qGray(drawing.pixel(x, y)) < 128;
+        QVERIFY(inked > 50);
         shot(QStringLiteral("saved_") + entry.system);
     }
 };
