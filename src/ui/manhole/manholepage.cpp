@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -447,6 +448,11 @@ bool TManholePage::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     if (event->type() != QEvent::FocusOut || loading_ || shutDown_ || handling_ > 0)
+        return QObject::eventFilter(watched, event);
+    // A field is left when the focus moves to another control of the window; a message box, another
+    // window or a popup taking the focus does not leave it.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return QObject::eventFilter(watched, event);
     if (watched == cbMnhLadderNeeded || watched == eMnhLevelDiff || watched == eMnhSurfLevel ||
         watched == eMnhFlowLevel || watched == cbMnhSystem)
