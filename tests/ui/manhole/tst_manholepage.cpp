@@ -388,6 +388,24 @@ private slots:
                                                 "maximum (610mm)."
                                              << "eMnhPCUFall2";
         QTest::newRow("empty fall height") << "fall=" << kNotFilled << "eMnhPCUFall2";
+        QTest::newRow("surface level not a number") << "surf=1o5" << kInvalid << "eMnhSurfLevel";
+        QTest::newRow("no system") << "nosystem" << kNotFilled << "cbMnhSystem";
+        QTest::newRow("no wall width") << "nowall" << kNotFilled << "cbMnhWallWidth";
+        QTest::newRow("no jointing") << "nojointing"
+                                     << "Jointing type must be chosen."
+                                     << "cbMnhWallWidth";
+        QTest::newRow("mixed: no lower part") << "lowerpart=" << kNotFilled << "eMnhLPHeight";
+        QTest::newRow("mixed: lower part as high as the manhole")
+            << "lowerpart=300"
+            << "The height of the lower part must be less than level difference."
+            << "eMnhLPHeight";
+        QTest::newRow("empty cover thickness") << "thickness=" << kNotFilled << "eMnhCoverThickness";
+        QTest::newRow("cover thickness 0") << "thickness=0" << kInvalid << "eMnhCoverThickness";
+        QTest::newRow("without base module, no height") << "monolithic=" << kNotFilled << "eMnhMBMHeight";
+        QTest::newRow("without base module, too high")
+            << "monolithic=300"
+            << "The height of the monolite base modul must be greater than 0 and less than the level difference."
+            << "eMnhMBMHeight";
     }
 
     void checkRulesFromThePage()
@@ -407,11 +425,65 @@ private slots:
         if (edit == QLatin1String("nooutflow")) p.cbMnhPCUType[0]->setCurrentIndex(-1);
         if (edit.startsWith(QLatin1String("angle="))) p.eMnhPCUAngle[1]->setText(arg);
         if (edit.startsWith(QLatin1String("fall="))) p.eMnhPCUFall[1]->setText(arg);
+        if (edit.startsWith(QLatin1String("surf="))) p.eMnhSurfLevel->setText(arg);
+        if (edit == QLatin1String("nosystem")) p.cbMnhSystem->setCurrentIndex(-1);
+        if (edit == QLatin1String("nowall")) p.cbMnhWallWidth->setCurrentIndex(-1);
+        if (edit == QLatin1String("nojointing")) {
+            p.rbMnhFlangedJointing->setAutoExclusive(false);
+            p.rbMnhFlangedJointing->setChecked(false);
+        }
+        if (edit.startsWith(QLatin1String("lowerpart="))) {
+            Choose(p.cbMnhSystem, QStringLiteral("Mixed with Chamber"));
+            Type(p.eMnhLPHeight, arg);
+            Choose(p.cbMnhCoverModule, QStringLiteral("D400-625"));
+            Choose(p.cbMnhPCUType[0], QStringLiteral("KG315"));
+        }
+        if (edit.startsWith(QLatin1String("thickness="))) {
+            Choose(p.cbMnhCoverModule, QStringLiteral("MEGRENDELOI"));
+            Type(p.eMnhCoverThickness, arg);
+        }
+        if (edit.startsWith(QLatin1String("monolithic="))) {
+            Check(p.cbMnhWOBasemodule, true);
+            Type(p.eMnhMBMHeight, arg);
+        }
         prompter().expect(Kind::Error, message);
         p.SaveManhole(current());
         QVERIFY(prompter().allSeen());
         QCOMPARE(focused(), control);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM akna")), QStringLiteral("0"));
+    }
+
+    // A sinkhole without connector is told to drill a shaft module and is saved; a mixed manhole with a
+    // low lower part is warned about and saved.
+    void noticesThatDoNotStopTheSave()
+    {
+        start();
+        newManhole(QStringLiteral("V"));
+        Entry va;
+        va.system = QStringLiteral("VA");
+        va.levelDiff = QStringLiteral("180");
+        va.wall = 70;
+        va.cover = QStringLiteral("RACS32");
+        enter(va);
+        prompter().expect(Kind::Error, QStringLiteral("No pipe connector unit specified for manhole.|You have to "
+                                                      "drill hole on a shaft module!"));
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        QVERIFY(HasNodeData(current()));
+        newManhole(QStringLiteral("K"));
+        Entry ak;
+        ak.system = QStringLiteral("AK");
+        ak.levelDiff = QStringLiteral("400");
+        ak.lowerPart = QStringLiteral("110");
+        ak.wall = 90;
+        ak.cover = QStringLiteral("B125-625");
+        ak.connectors = {QStringLiteral("KG200::0:0")};
+        enter(ak);
+        prompter().expect(Kind::Warning, QStringLiteral("The lower part is too low (min. 115cm)."));
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        QVERIFY(HasNodeData(current()));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM akna")), QStringLiteral("2"));
     }
 
     // The sinkhole: two connector rows, the cunette, no taper or base module to choose, "Upper Module:";
