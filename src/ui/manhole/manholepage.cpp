@@ -15,6 +15,7 @@
 #include "ui/app/controlroutines.h"
 #include "ui/app/keyfilters.h"
 #include "ui/app/navnodes.h"
+#include "ui/documents/documentcommands.h"
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 
@@ -368,8 +369,8 @@ void TManholePage::build()
 
     bSaveManhole = Named(new QPushButton(tr("Save Manhole")), "bSaveManhole");
     bMnhModuleList = Named(new QPushButton(tr("Module List...")), "bMnhModuleList");
-    // The module list window is not part of the program yet.
     bMnhModuleList->setEnabled(false);
+    connect(bMnhModuleList, &QPushButton::clicked, this, [this] { bMnhModuleListClick(); });
     auto* buttons = Named(new QWidget, "pMnhBtnBar");
     auto* buttonLine = new QHBoxLayout(buttons);
     buttonLine->setContentsMargins(0, 0, 0, 0);
@@ -995,6 +996,15 @@ void TManholePage::SetAngleButtonClick(int row, const DialogHook& show)
     if (result == QDialog::Accepted) SetAngle(row, dialog.angle());
 }
 
+void TManholePage::bMnhModuleListClick()
+{
+    // Only for the stored manhole the page shows.
+    if (!node_ || NodeLevel(node_) != 3 || !HasNodeData(node_)) return;
+    const QTreeWidgetItem* projectsRoot = node_->parent()->parent()->parent();
+    TDocNode docNode;
+    if (DocNodeFromTree(node_, projectsRoot, docNode)) miModListClick(app_, docNode);
+}
+
 void TManholePage::SetAngle(int row, int angle)
 {
     if (row < 1 || row > kMaxPCURows) return;
@@ -1173,6 +1183,8 @@ bool TManholePage::loadStored(int azon)
     eMnhNotes->setPlainText(text("megj"));
     showStackFigures(azon);
     loadStoredHole(azon);
+    // The stored manhole has its module list.
+    bMnhModuleList->setEnabled(true);
     loaded_ = StateOf(values());
     pElevation->Load(app_.datasets(), azon, app_.prompter());
     return true;

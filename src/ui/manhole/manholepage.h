@@ -71,6 +71,8 @@ public:
     void SetAngleButtonClick(int row, const DialogHook& show = {});
     void eMnhMBCLDButtonClick(const DialogHook& show = {});
     void SetAngle(int row, int angle);
+    // The module list window of the stored manhole.
+    void bMnhModuleListClick();
 
     void HideUnnecessaryPCUElements();
     void ShowUnnecessaryPCUElements();

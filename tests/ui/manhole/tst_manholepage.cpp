@@ -12,6 +12,8 @@
 #include "ui/app/mainwindow.h"
 #include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
+#include "ui/documents/documentcommands.h"
+#include "ui/documents/modlistwindow.h"
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 #include "ui/manhole/manholepage.h"
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -684,6 +687,24 @@ private slots:
         QCOMPARE(mnh().cbMnhSystem->count(), 1);
         QCOMPARE(mnh().cbMnhSystem->currentText(), QStringLiteral("100"));
         QVERIFY(!mnh().bMnhModuleList->isEnabled());
+    }
+
+    // A stored manhole opens its module list from the page; a new one has none to show.
+    void moduleListButton()
+    {
+        start();
+        newManhole(QStringLiteral("ML"));
+        QVERIFY(!mnh().bMnhModuleList->isEnabled());
+        enterStandard();
+        prompter().expect(Kind::Information, kUpdated);
+        save();
+        QVERIFY(mnh().bMnhModuleList->isEnabled());
+        int rows = -1;
+        DocumentCommandHooks().showModList = [&rows](TfModList& window) { rows = window.dbgMain->rowCount(); };
+        QTest::mouseClick(mnh().bMnhModuleList, Qt::LeftButton);
+        DocumentCommandHooks().showModList = {};
+        QCOMPARE(QString::number(rows),
+                 value(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1").arg(NodeID(current()))));
     }
 
     void endToEndSave_data()
