@@ -222,6 +222,11 @@ QWidget* TManholePage::buildModuleGroups()
     eMnhCoverThickness = Edit("eMnhCoverThickness");
     cbMnhTaperModule = Combo("cbMnhTaperModule");
     cbMnhBaseModule = Combo("cbMnhBaseModule");
+    // Module codes are long ("ASZ 100/62-60EH-120"): the lists are wide and tell the whole code on hover.
+    for (QComboBox* c : {cbMnhCoverModule, cbMnhTaperModule, cbMnhBaseModule}) {
+        c->setMinimumContentsLength(14);
+        connect(c, &QComboBox::currentTextChanged, c, [c](const QString& text) { c->setToolTip(text); });
+    }
     lMnhTaperModule = Caption(tr("Taper Module:"), "lMnhTaperModule", cbMnhTaperModule);
     int row = 0;
     grid->addWidget(Caption(tr("Cover Module:"), "lMnhCoverModule", cbMnhCoverModule), row, 0);

@@ -591,6 +591,7 @@ private slots:
         });
         QVERIFY(previewed);
         QCOMPARE(p.eMnhMBCTD->text(), QStringLiteral("199"));
+        shot(QStringLiteral("hole"));
         Choose(p.cbMnhBMCType, QStringLiteral("EGYEDI"));
         QVERIFY(!p.eMnhMBCDm->isEnabled() && p.eMnhMBCDm->text().isEmpty());
         prompter().expect(Kind::Information, kUpdated);
@@ -686,6 +687,7 @@ private slots:
         QVERIFY(mnh().cbMnhLadderNeeded->isChecked());
         QCOMPARE(mnh().cbMnhSystem->count(), 1);
         QCOMPARE(mnh().cbMnhSystem->currentText(), QStringLiteral("100"));
+        shot(QStringLiteral("new_with_ladder"));
         QVERIFY(!mnh().bMnhModuleList->isEnabled());
     }
 
