@@ -1,6 +1,7 @@
 #include "manhole/manholelevels.h"
 
 #include "db/sqltext.h"
+#include "manhole/manholetexts.h"
 #include "shell/exceptions.h"
 #include "shell/resstrings.h"
 #include "shell/rounding.h"
@@ -14,12 +15,6 @@
 namespace kelvada {
 
 namespace {
-
-inline constexpr ResString scapleftover{"AppConsts", "scapleftover", "Leftover: %s cm"};
-inline constexpr ResString shintleftover{
-    "AppConsts", "shintleftover",
-    "The stack is %s cm lower than the level difference, more than the smallest adjusting ring (%s cm) "
-    "could make up. Save the manhole again to rebuild its stack from the catalogue."};
 
 QString OneDecimal(double value)
 {
@@ -96,7 +91,7 @@ int LeftoverHeight(int levelDiff, int effLevelDiff, int monolithicBase)
 
 QString LeftoverText(int leftover)
 {
-    return Format(GetResString(scapleftover), OneDecimal(leftover / 10.0));
+    return Format(GetResString(ManholeTexts::scapleftover), OneDecimal(leftover / 10.0));
 }
 
 bool LeftoverNeedsWarning(int leftover, int smallestRing)
@@ -106,7 +101,8 @@ bool LeftoverNeedsWarning(int leftover, int smallestRing)
 
 QString LeftoverWarningText(int leftover, int smallestRing)
 {
-    return Format(GetResString(shintleftover), OneDecimal(leftover / 10.0), OneDecimal(smallestRing / 10.0));
+    return Format(GetResString(ManholeTexts::shintleftover), OneDecimal(leftover / 10.0),
+                  OneDecimal(smallestRing / 10.0));
 }
 
 QString CentimetreText(int millimetres, const QString& unit)

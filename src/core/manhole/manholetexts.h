@@ -47,7 +47,8 @@ inline constexpr ResString serrnobmcfilled{"AppConsts", "serrnobmcfilled",
                                            "The base module cover attached to the base module %s is not available."};
 
 // Connector rules.
-inline constexpr ResString serrnooutflow{"AppConsts", "serrnooutflowpcu", "No pipe connector unit specified for outflow."};
+inline constexpr ResString serrnooutflow{"AppConsts", "serrnooutflowpcu",
+                                         "No pipe connector unit specified for outflow."};
 inline constexpr ResString serrnopcuva{
     "AppConsts", "swrnnooutflowpcu",
     "No pipe connector unit specified for manhole.|You have to drill hole on a shaft module!"};
@@ -73,8 +74,10 @@ inline constexpr ResString serrmbmheight{
 inline constexpr ResString serrbmctype{"AppConsts", "serrbmcmodulenotselected",
                                        "You must select a hole type for the Base Module Cover!"};
 inline constexpr ResString serrbmcdm{"AppConsts", "serrbmcmodulediametermissing", "Missing hole diameter!"};
-inline constexpr ResString serrbmctd{"AppConsts", "serrbmcmoduletopdistancemissing", "Missing HOLE center - Top cover edge distance!"};
-inline constexpr ResString serrbmcld{"AppConsts", "serrbmcmoduleleftdistancemissing", "Missing HOLE center - Left cover edge distance!"};
+inline constexpr ResString serrbmctd{"AppConsts", "serrbmcmoduletopdistancemissing",
+                                     "Missing HOLE center - Top cover edge distance!"};
+inline constexpr ResString serrbmcld{"AppConsts", "serrbmcmoduleleftdistancemissing",
+                                     "Missing HOLE center - Left cover edge distance!"};
 inline constexpr ResString serrbmctdsmall{"AppConsts", "serrbmcmoduletopdistancesmall",
                                           "HOLE center - Top cover edge distance is too small"};
 inline constexpr ResString serrbmcldsmall{"AppConsts", "serrbmcmoduleleftdistancesmall",
@@ -83,13 +86,25 @@ inline constexpr ResString serrbmctdbig{"AppConsts", "serrbmcmoduletopdistanceto
                                         "HOLE center - Top cover edge distance is too big"};
 inline constexpr ResString serrbmcldbig{"AppConsts", "serrbmcmoduleleftdistancetoobig",
                                         "HOLE center - Left cover edge distance is too big"};
-inline constexpr ResString swrnlowparttoolow{"AppConsts", "swrnlptoolow",
-                                             "The lower part is too low (min. %dcm)."};
+inline constexpr ResString swrnlowparttoolow{"AppConsts", "swrnlptoolow", "The lower part is too low (min. %dcm)."};
 
 // Default captions of the connector row labels (the page passes its own).
 inline constexpr ResString scappcuoutflow{"AppConsts", "scappcuoutflow", "Outflow:"};
 inline constexpr ResString scappcuinflow1{"AppConsts", "scappcuinflow1", "Inflow 1:"};
 inline constexpr ResString scappcuinflow2{"AppConsts", "scappcuinflow2", "Inflow 2:"};
 inline constexpr ResString scappcuinflow3{"AppConsts", "scappcuinflow3", "Inflow 3:"};
+
+// The manhole page and its dial.
+inline constexpr ResString scapleftover{"AppConsts", "scapleftover", "Leftover: %s cm"};
+inline constexpr ResString shintleftover{
+    "AppConsts", "shintleftover",
+    "The stack is %s cm lower than the level difference, more than the smallest adjusting ring (%s cm) "
+    "could make up. Save the manhole again to rebuild its stack from the catalogue."};
+inline constexpr ResString scapmnhtapermodule{"AppConsts", "scapmnhtapermodule", "Taper Module:"};
+inline constexpr ResString scapmnhuppermodule{"AppConsts", "scapmnhuppermodule", "Upper Module:"};
+inline constexpr ResString scapdirangle{"AppConsts", "scapdirangle", "Specify Direction Angle"};
+inline constexpr ResString scapdiroutflow{"AppConsts", "scapdiroutflow", "Outflow"};
+inline constexpr ResString scapbmchole{"AppConsts", "scapbmchole", "BaseModule Cover Hole"};
+inline constexpr ResString scapbmcover{"AppConsts", "scapbmcover", "BaseModule Cover"};
 
 } // namespace kelvada::ManholeTexts

@@ -12,8 +12,8 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/app/languagetexts.h"
 #include "ui/app/maintenancepage.h"
-#include "ui/app/navnodes.h"
 #include "ui/app/menuitem.h"
+#include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
 #include "ui/app/progressdialog.h"
 #include "ui/app/projectpage.h"
@@ -96,6 +96,7 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     nav_->QueryManhole = [this](QTreeWidgetItem* node) { return manholePage_->QueryManhole(node); };
     nav_->ManholeDataChanged = [this](bool includeNotes) { return manholePage_->DataChanged(includeNotes); };
     nav_->SaveManhole = [this](QTreeWidgetItem* node) { return manholePage_->SaveManhole(node); };
+    UpdateComboBoxTexts = [this] { manholePage_->UpdateComboBoxTexts(); };
     connect(manholePage_->bSaveManhole, &QPushButton::clicked, this,
             [this] { nav_->SaveButtonClick(manholePage_->bSaveManhole); });
     // The window sees key presses before its controls (Escape on a manhole node).

@@ -2,6 +2,7 @@
 
 #include "manhole/connectiondial.h"
 #include "manhole/coverpicture.h"
+#include "manhole/manholetexts.h"
 #include "shell/resstrings.h"
 #include "shell/rounding.h"
 
@@ -16,11 +17,6 @@
 namespace kelvada::ui {
 
 namespace {
-
-inline constexpr ResString scapdirangle{"AppConsts", "scapdirangle", "Specify Direction Angle"};
-inline constexpr ResString scapoutflow{"AppConsts", "scapoutflow", "Outflow"};
-inline constexpr ResString scapbmchole{"AppConsts", "scapbmchole", "BaseModule Cover Hole"};
-inline constexpr ResString scapbmcover{"AppConsts", "scapbmcover", "BaseModule Cover"};
 
 int Round(double value)
 {
@@ -80,12 +76,12 @@ void TfDirAngle::RepaintImage()
     bitmap_.fill(Qt::white);
     QPainter painter(&bitmap_);
     if (mode_ == Mode::DirAngle) {
-        setWindowTitle(GetResString(scapdirangle));
-        pOutflow->setText(GetResString(scapoutflow));
+        setWindowTitle(GetResString(ManholeTexts::scapdirangle));
+        pOutflow->setText(GetResString(ManholeTexts::scapdiroutflow));
         DrawConnectionDial(painter, kSide, values_, font_, inflowLetter_);
     } else {
-        setWindowTitle(GetResString(scapbmchole));
-        pOutflow->setText(GetResString(scapbmcover));
+        setWindowTitle(GetResString(ManholeTexts::scapbmchole));
+        pOutflow->setText(GetResString(ManholeTexts::scapbmcover));
         const auto at = [this](int i) { return i < values_.size() ? values_[i] : 0; };
         DrawCoverPicture(painter, kSide, at(0), at(1), at(2));
     }

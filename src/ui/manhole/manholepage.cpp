@@ -227,7 +227,7 @@ QWidget* TManholePage::buildModuleGroups()
         c->setMinimumContentsLength(14);
         connect(c, &QComboBox::currentTextChanged, c, [c](const QString& text) { c->setToolTip(text); });
     }
-    lMnhTaperModule = Caption(tr("Taper Module:"), "lMnhTaperModule", cbMnhTaperModule);
+    lMnhTaperModule = Caption(GetResString(ManholeTexts::scapmnhtapermodule), "lMnhTaperModule", cbMnhTaperModule);
     int row = 0;
     grid->addWidget(Caption(tr("Cover Module:"), "lMnhCoverModule", cbMnhCoverModule), row, 0);
     grid->addWidget(cbMnhCoverModule, row++, 1, 1, 2);
@@ -734,7 +734,8 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
                 HideUnnecessaryPCUElements();
             else
                 ShowUnnecessaryPCUElements();
-            lMnhTaperModule->setText(controls.UpperModuleCaption ? tr("Upper Module:") : tr("Taper Module:"));
+            lMnhTaperModule->setText(GetResString(controls.UpperModuleCaption ? ManholeTexts::scapmnhuppermodule
+                                                                              : ManholeTexts::scapmnhtapermodule));
             if (controls.FlangedOnChoice) rbMnhFlangedJointing->setChecked(true);
             LoadWallWidthItems(system);
             QString manufacturer;
@@ -999,6 +1000,24 @@ void TManholePage::SetAngleButtonClick(int row, const DialogHook& show)
     dialog.InitForm(angles, row - 1);
     const int result = show ? show(dialog) : dialog.exec();
     if (result == QDialog::Accepted) SetAngle(row, dialog.angle());
+}
+
+void TManholePage::UpdateComboBoxTexts()
+{
+    for (int i = 0; i < cbMnhSystem->count(); ++i)
+        cbMnhSystem->setItemText(i, SystemCaption(cbMnhSystem->itemData(i).value<TStringHolder>().value));
+    const auto relabel = [](QComboBox* combo, const TModuleList& items) {
+        for (int i = 0; i < combo->count() && i < static_cast<int>(items.size()); ++i)
+            combo->setItemText(i, items[i]->GetDisplayCode());
+    };
+    relabel(cbMnhCoverModule, coverItems_);
+    relabel(cbMnhTaperModule, taperItems_);
+    relabel(cbMnhBaseModule, baseItems_);
+    for (QComboBox* combo : cbMnhPCUType)
+        relabel(combo, pcuTypeItems_);
+    lMnhTaperModule->setText(GetResString(SystemControlsFor(systemCode()).UpperModuleCaption
+                                              ? ManholeTexts::scapmnhuppermodule
+                                              : ManholeTexts::scapmnhtapermodule));
 }
 
 void TManholePage::bMnhModuleListClick()

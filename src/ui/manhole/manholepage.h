@@ -71,6 +71,8 @@ public:
     void SetAngleButtonClick(int row, const DialogHook& show = {});
     void eMnhMBCLDButtonClick(const DialogHook& show = {});
     void SetAngle(int row, int angle);
+    // Relabels the system and module choices and the taper caption after a language change.
+    void UpdateComboBoxTexts();
     // The module list window of the stored manhole.
     void bMnhModuleListClick();
 
