@@ -193,7 +193,6 @@ const QColor LeaderColour(110, 110, 110);
 
 constexpr int DefaultCoverFrame = 100; // mm each side of a cover's opening
 constexpr int DefaultOpening = 625;    // mm, when a customer cover gives no diameter
-constexpr double MaxExaggeration = 3.0;
 
 QString Metres(double value)
 {
@@ -386,17 +385,18 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     const double heightMM = std::max(1, data.StackHeight() + floor);
 
     const double gap = metrics.height();
-    const double maxColumn = area.width() * 0.36;
+    // The labels beside the stack never take more than what leaves the stack a third of the width.
+    const double maxColumn = std::max(0.0, std::min(area.width() * 0.36, (area.width() * 2 / 3 - 4 * gap) / 2));
     const double leftColumn = std::min(maxColumn, WidestText(metrics, LeftTexts(data)));
     const double rightColumn = std::min(maxColumn, WidestText(metrics, RightTexts(data)));
     const double top = area.top() + 2.9 * metrics.height();
     const double bottom = area.bottom() - metrics.height();
     const QRectF box(QPointF(area.left() + leftColumn + 2 * gap, top),
                      QPointF(area.right() - rightColumn - 2 * gap, bottom));
-    // Heights fill the box; widths keep the same scale unless the box is too narrow for them. The
-    // heights are never drawn more than MaxExaggeration times the widths' scale, so shapes stay shapes.
+    // Heights fill the box, all to one scale; widths keep the same scale unless the box is too narrow
+    // for them (a panel beside a form), where the stack is drawn narrower rather than smaller.
     const double widthScale = std::max(0.0, box.width() / widthMM);
-    layout.Scale = std::max(0.0, std::min(box.height() / heightMM, MaxExaggeration * widthScale));
+    layout.Scale = std::max(0.0, box.height() / heightMM);
     layout.HorizontalScale = std::min(layout.Scale, widthScale);
     layout.CentreX = box.center().x();
     layout.SurfaceY = box.top();
