@@ -90,6 +90,9 @@ public:
     quint64 statementCount() const { return statements_; }
     // Closes the connection (and drops the result); the next use reopens it.
     void disconnect();
+    // The connection, opened when needed: for installing SQLite callbacks (the tests install an
+    // authorizer that makes a chosen statement fail).
+    sqlite3* handle() { return connection(); }
 
 private:
     struct Cell {
@@ -99,6 +102,7 @@ private:
         QString text;
     };
     sqlite3* connection();
+    void followFileWritability();
     [[noreturn]] void fail();
     Field makeField(int index) const;
 
