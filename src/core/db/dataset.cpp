@@ -1,5 +1,7 @@
 #include "db/dataset.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace kelvada {
@@ -60,6 +62,22 @@ sqlite3* Dataset::connection()
     return db_.get();
 }
 
+// A connection keeps the access it was opened with: one opened before the file became read-only
+// would still write into it, and one opened while it was read-only would refuse every write after it
+// became writable again. Outside a transaction the connection is reopened when the file's
+// writability changed, so SQLite refuses or accepts the command as the file is now
+// ("SQLITE_READONLY - attempt to write a readonly database"). Never inside a transaction: closing
+// the connection would roll it back.
+void Dataset::followFileWritability()
+{
+    if (!db_ || !sqlite3_get_autocommit(db_.get())) return;
+    const QFileInfo file(fileName_);
+    if (!file.exists()) return;
+    const bool readOnly = sqlite3_db_readonly(db_.get(), "main") == 1;
+    if (readOnly != file.isWritable()) return;
+    db_.reset();
+}
+
 void Dataset::fail()
 {
     const QString error = errorText();
@@ -83,17 +101,28 @@ void Dataset::open()
         return;
     }
     const int count = sqlite3_column_count(stmt.get());
-    for (int i = 0; i < count; ++i) columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+    for (int i = 0; i < count; ++i)
+        columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
     while ((lastResult_ = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         std::vector<Cell> row(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             Cell& cell = row[static_cast<size_t>(i)];
             switch (sqlite3_column_type(stmt.get(), i)) {
-            case SQLITE_NULL: cell.type = Field::Type::Null; continue;
-            case SQLITE_INTEGER: cell.type = Field::Type::Integer; break;
-            case SQLITE_FLOAT: cell.type = Field::Type::Float; break;
-            case SQLITE_TEXT: cell.type = Field::Type::Text; break;
-            default: cell.type = Field::Type::Blob; break;
+            case SQLITE_NULL:
+                cell.type = Field::Type::Null;
+                continue;
+            case SQLITE_INTEGER:
+                cell.type = Field::Type::Integer;
+                break;
+            case SQLITE_FLOAT:
+                cell.type = Field::Type::Float;
+                break;
+            case SQLITE_TEXT:
+                cell.type = Field::Type::Text;
+                break;
+            default:
+                cell.type = Field::Type::Blob;
+                break;
             }
             cell.integer = sqlite3_column_int64(stmt.get(), i);
             cell.real = sqlite3_column_double(stmt.get(), i);
@@ -160,6 +189,7 @@ void Dataset::execSQL()
 {
     close();
     ++statements_;
+    followFileWritability();
     sqlite3* db = connection();
     const QByteArray text = sql_.toUtf8();
     const char* tail = text.constData();
@@ -196,12 +226,12 @@ int Dataset::changes()
 QString ResultCodeName(int code)
 {
     static const char* const names[] = {
-        "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
-        "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
-        "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
-        "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
-        "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
-        "SQLITE_RANGE",    "SQLITE_NOTADB",   "SQLITE_NOTICE",   "SQLITE_WARNING",
+        "SQLITE_OK",       "SQLITE_ERROR",   "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+        "SQLITE_BUSY",     "SQLITE_LOCKED",  "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+        "SQLITE_IOERR",    "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL", "SQLITE_EMPTY",   "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE",  "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+        "SQLITE_RANGE",    "SQLITE_NOTADB",  "SQLITE_NOTICE",   "SQLITE_WARNING",
     };
     if (code >= 0 && code < static_cast<int>(std::size(names))) return QString::fromLatin1(names[code]);
     if (code == SQLITE_ROW) return QStringLiteral("SQLITE_ROW");
