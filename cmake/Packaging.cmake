@@ -36,8 +36,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY kelvada)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# Libraries found by dpkg-shlibdeps, plus what the program loads at run time: the window
-# plugins of Qt Gui, Qt Svg (its image plugin) and the documents' font.
+# Libraries found by dpkg-shlibdeps (Qt Gui with its window plugins, Qt Svg with its image plugin),
+# plus the documents' font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6, libqt6svg6, fonts-ebgaramond")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ebgaramond")
 include(CPack)
