@@ -4,8 +4,10 @@
 KELVADA_PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
 libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond"
 
-# Read the PDF files back in the tests with real clients.
-KELVADA_TEST_PACKAGES="poppler-utils"
+# Read the PDF files back in the tests with real clients; clang and its libFuzzer runtime for the
+# fuzz targets (./fuzz).
+KELVADA_TEST_PACKAGES="poppler-utils clang libclang-rt-14-dev"
+KELVADA_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # kelvada_missing_packages [EXTRA PACKAGES...]
 kelvada_missing_packages() {

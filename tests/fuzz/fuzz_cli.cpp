@@ -1,0 +1,88 @@
+// The command line of kelvada-cli, run in-process: the input is the argument list, one argument a
+// line. The commands work on a fresh copy of the delivered database holding the seed corpus's project
+// (project 1, manholes from 1), next to a level table and a project file, in a private working directory;
+// inputs naming absolute paths or parent folders are skipped, so no run reaches outside it. Every
+// run must end with an exit code (0, 1 or 2) and a message for a refusal.
+
+#include "fuzzsupport.h"
+
+#include "cli/bulkcommands.h"
+#include "cli/modlistcommand.h"
+#include "cli/slkcommand.h"
+#include "cli/summarycommand.h"
+#include "manhole/generatecommand.h"
+
+#include "projects/projectfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdlib>
+
+using namespace kelvada;
+
+namespace {
+QString g_template;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::InitFuzzing(argc, argv);
+    const QString seeds = QStringLiteral(KELVADA_SOURCE_DIR "/tests/fuzz/corpus/");
+    const QString database = fuzz::FreshDatabase();
+    {
+        Datasets datasets;
+        datasets.setDatabaseFile(database);
+        fuzz::QuietPrompter prompter;
+        SilentProgress progress;
+        if (!ImportProject(datasets, seeds + QStringLiteral("projectfile/alpha.xdb"), 86, prompter, progress))
+            std::abort();
+    }
+    const QString dir = fuzz::WorkDir() + QLatin1Char('/');
+    g_template = dir + QStringLiteral("template.sdb");
+    if (!QFile::rename(database, g_template)) std::abort();
+    if (!QFile::copy(seeds + QStringLiteral("projectfile/alpha.xdb"), dir + QStringLiteral("p.xdb")) ||
+        !QFile::copy(seeds + QStringLiteral("levels/header-comma.csv"), dir + QStringLiteral("levels.csv")))
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QStringList args = text.split(QLatin1Char('\n'));
+    if (args.size() > 64) return 0;
+    for (const QString& arg : args)
+        if (arg.contains(QLatin1Char('/')) || arg.contains(QLatin1String(".."))) return -1;
+    fuzz::FreshDatabase(g_template);
+    const fuzz::WorkDirScope inWorkDir;
+    const QString command = args.takeFirst();
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    int code = 2;
+    if (command == QLatin1String("generate")) {
+        fuzz::QuietPrompter prompter;
+        code = RunGenerateCommand(args, out, err, prompter);
+    } else if (command == QLatin1String("modlist")) {
+        code = RunModListCommand(args);
+    } else if (command == QLatin1String("slk")) {
+        code = RunSlkCommand(args);
+    } else if (command == QLatin1String("summary")) {
+        code = RunSummaryCommand(args);
+    } else if (command == QLatin1String("export")) {
+        code = RunExportCommand(args, out, err);
+    } else if (command == QLatin1String("import")) {
+        code = RunImportCommand(args, out, err);
+    } else if (command == QLatin1String("gensection")) {
+        code = RunGenSectionCommand(args, out, err);
+    } else if (command == QLatin1String("convert")) {
+        code = RunConvertCommand(args, out, err);
+    } else if (command == QLatin1String("copy-project")) {
+        code = RunCopyProjectCommand(args, out, err);
+    }
+    if (code < 0 || code > 2) std::abort();
+    return 0;
+}
