@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace kelvada {
 
 namespace {
@@ -37,12 +39,17 @@ bool ReadWhole(const QString& text, int& value)
 }
 
 // A level cell: a number rounded half up to two decimals.
+// Absolute levels in metres lie far inside this; a larger number (or infinity) is no level, and its
+// level difference in centimetres would not fit an integer.
+constexpr double kMaxLevel = 99999.99;
+
 bool ReadLevel(const QString& text, double& value, const QLocale& locale)
 {
     bool ok = false;
     QLocale reader = locale;
     reader.setNumberOptions(QLocale::RejectGroupSeparator);
     value = reader.toDouble(text.trimmed(), &ok);
+    if (ok && !(std::abs(value) <= kMaxLevel)) ok = false;
     if (ok) value = RoundHalfUp(value, 2);
     return ok;
 }

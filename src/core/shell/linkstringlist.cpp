@@ -27,7 +27,7 @@ bool TLinkStringList::remove(const QString& name)
     return true;
 }
 
-QString TLinkStringList::expand(const QString& value, QStringList& expanding) const
+QString TLinkStringList::expand(const QString& value, Expansion& expansion) const
 {
     QString out;
     qsizetype pos = 0;
@@ -40,11 +40,14 @@ QString TLinkStringList::expand(const QString& value, QStringList& expanding) co
         }
         out += value.mid(pos, open - pos);
         const QString name = value.mid(open + 1, close - open - 1);
-        const int index = indexOf(name);
-        if (index >= 0 && !expanding.contains(name, Qt::CaseInsensitive)) {
-            expanding.append(name);
-            out += expand(entries_[index].value, expanding);
-            expanding.removeLast();
+        const int index = expansion.index.value(name.toCaseFolded(), -1);
+        const bool withinBounds =
+            expansion.expanding.size() <= kMaxReferenceDepth && expansion.budget > 0 && out.size() < kMaxExpandedLength;
+        if (index >= 0 && withinBounds && !expansion.expanding.contains(name, Qt::CaseInsensitive)) {
+            --expansion.budget;
+            expansion.expanding.append(name);
+            out += expand(entries_[index].value, expansion);
+            expansion.expanding.removeLast();
         } else {
             out += value.mid(open, close - open + 1);
         }
@@ -55,10 +58,13 @@ QString TLinkStringList::expand(const QString& value, QStringList& expanding) co
 
 void TLinkStringList::expandReferences()
 {
+    Expansion expansion;
+    for (int i = count() - 1; i >= 0; --i)
+        expansion.index.insert(entries_[i].name.toCaseFolded(), i);
     QList<Entry> expanded = entries_;
     for (int i = 0; i < count(); ++i) {
-        QStringList expanding{entries_[i].name};
-        expanded[i].value = expand(entries_[i].value, expanding);
+        expansion.expanding = QStringList{entries_[i].name};
+        expanded[i].value = expand(entries_[i].value, expansion);
     }
     entries_ = expanded;
 }

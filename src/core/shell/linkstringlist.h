@@ -3,8 +3,12 @@
 // to case. A value may include another entry of the same list by naming it between "<" and ">"; the
 // references are expanded recursively. A name that does not exist, or one already being expanded
 // (a cycle), stays in the text as written, brackets included; a "<" without a closing ">" leaves the
-// rest of the value unchanged.
+// rest of the value unchanged. Expansion is bounded (references nested at most kMaxReferenceDepth
+// deep, a value grown to kMaxExpandedLength expands no further, at most kMaxExpansions references
+// in a whole list): references beyond the bounds stay as written, so a file whose references double
+// at every level or nest thousands deep cannot exhaust memory, time or the stack.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -36,8 +40,17 @@ public:
     // Turns every "|" into a line break (carriage return and line feed).
     void convertBars();
 
+    static constexpr int kMaxReferenceDepth = 16;
+    static constexpr qsizetype kMaxExpandedLength = 8192;
+    static constexpr int kMaxExpansions = 20000;
+
 private:
-    QString expand(const QString& value, QStringList& expanding) const;
+    struct Expansion {
+        QHash<QString, int> index; // case-folded name -> first entry of that name
+        QStringList expanding;     // the names being expanded, outermost first
+        int budget = kMaxExpansions;
+    };
+    QString expand(const QString& value, Expansion& expansion) const;
     QList<Entry> entries_;
 };
 

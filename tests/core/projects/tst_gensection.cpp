@@ -120,6 +120,11 @@ private slots:
         QTest::newRow("quoted name") << "\"K;1\",150" << QStringList{"K;1|150||"} << "";
         QTest::newRow("bad level") << "K1;105,20;102,00\nK2;10x;101" << QStringList{}
                                    << "Line 2, column 2: \"10x\" is not a valid value.|Nothing was imported.";
+        QTest::newRow("level beyond any level")
+            << "K1;1e300;100" << QStringList{}
+            << "Line 1, column 2: \"1e300\" is not a valid value.|Nothing was imported.";
+        QTest::newRow("infinite level") << "K1;100;-inf" << QStringList{}
+                                        << "Line 1, column 3: \"-inf\" is not a valid value.|Nothing was imported.";
         QTest::newRow("bad difference") << "h1;h2\nK1;1.5" << QStringList{}
                                         << "Line 2, column 2: \"1.5\" is not a valid value.|Nothing was imported.";
         QTest::newRow("surface below flow")

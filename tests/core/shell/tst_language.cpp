@@ -77,6 +77,32 @@ private slots:
         QTEST(value, "expanded");
     }
 
+    // References that double at every level or nest far deeper than any translation stop expanding at
+    // the bounds and stay as written; the list is expanded at once instead of exhausting memory.
+    void expansionIsBounded()
+    {
+        QStringList doubling;
+        // Four references a level: 4^12 times "ha" unbounded.
+        for (int i = 0; i < 12; ++i)
+            doubling << QStringLiteral("L%1=<L%2><L%2><L%2><L%2>").arg(i).arg(i + 1);
+        doubling << QStringLiteral("L12=ha");
+        TLinkStringList grown = List(doubling);
+        grown.expandReferences();
+        QString value;
+        QVERIFY(grown.find(QStringLiteral("L0"), value));
+        QVERIFY(value.size() <= 4 * TLinkStringList::kMaxExpandedLength);
+        QVERIFY(value.startsWith(QStringLiteral("haha")));
+
+        QStringList chain;
+        for (int i = 0; i < 3000; ++i)
+            chain << QStringLiteral("D%1=<D%2>x").arg(i).arg(i + 1);
+        TLinkStringList deep = List(chain);
+        deep.expandReferences();
+        QVERIFY(deep.find(QStringLiteral("D0"), value));
+        const int depth = TLinkStringList::kMaxReferenceDepth + 1;
+        QCOMPARE(value, QStringLiteral("<D%1>").arg(depth) + QString(depth, QLatin1Char('x')));
+    }
+
     void fileSectionsAndResources()
     {
         QTemporaryDir dir;
