@@ -43,13 +43,18 @@ bool ReadWhole(const QString& text, int& value)
 // level difference in centimetres would not fit an integer.
 constexpr double kMaxLevel = 99999.99;
 
+bool IsLevelInRange(double value)
+{
+    return std::abs(value) <= kMaxLevel; // false for NaN too
+}
+
 bool ReadLevel(const QString& text, double& value, const QLocale& locale)
 {
     bool ok = false;
     QLocale reader = locale;
     reader.setNumberOptions(QLocale::RejectGroupSeparator);
     value = reader.toDouble(text.trimmed(), &ok);
-    if (ok && !(std::abs(value) <= kMaxLevel)) ok = false;
+    if (ok && !IsLevelInRange(value)) ok = false;
     if (ok) value = RoundHalfUp(value, 2);
     return ok;
 }
@@ -417,7 +422,9 @@ TGenSctRow ReadLevelLine(const QStringList& fields, int lineNo, const QLocale& l
     const QString flowText = NormalizeDecimalText(fields[2], 2, c);
     if (flowText.isEmpty()) throw bad(3);
     const double surface = surfaceText.toDouble();
+    if (!IsLevelInRange(surface)) throw bad(2);
     const double flow = flowText.toDouble();
+    if (!IsLevelInRange(flow)) throw bad(3);
     if (surface - flow <= 0) throw LevelLineFault{Format(GetResString(BulkStrings::serrlevelorder), lineNo, 3)};
     row.surfaceLevel = LevelText(surface, locale);
     row.flowLevel = LevelText(flow, locale);

@@ -41,8 +41,8 @@ public:
     void convertBars();
 
     static constexpr int kMaxReferenceDepth = 16;
-    static constexpr qsizetype kMaxExpandedLength = 8192;
-    static constexpr int kMaxExpansions = 20000;
+    static constexpr qsizetype kMaxExpandedLength = 4096;
+    static constexpr int kMaxExpansions = 4096;
 
 private:
     struct Expansion {

@@ -123,6 +123,9 @@ private slots:
         QTest::newRow("level beyond any level")
             << "K1;1e300;100" << QStringList{}
             << "Line 1, column 2: \"1e300\" is not a valid value.|Nothing was imported.";
+        QTest::newRow("flow level beyond any level")
+            << "K1;100;-100000" << QStringList{}
+            << "Line 1, column 3: \"-100000\" is not a valid value.|Nothing was imported.";
         QTest::newRow("infinite level") << "K1;100;-inf" << QStringList{}
                                         << "Line 1, column 3: \"-inf\" is not a valid value.|Nothing was imported.";
         QTest::newRow("bad difference") << "h1;h2\nK1;1.5" << QStringList{}
