@@ -1,12 +1,14 @@
 // Every write statement of every transaction, made to fail in turn: the bulk operations on projects,
-// the price specification and the project and section saves. After each refused statement the
+// the price specification and the project, section and manhole saves. After each refused statement the
 // database file is unchanged byte for byte and exactly one update error box names that statement;
 // once nothing is refused the operation succeeds.
 
 #include "faultinjection.h"
+#include "manholehelpers.h"
 #include "projectfixture.h"
 #include "testdatabase.h"
 
+#include "manhole/manholesave.h"
 #include "pricing/projectprices.h"
 #include "projects/convsection.h"
 #include "projects/copying.h"
@@ -39,6 +41,9 @@ enum class Operation {
     SaveProjectRate,
     NewSection,
     SaveSection,
+    NewManhole,
+    SaveManhole,
+    ManholeNotes,
 };
 
 // A project of two sections with generated manholes and an agreed price, and its project file.
@@ -151,6 +156,34 @@ bool Run(Operation operation, Fixture& f, Prompter& prompter)
         values.notes = QStringLiteral("changed");
         return SaveSection(ds, values, f.project, QStringLiteral("S9"), azon, prompter);
     }
+    case Operation::NewManhole:
+    case Operation::SaveManhole:
+    case Operation::ManholeNotes: {
+        auto cover = LoadModuleAs<TCoverModule>(ds.dsCom, QStringLiteral("AF"), QStringLiteral("D400-625"));
+        auto outflow = LoadModule(ds.dsCom, QStringLiteral("CSE"), QStringLiteral("KG315"));
+        TManholeValues values;
+        values.LevelDiff = QStringLiteral("250");
+        values.System = QStringLiteral("100");
+        values.WallWidthSelected = true;
+        values.WallWidth = 90;
+        values.FlangedJointing = true;
+        values.Cover = cover.get();
+        values.CoverThickness = QStringLiteral("160");
+        values.PCURows = {{outflow.get(), QStringLiteral("315"), QStringLiteral("0"), QStringLiteral("0")}};
+        TManholeSaveTarget target{f.project, f.section, QStringLiteral("M9"), 0, nullptr};
+        const TManholeState loaded = StateOf(values);
+        if (operation != Operation::NewManhole) {
+            // The stored manhole M1, shown with these values: a new level difference regenerates
+            // its stack, new notes are written alone.
+            target = {f.project, f.section, QStringLiteral("M1"), f.manhole, &loaded};
+            if (operation == Operation::SaveManhole)
+                values.LevelDiff = QStringLiteral("310");
+            else
+                values.Notes = QStringLiteral("changed");
+        }
+        TManholeSaveOutcome outcome;
+        return kelvada::SaveManhole(ds, prompter, values, target, outcome);
+    }
     }
     return false;
 }
@@ -191,6 +224,9 @@ private slots:
         QTest::newRow("save project with a new rate") << Operation::SaveProjectRate << 3;
         QTest::newRow("new section") << Operation::NewSection << 1;
         QTest::newRow("save section") << Operation::SaveSection << 1;
+        QTest::newRow("new manhole") << Operation::NewManhole << 8;
+        QTest::newRow("save manhole") << Operation::SaveManhole << 9;
+        QTest::newRow("manhole notes") << Operation::ManholeNotes << 1;
     }
 
     void everyWriteStatementFails()
