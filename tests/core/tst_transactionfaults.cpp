@@ -1,5 +1,5 @@
 // Every write statement of every transaction, made to fail in turn: the bulk operations on projects,
-// the price specification and the project, section and manhole saves. After each refused statement the
+// the agreed prices and the project, section and manhole saves. After each refused statement the
 // database file is unchanged byte for byte and exactly one update error box names that statement;
 // once nothing is refused the operation succeeds.
 

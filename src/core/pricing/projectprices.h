@@ -1,7 +1,7 @@
 #pragma once
-// The project price specification: the modules of a project with quantity, list price and price read
+// The agreed prices of a project: the modules of a project with quantity, list price and price read
 // through the view projektelemar, typed prices taken over at the currency's precision, and the
-// specification stored in the price table ar (one row per module, in one transaction) so that the
+// agreed prices stored in the price table ar (one row per module, in one transaction) so that the
 // documents and the module list read the agreed prices back through the same view.
 
 #include "db/access.h"

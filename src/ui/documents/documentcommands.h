@@ -19,10 +19,10 @@ class TfPrintPv;
 // other node or a node without a record.
 bool DocNodeFromTree(const QTreeWidgetItem* node, const QTreeWidgetItem* projectsRoot, TDocNode& docNode);
 
-// Checks the project's price specification, builds the summary list and shows the preview.
+// Checks the project's agreed prices, builds the summary list and shows the preview.
 // Returns whether the preview was shown.
 bool PrintSumListClick(TAppContext& app, const TDocNode& node, bool withConsPages);
-// Checks the price specification, reads the module list and shows the module list window.
+// Checks the agreed prices, reads the module list and shows the module list window.
 bool miModListClick(TAppContext& app, const TDocNode& node);
 // Only for projects and sections: asks for the file (and before overwriting one), writes the summary
 // with the progress window and opens it with the associated program.

@@ -1,5 +1,5 @@
 #pragma once
-// TfPrices: the price specification of a project. Every module of the project with its quantity, list
+// TfPrices: the agreed prices of a project. Every module of the project with its quantity, list
 // price and price in the project currency; typed prices are taken over at the currency's precision
 // and stored on OK, one price row per module.
 
@@ -25,7 +25,7 @@ public:
     void InitForm(std::vector<TModuleInfo> modules, int projectID, const QString& currency);
     // Takes over the typed price of a row (column 3) or restores the previous one.
     void sgMainEditingDone(int row);
-    // Stores the specification; the dialog then closes.
+    // Stores the agreed prices; the dialog then closes.
     bool bOKClick();
 
     const std::vector<TModuleInfo>& modules() const { return modules_; }

@@ -1,7 +1,7 @@
 #pragma once
 // The bulk commands of the navigation tree's context menu: copy manhole, copy project, generate the
-// manholes of a section, convert a project or section, export and import a project, and the price
-// specification. Each acts on the highlighted node, runs its dialog and the core operation, and then
+// manholes of a section, convert a project or section, export and import a project, and the
+// agreed prices. Each acts on the highlighted node, runs its dialog and the core operation, and then
 // shows the result in the tree. Modal dialogs and file choices go through replaceable functions so
 // that tests can drive them.
 

@@ -1,5 +1,5 @@
-// The project price specification: modules read through projektelemar, typed prices at the
-// currency's precision, the specification stored in ar and read back unchanged, and a rollback.
+// The agreed prices of a project: modules read through projektelemar, typed prices at the
+// currency's precision, the agreed prices stored in ar and read back unchanged, and a rollback.
 
 #include "pricing/projectprices.h"
 
