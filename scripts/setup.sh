@@ -4,9 +4,10 @@
 KELVADA_PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
 libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond"
 
-# Read the PDF files back in the tests with real clients; clang and its libFuzzer runtime for the
-# fuzz targets (./fuzz).
-KELVADA_TEST_PACKAGES="poppler-utils clang libclang-rt-14-dev"
+# Read the documents back in the tests with real clients (poppler for the PDF files, LibreOffice
+# for the .slk), validate the desktop file and the AppStream metadata of the package. The fuzz targets
+# (./fuzz) need clang and its libFuzzer runtime.
+KELVADA_TEST_PACKAGES="poppler-utils libreoffice-calc-nogui desktop-file-utils appstream"
 KELVADA_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # kelvada_missing_packages [EXTRA PACKAGES...]

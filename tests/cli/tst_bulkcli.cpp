@@ -5,16 +5,15 @@
 #include "projects/copying.h"
 #include "projects/projectfile.h"
 
+#include "killprocess.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
-#include <csignal>
 
 using namespace kelvada;
 using namespace kelvada::test;
@@ -35,18 +34,7 @@ int RunCli(const QStringList& args, QString* out = nullptr)
 // exists); false when it finished first.
 bool KillMidTransaction(const QStringList& args, const QString& database)
 {
-    QProcess process;
-    process.start(QStringLiteral(KELVADA_CLI), args);
-    if (!process.waitForStarted()) return false;
-    const QString journal = database + QStringLiteral("-journal");
-    while (process.state() == QProcess::Running) {
-        if (QFileInfo::exists(journal) && QFileInfo(journal).size() > 0) {
-            ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-            process.waitForFinished();
-            return true;
-        }
-    }
-    return false;
+    return KillWhenJournalWritten(QStringLiteral(KELVADA_CLI), args, database);
 }
 
 QString IntegrityCheck(const QString& database)
@@ -110,17 +98,10 @@ private slots:
         target.datasets().dsCom.disconnect();
         target.datasets().dsCom2.disconnect();
         const bool killed = KillMidTransaction({"import", "--db", target.fileName(), "--in", xdb}, target.fileName());
-        qInfo("import killed mid-transaction: %s", killed ? "yes" : "no (it finished first)");
+        QVERIFY2(killed, "the import ended before its transaction was seen writing");
         QCOMPARE(IntegrityCheck(target.fileName()), QStringLiteral("ok"));
-        const int projects = target.count(QStringLiteral("SELECT count(*) FROM projekt"));
-        const int manholes = target.count(QStringLiteral("SELECT count(*) FROM akna"));
-        if (killed) {
-            QCOMPARE(projects, 1);
-            QCOMPARE(manholes, 0);
-        } else {
-            QCOMPARE(projects, 2);
-            QCOMPARE(manholes, 1500);
-        }
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM projekt")), 1);
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM akna")), 0);
     }
 
     void killedGenSectionLeavesAllOrNothing()
@@ -139,17 +120,10 @@ private slots:
         const bool killed = KillMidTransaction({"gensection", "--db", db.fileName(), "--template-manhole",
                                                 QString::number(t), "--levels", levels.fileName()},
                                                db.fileName());
-        qInfo("gensection killed mid-transaction: %s", killed ? "yes" : "no (it finished first)");
+        QVERIFY2(killed, "gensection ended before its transaction was seen writing");
         QCOMPARE(IntegrityCheck(db.fileName()), QStringLiteral("ok"));
-        const int manholes = db.count(QStringLiteral("SELECT count(*) FROM akna"));
-        const int templates = db.count(QStringLiteral("SELECT count(*) FROM akna WHERE azon=%1").arg(t));
-        if (killed) {
-            QCOMPARE(manholes, 1);
-            QCOMPARE(templates, 1);
-        } else {
-            QCOMPARE(manholes, 100);
-            QCOMPARE(templates, 0);
-        }
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna")), 1);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna WHERE azon=%1").arg(t)), 1);
     }
 };
 

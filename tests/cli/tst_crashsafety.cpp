@@ -6,6 +6,7 @@
 #include "projects/copying.h"
 #include "projects/projectfile.h"
 
+#include "killprocess.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -223,6 +224,19 @@ private slots:
         qInfo("%d of %d runs killed (uninterrupted run %lld ms), %d inside the transaction; %d left the database as it "
               "was",
               killed, kRuns, duration, inTransaction, nothing);
+        // A quarter of the moments lie past the end of an uninterrupted run, so twenty runs without a
+        // single kill mean the runs were never interrupted at all.
+        QVERIFY2(killed > 0, "no run was killed");
+        if (command == Command::SummaryPdf || command == Command::Export) return;
+
+        // The moment that matters most, whether or not a random one hit it: inside the transaction.
+        QFile::remove(database);
+        QFile::remove(database + QStringLiteral("-journal"));
+        QVERIFY(QFile::copy(base_, database));
+        QVERIFY2(KillWhenJournalWritten(QStringLiteral(KELVADA_CLI), args, database),
+                 "the command ended before its transaction was seen writing");
+        QCOMPARE(IntegrityCheck(database), QStringLiteral("ok"));
+        QCOMPARE(Fingerprint(database), before);
     }
 };
 

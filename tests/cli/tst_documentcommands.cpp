@@ -3,6 +3,7 @@
 // behind after a failure.
 
 #include "testdatabase.h"
+#include "requiredtool.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ private:
 
 void TestDocumentCommands::initTestCase()
 {
-    if (!QFileInfo::exists(CliPath())) QSKIP("kelvada-cli is not built");
+    QVERIFY2(QFileInfo::exists(CliPath()), "kelvada-cli is not built");
     db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("documents.sql")});
 }
 
@@ -94,8 +95,7 @@ void TestDocumentCommands::summaryPdf()
     const Result result = Run({"summary", "--db", db_->fileName(), "--project", "1", "--pdf", pdf, "--dpi", "100"});
     QCOMPARE(result.code, 0);
     QCOMPARE(result.out.trimmed(), QByteArray("5"));
-    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdfinfo.isEmpty()) QSKIP("pdfinfo is not installed");
+    KELVADA_REQUIRE_TOOL(pdfinfo, "pdfinfo", "poppler-utils");
     QProcess info;
     info.start(pdfinfo, {pdf});
     QVERIFY(info.waitForFinished(60000));

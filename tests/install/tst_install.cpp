@@ -205,7 +205,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, path);
         const QString program = QStandardPaths::findExecutable(validator);
-        if (program.isEmpty()) QSKIP("the validator is not installed");
+        QVERIFY2(!program.isEmpty(),
+                 qPrintable(validator + QStringLiteral(" is not installed (desktop-file-utils, appstream); ./test installs it")));
         const Result result = Run(program, args << installed(path));
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
     }

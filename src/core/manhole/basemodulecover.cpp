@@ -13,9 +13,6 @@ namespace kelvada {
 
 namespace {
 
-const QString AttachmentSQL =
-    QStringLiteral("SELECT C_TIPUSKOD,C_ELEMKOD FROM csatoltelem WHERE P_TIPUSKOD= '%s'   AND P_ELEMKOD= '%s'");
-
 struct Attachment {
     bool found = false;
     QString typeCode;
@@ -25,7 +22,7 @@ struct Attachment {
 // The first attachment row of a parent; raises EDatabase.
 Attachment FirstAttachment(Dataset& ds, const QString& typeCode, const QString& code)
 {
-    RunQuery(ds, FormatSQL(AttachmentSQL, typeCode, code));
+    RunQuery(ds, AttachmentSQL(typeCode, code));
     Attachment result;
     if (!ds.eof()) {
         result.found = true;
@@ -57,6 +54,13 @@ int ReadHoleField(const QString& text, bool noData, const QString& control)
 }
 
 } // namespace
+
+QString AttachmentSQL(const QString& typeCode, const QString& code)
+{
+    return FormatSQL(
+        QStringLiteral("SELECT C_TIPUSKOD,C_ELEMKOD FROM csatoltelem WHERE P_TIPUSKOD= '%s'   AND P_ELEMKOD= '%s'"),
+        typeCode, code);
+}
 
 bool QueryBMCHole(CatalogueContext& ctx, const TModule* base)
 {

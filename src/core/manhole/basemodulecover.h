@@ -9,6 +9,9 @@
 
 namespace kelvada {
 
+// The attachment rows of a parent module (base module -> its cover, cover -> its hole type).
+QString AttachmentSQL(const QString& typeCode, const QString& code);
+
 // Whether the base module is closed by a base module cover that takes a hole (the attachment chain
 // from Base leads to an "AFLY" row). False for nullptr, on a cycle, and on a database error (after
 // the query error box).

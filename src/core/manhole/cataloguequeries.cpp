@@ -128,14 +128,19 @@ bool QueryUsableModules(CatalogueContext& ctx, TModuleList& list, const QString&
     return ok;
 }
 
+QString AllowedModulesSQL(const QString& connectionType, const QString& parentTypeCode, const QString& parentCode)
+{
+    return FormatSQL(QStringLiteral("select C_TIPUSKOD as TIPUSKOD, C_ELEMKOD  as ELEMKOD from "
+                                    "CSATOLTELEM where KAPCSOLATTIPUS = '%s' and P_TIPUSKOD       = "
+                                    "'%s' and P_ELEMKOD        = '%s'"),
+                     connectionType, parentTypeCode, parentCode);
+}
+
 bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover, TModuleList& list)
 {
     list.clear();
     if (connectionType != QLatin1String("AF-ASZ") || !cover) return false;
-    const QString sql = FormatSQL(QStringLiteral("select C_TIPUSKOD as TIPUSKOD, C_ELEMKOD  as ELEMKOD from "
-                                                 "CSATOLTELEM where KAPCSOLATTIPUS = '%s' and P_TIPUSKOD       = "
-                                                 "'%s' and P_ELEMKOD        = '%s'"),
-                                  connectionType, cover->TypeCode(), cover->Code);
+    const QString sql = AllowedModulesSQL(connectionType, cover->TypeCode(), cover->Code);
     const bool ok = ForEachRow(ctx.ds, sql, ctx.prompter, [&](const Dataset& ds) {
         auto taper = std::make_unique<TTaperModule>();
         taper->Code = ds.field(QStringLiteral("ELEMKOD")).asString();

@@ -26,6 +26,8 @@ void ReadModuleRow(const Dataset& ds, TModule& module);
 
 // The modules attached to the chosen cover by rules of ConnectionType ("AF-ASZ": the tapers allowed
 // under it). True when List is not empty; false without a cover, without rows or on an error.
+// The statement QueryAllowedModules runs for a parent module.
+QString AllowedModulesSQL(const QString& connectionType, const QString& parentTypeCode, const QString& parentCode);
 bool QueryAllowedModules(CatalogueContext& ctx, const QString& connectionType, const TModule* cover, TModuleList& list);
 
 bool QueryManufacCode(CatalogueContext& ctx, int projectID, QString& code);

@@ -3,6 +3,9 @@
 
 #include "db/access.h"
 #include "db/sqltext.h"
+#include "documents/modulelist.h"
+#include "manhole/basemodulecover.h"
+#include "manhole/cataloguequeries.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -12,43 +15,8 @@ using kelvada::test::TestDatabase;
 
 namespace {
 
-const QString kAF = QStringLiteral(
-    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND gye.gyartokod='%s' AND "
-    "coalesce(e.rendszer,'XX') = case when '%s' = '%s' then '%s' else 'XX' end AND e.tipuskod=gye.tipuskod AND "
-    "e.elemkod=gye.elemkod ORDER BY IFNULL(e.alsoatm, %d), e.elemkod");
-const QString kSZGY = QStringLiteral(
-    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND gye.gyartokod='%s' AND "
-    "e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod ORDER BY e.magassag, e.elemkod");
-const QString kASZ = QStringLiteral(
-    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND (('%s'='%s' AND e.rendszer='80') "
-    "OR e.rendszer='%s') AND ('%s'='%s' OR e.hagcso IS NULL OR e.hagcso='%s') AND (e.illesztes='%s' or "
-    "e.illesztes IS NULL) AND ('%s' IN ('%s', '%s', '%s') OR e.falvtg=%d OR e.falvtg IS NULL) AND ('%s'<>'%s' OR "
-    "e.falvtg IS NOT NULL) AND e.tomeg<=%d AND ('%s'<>'%s' OR %d=%d OR e.felsoatm<>800) AND gye.gyartokod='%s' "
-    "AND e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod AND(('%s' = '%s') OR (e.csakvalaszthato='%s')) "
-    "ORDER BY e.magassag, e.elemkod");
-const QString kAGY = QStringLiteral(
-    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND ('%s'<>'%s' AND e.rendszer='%s') "
-    "AND (e.hagcso='%s') AND e.illesztes='%s' AND (e.falvtg=%d) AND e.tomeg<=%d AND gye.gyartokod='%s' AND "
-    "e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod ORDER BY e.magassag, e.elemkod");
-const QString kAFE = QStringLiteral(
-    "SELECT e.rowid, e.* FROM elem_v e, gyartoelem gye WHERE e.tipuskod='%s' AND (('%s'='%s' AND "
-    "e.rendszer='%s') OR  ('%s'<>'%s' AND e.rendszer='%s') OR ('%s'<>'%s' AND e.rendszer is NULL) OR ('%s'='%s' "
-    "and ('%s' = e.SYSTEM_VA))) AND e.kunet='%s' AND coalesce(e.illesztes,'%s')='%s' AND e.tomeg<=%d AND "
-    "gye.gyartokod='%s' AND e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod ORDER BY e.magassag, e.elemkod");
-const QString kCSE = QStringLiteral(
-    "SELECT e.rowid, e.* FROM elem e, gyartoelem gye WHERE e.tipuskod='%s' AND gye.gyartokod='%s' AND "
-    "e.tipuskod=gye.tipuskod AND e.elemkod=gye.elemkod AND ifnull(e.rendszer,'XX') = CASE WHEN '%s'='%s' THEN "
-    "ifnull(e.rendszer,'XX') ELSE 'XX' END AND ifnull(E.SYSTEM_VA,'X') = CASE WHEN '%s'='%s' THEN '%s' ELSE "
-    "ifnull(E.SYSTEM_VA,'X') END ORDER BY IFNULL(e.alsoatm, %d), e.elemkod");
-const QString kAttached = QStringLiteral(
-    "SELECT C_TIPUSKOD,C_ELEMKOD FROM csatoltelem WHERE P_TIPUSKOD= '%s'   AND P_ELEMKOD= '%s'");
-const QString kAllowed = QStringLiteral(
-    "select C_TIPUSKOD as TIPUSKOD, C_ELEMKOD  as ELEMKOD from CSATOLTELEM where KAPCSOLATTIPUS = '%s' and "
-    "P_TIPUSKOD       = '%s' and P_ELEMKOD        = '%s'");
-constexpr int kMaxInt = 2147483647;
 constexpr int kNoLimit = 100000;
 
-QString yn(bool value) { return value ? QStringLiteral("I") : QStringLiteral("N"); }
 
 // What the generator asks for one manhole.
 struct Selection {
@@ -63,34 +31,18 @@ struct Selection {
     bool onlySelectable = false;
 };
 
-QString coverSql(const Selection& s)
+// The generator's own statements, with no weight limit.
+QString usableSql(const char* type, const Selection& s)
 {
-    return FormatSQL(kAF, "AF", s.manufacturer, s.system, "VA", "VA", kMaxInt);
+    return UsableModulesSQL(QString::fromLatin1(type), s.sandTrap, s.onlySelectable, s.allow800, kNoLimit, s.rubber,
+                            s.cunette, s.wall, s.ladder, s.manufacturer, s.system);
 }
-QString ringSql(const Selection& s) { return FormatSQL(kSZGY, "SZGY", s.manufacturer); }
-QString taperSql(const Selection& s)
-{
-    const QString j = s.rubber ? QStringLiteral("G") : QStringLiteral("C");
-    return FormatSQL(kASZ, "ASZ", s.system, "AK", s.system, s.system, "AK", yn(s.ladder), j, s.system, "80", "AK",
-                     "VA", s.wall, s.system, "AK", kNoLimit, s.system, "100", s.allow800 ? 1 : 0, 1,
-                     s.manufacturer, yn(s.onlySelectable), "I", "N");
-}
-QString shaftSql(const Selection& s)
-{
-    const QString j = s.rubber ? QStringLiteral("G") : QStringLiteral("C");
-    return FormatSQL(kAGY, "AGY", s.system, "AK", s.system, yn(s.ladder), j, s.wall, kNoLimit, s.manufacturer);
-}
-QString baseSql(const Selection& s)
-{
-    const QString j = s.rubber ? QStringLiteral("G") : QStringLiteral("C");
-    return FormatSQL(kAFE, "AFE", s.system, "AK", "100", s.system, "VA", s.system, s.system, "VA", s.system, "VA",
-                     s.sandTrap ? QStringLiteral("H") : QStringLiteral("N"), yn(s.cunette), j, j, kNoLimit,
-                     s.manufacturer);
-}
-QString connectorSql(const Selection& s)
-{
-    return FormatSQL(kCSE, "CSE", s.manufacturer, s.system, "VA", s.system, "VA", "I", kMaxInt);
-}
+QString coverSql(const Selection& s) { return usableSql("AF", s); }
+QString ringSql(const Selection& s) { return usableSql("SZGY", s); }
+QString taperSql(const Selection& s) { return usableSql("ASZ", s); }
+QString shaftSql(const Selection& s) { return usableSql("AGY", s); }
+QString baseSql(const Selection& s) { return usableSql("AFE", s); }
+QString connectorSql(const Selection& s) { return usableSql("CSE", s); }
 
 } // namespace
 
@@ -361,30 +313,15 @@ private slots:
     {
         TestDatabase db;
         insertProjects(db);
-        const QString tmpl = QStringLiteral(
-            "SELECT kj.displaytipuskod || ' ' || case when like('%s',kj.elemkod) or like('%s',kj.elemkod) then "
-            "kj.elemkod else kj.displayelemkod end AS elem,\r\nkj.menny AS menny, \r\ntomeg*kj.menny AS osszsuly, "
-            "\r\nmagassag*kj.menny AS osszmagassag, \r\nar AS egysegar, \r\nar*kj.menny AS osszar \r\nFROM (SELECT "
-            "ej.tipuskod AS tipuskod, ej.elemkod AS elemkod,ej.displaytipuskod AS displaytipuskod, ej.displayelemkod "
-            "AS displayelemkod, \r\nmenny, ifnull(tomeg,0) as tomeg, IFNULL(ej.magassag, ae.cseatm) AS magassag "
-            "\r\nFROM (SELECT j.tipuskod AS tipuskod, j.elemkod AS elemkod,j.displaytipuskod AS displaytipuskod, "
-            "j.displayelemkod AS displayelemkod, \r\nmenny,j.tomeg as tomeg, magassag \r\nFROM %s j LEFT JOIN elem e "
-            "\r\nON j.tipuskod=e.tipuskod AND \r\nj.elemkod=e.elemkod \r\nWHERE j.%s=%d) ej LEFT JOIN \r\n(SELECT "
-            "DISTINCT tipuskod, elemkod, cseatm \r\nFROM aknaelem \r\nWHERE tipuskod='%s' AND \r\nelemkod LIKE "
-            "'%s%%') ae \r\nON ej.tipuskod=ae.tipuskod AND \r\nej.elemkod=ae.elemkod) kj INNER JOIN \r\nprojektelemar "
-            "a \r\nON kj.tipuskod=a.tipuskod AND \r\nkj.elemkod=a.elemkod and kj.displaytipuskod=a.displaytipuskod "
-            "AND kj.displayelemkod=a.displayelemkod \r\nWHERE a.projektazon=%d");
-        auto list = [&](const char* view, const char* key, int id) {
-            return FormatSQL(tmpl, "%MEGRENDELOI%", "%LYUK%", SqlRaw{QString::fromLatin1(view)},
-                             SqlRaw{QString::fromLatin1(key)}, id, "AF", "MEGRENDELOI", 1);
-        };
-        QCOMPARE(rows(db, list("aknaelemjegyzek", "aknaazon", 1)), 5);
-        QCOMPARE(rows(db, list("szakaszelemjegyzek", "szakaszazon", 1)), 7);
-        QCOMPARE(rows(db, list("projektelemjegyzek", "projektazon", 1)), 7);
-        QCOMPARE(db.count(QStringLiteral("SELECT SUM(osszsuly) FROM (") + list("projektelemjegyzek", "projektazon", 1)
+        // The module list window's own statement, for a node of each level of project 1.
+        auto list = [](TRecordLevel level, int id) { return GetModListSQL(TDocNode{level, id, 1, {}}); };
+        QCOMPARE(rows(db, list(TRecordLevel::Manhole, 1)), 5);
+        QCOMPARE(rows(db, list(TRecordLevel::Section, 1)), 7);
+        QCOMPARE(rows(db, list(TRecordLevel::Project, 1)), 7);
+        QCOMPARE(db.count(QStringLiteral("SELECT SUM(osszsuly) FROM (") + list(TRecordLevel::Project, 1)
                           + QLatin1Char(')')),
                  110 + 6 * 505 + 2 * 1360 + 6 * 3 + 3 * 5 + 3 * 8);
-        QCOMPARE(db.value(QStringLiteral("SELECT osszar FROM (") + list("projektelemjegyzek", "projektazon", 1)
+        QCOMPARE(db.value(QStringLiteral("SELECT osszar FROM (") + list(TRecordLevel::Project, 1)
                           + QStringLiteral(") WHERE elem='AGY 100/50-120'")).toDouble(), 240.0);
     }
 
@@ -574,7 +511,7 @@ private slots:
             db.datasets().dsQry.close();
             QCOMPARE(covers.size(), 4);
             for (const QString& cover : covers) {
-                const QString allowed = FormatSQL(kAllowed, "AF-ASZ", "AF", cover);
+                const QString allowed = AllowedModulesSQL(QStringLiteral("AF-ASZ"), QStringLiteral("AF"), cover);
                 QCOMPARE(rows(db, allowed), 1);
                 QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
                                       + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
@@ -588,7 +525,7 @@ private slots:
         TestDatabase db;
         Selection s{QStringLiteral("TORVA"), QStringLiteral("100"), 120, true, true};
         s.onlySelectable = true;
-        const QString allowed = FormatSQL(kAllowed, "AF-ASZ", "AF", "D400-EX");
+        const QString allowed = AllowedModulesSQL(QStringLiteral("AF-ASZ"), QStringLiteral("AF"), QStringLiteral("D400-EX"));
         QVERIFY(rows(db, allowed) > 0);
         QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
                               + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
@@ -617,11 +554,11 @@ private slots:
         QFETCH(QString, cover);
         QFETCH(bool, hole);
         TestDatabase db;
-        QCOMPARE(db.value(FormatSQL(kAttached, "AFE", base)), cover.isEmpty() ? QString() : QStringLiteral("AFEF"));
+        QCOMPARE(db.value(AttachmentSQL(QStringLiteral("AFE"), base)), cover.isEmpty() ? QString() : QStringLiteral("AFEF"));
         if (cover.isEmpty()) return;
-        QCOMPARE(db.value(QStringLiteral("SELECT c_elemkod FROM (") + FormatSQL(kAttached, "AFE", base)
+        QCOMPARE(db.value(QStringLiteral("SELECT c_elemkod FROM (") + AttachmentSQL(QStringLiteral("AFE"), base)
                           + QLatin1Char(')')), cover);
-        QCOMPARE(db.value(FormatSQL(kAttached, "AFEF", cover)), hole ? QStringLiteral("AFLY") : QString());
+        QCOMPARE(db.value(AttachmentSQL(QStringLiteral("AFEF"), cover)), hole ? QStringLiteral("AFLY") : QString());
         // Whoever offers the base offers its cover (and hole types when it takes a hole).
         const QString makers = QStringLiteral(
             "SELECT gyartokod FROM gyartoelem WHERE tipuskod='AFE' AND elemkod='%1'").arg(base);

@@ -6,6 +6,7 @@
 #include "documents/manholesummary.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
+#include "requiredtool.h"
 
 #include <QFile>
 #include <QProcess>
@@ -225,8 +226,7 @@ void TestManholeSummary::readBackByLibreOffice()
         ExportManholeSummary(db.dsCom(), TDocNode{TRecordLevel::Project, 1, 1, {"Alpha"}}, path, prompter_, progress));
     QVERIFY(ReadLines(path).contains(QStringLiteral("C;Y6;X3;K\"a;;1 \"x\"\"")));
 
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) QSKIP("LibreOffice (soffice) is not installed: the file is not read back");
+    KELVADA_REQUIRE_TOOL(soffice, "soffice", "libreoffice-calc-nogui");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), db.dir());

@@ -41,7 +41,8 @@ private slots:
 
 void TestRenderDocument::garamondIsEBGaramond()
 {
-    if (!QDir(QStringLiteral("/usr/share/fonts/opentype/ebgaramond")).exists()) QSKIP("fonts-ebgaramond missing");
+    QVERIFY2(QDir(QStringLiteral("/usr/share/fonts/opentype/ebgaramond")).exists(),
+             "fonts-ebgaramond is not installed; ./test installs it");
     const QString family = RegisterDocumentFonts();
     QVERIFY(family.startsWith(QStringLiteral("EB Garamond")));
     QCOMPARE(QFont::substitute(QStringLiteral("Garamond")).toLower(), family.toLower());

@@ -6,6 +6,7 @@
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
 #include "shell/rounding.h"
+#include "requiredtool.h"
 
 #include <QFile>
 #include <QProcess>
@@ -123,9 +124,8 @@ void TestSaveToPdf::pagesAreJpegPictures()
     }
     QCOMPARE(boxCount, 3);
 
-    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdfimages.isEmpty() || pdftoppm.isEmpty()) QSKIP("poppler's tools are not installed");
+    KELVADA_REQUIRE_TOOL(pdfimages, "pdfimages", "poppler-utils");
+    KELVADA_REQUIRE_TOOL(pdftoppm, "pdftoppm", "poppler-utils");
 
     // One JPEG per page, of the page picture's size.
     const QStringList listed = Run(pdfimages, {QStringLiteral("-list"), path}).split(QLatin1Char('\n'));

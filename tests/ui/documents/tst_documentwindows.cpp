@@ -19,6 +19,7 @@
 #include "ui/documents/documentcommands.h"
 #include "ui/documents/modlistwindow.h"
 #include "ui/documents/printpreview.h"
+#include "requiredtool.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -366,9 +367,8 @@ void TestDocumentWindows::previewSavesPdf()
     }
     pv->cbPDFResolution->setCurrentIndex(0);
 
-    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdfinfo.isEmpty() || pdftoppm.isEmpty()) QSKIP("poppler's tools are not installed");
+    KELVADA_REQUIRE_TOOL(pdfinfo, "pdfinfo", "poppler-utils");
+    KELVADA_REQUIRE_TOOL(pdftoppm, "pdftoppm", "poppler-utils");
     const QString info = Run(pdfinfo, {path});
     QVERIFY(info.contains(QStringLiteral("Pages:           5")));
     QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));

@@ -1,0 +1,14 @@
+#pragma once
+// Killing a command-line run in the middle of its transaction, for the crash tests.
+
+#include <QString>
+#include <QStringList>
+
+namespace kelvada::test {
+
+// Starts program with args and kills it with SIGKILL as soon as the rollback journal of database
+// holds data, that is while its transaction is writing. False when the process ended first (or did
+// not start). The process is watched through waitForFinished, so its end is seen without an event loop.
+bool KillWhenJournalWritten(const QString& program, const QStringList& args, const QString& database);
+
+} // namespace kelvada::test
