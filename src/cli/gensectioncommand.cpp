@@ -7,6 +7,18 @@
 
 namespace kelvada {
 
+namespace {
+
+// The column of the level file a grid fault points at: the level difference is column 2, or comes
+// from the levels of columns 2 and 3, where the later one is named.
+int FileColumn(const TGenSctRow& row, int gridColumn)
+{
+    if (gridColumn == 1 && !row.surfaceLevel.isEmpty()) return 3;
+    return gridColumn + 1;
+}
+
+} // namespace
+
 int RunGenSectionCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     TBulkCommandLine line(
@@ -15,7 +27,9 @@ int RunGenSectionCommand(const QStringList& args, QTextStream& out, QTextStream&
                        "Replaces the template manhole by the manholes of the level file, each generated with the\n"
                        "template's parameters, in one transaction. Lines: name;level difference [cm] or\n"
                        "name;surface level;flow level [m], separated by \";\", \",\" or tabs, decimal comma or\n"
-                       "point, header line optional, at most 100 lines.\n"));
+                       "point, header line optional (a first line without digits in its value columns), at\n"
+                       "most 100 lines, level differences from 1 to 3000 cm. The file must be a regular file of\n"
+                       "at most 1 MB.\n"));
     line.parser.addOption(
         {QStringLiteral("template-manhole"), QStringLiteral("template manhole id"), QStringLiteral("ID")});
     line.parser.addOption({QStringLiteral("levels"), QStringLiteral("level table"), QStringLiteral("FILE")});
@@ -30,15 +44,18 @@ int RunGenSectionCommand(const QStringList& args, QTextStream& out, QTextStream&
         const QString levels = line.required(QStringLiteral("levels"));
         const QLocale c = QLocale::c();
         std::vector<TGenSctRow> rows;
+        std::vector<int> lines;
         QString error;
-        if (!ReadLevelFile(levels, rows, error, c)) throw CommandUsageError{QString(error).replace('|', ' ')};
+        if (!ReadLevelFile(levels, rows, error, c, &lines)) throw CommandUsageError{QString(error).replace('|', ' ')};
         ConsolePrompter prompter(err);
         TGenSctTemplate tmpl;
         if (!QueryGenSctTemplate(datasets.dsCom, manhole, tmpl, prompter))
             throw CommandUsageError{QStringLiteral("no manhole %1").arg(manhole)};
         const TGridFault fault = CheckGenSctRows(rows, tmpl, c);
         if (!fault.ok) {
-            err << "kelvada-cli gensection: line " << fault.row + 1 << ": " << fault.message << "\n";
+            const auto row = static_cast<size_t>(fault.row);
+            err << "kelvada-cli gensection: line " << lines.at(row) << ", column "
+                << FileColumn(rows.at(row), fault.column) << ": " << fault.message << "\n";
             return kExitFailed;
         }
         SilentProgress progress;

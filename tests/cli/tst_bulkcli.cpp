@@ -1,8 +1,9 @@
-// The bulk commands of kelvada-cli as a batch user runs them: exit codes, and a process killed in the
-// middle of its transaction leaves a database that opens, passes the integrity check and holds all or
-// nothing of the operation.
+// The bulk commands of kelvada-cli as a batch user runs them: exit codes, level files that are refused
+// with the template kept, and a process killed in the middle of its transaction leaves a database that
+// opens, passes the integrity check and holds all or nothing of the operation.
 
 #include "projects/copying.h"
+#include "projects/gensection.h"
 #include "projects/projectfile.h"
 
 #include "killprocess.h"
@@ -10,10 +11,13 @@
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+
+#include <sys/stat.h>
 
 using namespace kelvada;
 using namespace kelvada::test;
@@ -21,13 +25,15 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-int RunCli(const QStringList& args, QString* out = nullptr)
+// The exit code; -1 when the command did not end (a reader blocked on a FIFO, say).
+int RunCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
 {
     QProcess process;
     process.start(QStringLiteral(KELVADA_CLI), args);
-    process.waitForFinished(120000);
+    const bool finished = process.waitForFinished(120000);
     if (out) *out = QString::fromUtf8(process.readAllStandardOutput());
-    return process.exitCode();
+    if (err) *err = QString::fromUtf8(process.readAllStandardError());
+    return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 // Starts the command and kills it once its transaction has begun writing (the rollback journal
@@ -82,6 +88,99 @@ private slots:
                          "--wall", "90", "--jointing", "C"}),
                  2);
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM projekt")), 3);
+    }
+
+    // A level file that is no regular file of bounded size, or that holds a value beyond the
+    // generator's bound or no manhole at all, is refused before anything is written: the template
+    // stays. Exit code 2 (bad input), the reason on standard error.
+    void gensectionRefusesLevelFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message"); // %1: the level file
+        const QString refused = QStringLiteral("The file \"%1\" is not a regular file of at most 1024 KB. Nothing was "
+                                               "imported.");
+        QTest::newRow("FIFO") << "fifo" << QByteArray() << refused;
+        QTest::newRow("link to /dev/zero") << "zero" << QByteArray() << refused;
+        QTest::newRow("folder") << "folder" << QByteArray() << refused;
+        QTest::newRow("oversized file") << "large" << QByteArray("K1;150\n") << refused;
+        const QString range = QStringLiteral(
+            "Line %1, column %2: invalid value. The level difference must be between 1 and 3000 cm. Nothing was "
+            "imported.");
+        QTest::newRow("wraps to 3002 mm") << "file" << QByteArray("K1;150\nBIG;1288490489\n") << range.arg(2).arg(2);
+        QTest::newRow("wraps to -1 cm") << "file" << QByteArray("A;2147483647\n") << range.arg(1).arg(2);
+        QTest::newRow("levels 30.01 m apart") << "file" << QByteArray("A;130,01;100,00\n") << range.arg(1).arg(3);
+        QTest::newRow("bad first line") << "file" << QByteArray("MH-01;3OO\nMH-02;250\n")
+                                        << QStringLiteral("Line 1, column 2: \"3OO\" is not a valid value. Nothing "
+                                                          "was imported.");
+        QTest::newRow("only an exponent line")
+            << "file" << QByteArray("A;3e2\n")
+            << QStringLiteral("Line 1, column 2: \"3e2\" is not a valid value. Nothing was imported.");
+        QTest::newRow("header only") << "file" << QByteArray("Name;Level difference\n")
+                                     << QStringLiteral("The file holds no manhole. Nothing was imported.");
+        QTest::newRow("empty file") << "file" << QByteArray()
+                                    << QStringLiteral("The file holds no manhole. Nothing was imported.");
+    }
+    void gensectionRefusesLevelFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        const int s = AddSection(db, p, QStringLiteral("S"));
+        const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
+        db.datasets().dsCom.disconnect();
+        db.datasets().dsCom2.disconnect();
+        const QByteArray before = FileBytes(db.fileName());
+        const QString levels = db.dir() + QStringLiteral("/levels.csv");
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(levels).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), levels));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(db.dir()).mkdir(QStringLiteral("levels.csv")));
+        } else {
+            QFile file(levels);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            if (kind == QLatin1String("large")) QVERIFY(file.resize(kMaxLevelFileSize + 1));
+        }
+        QString err;
+        QCOMPARE(
+            RunCli({"gensection", "--db", db.fileName(), "--template-manhole", QString::number(t), "--levels", levels},
+                   nullptr, &err),
+            2);
+        QCOMPARE(err.section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("kelvada-cli gensection: ") + message.arg(levels));
+        QCOMPARE(FileBytes(db.fileName()), before);
+    }
+
+    // A fault of the rows names the line and column of the file, header and blank lines counted.
+    void gensectionNamesTheLineOfARowFault()
+    {
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        const int s = AddSection(db, p, QStringLiteral("S"));
+        const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
+        db.exec(QStringLiteral("UPDATE akna SET rendszer='AK', alsoreszmag=1500 WHERE azon=%1").arg(t));
+        db.datasets().dsCom.disconnect();
+        db.datasets().dsCom2.disconnect();
+        const QByteArray before = FileBytes(db.fileName());
+        const QString levels = db.dir() + QStringLiteral("/levels.csv");
+        {
+            QFile file(levels);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Name;Surface;Flow\n\nK1;105,00;102,00\nK2;103,00;101,50\n");
+        }
+        QString err;
+        QCOMPARE(
+            RunCli({"gensection", "--db", db.fileName(), "--template-manhole", QString::number(t), "--levels", levels},
+                   nullptr, &err),
+            1);
+        QCOMPARE(err.trimmed(), QStringLiteral("kelvada-cli gensection: line 4, column 3: The height of the lower part "
+                                               "must be less than level difference."));
+        QCOMPARE(FileBytes(db.fileName()), before);
     }
 
     void killedImportLeavesAllOrNothing()

@@ -33,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ResetResStrings();
     TLanguageFile language;
-    if (!ReadLanguageFile(file, language)) std::abort(); // the file exists
+    // The file exists: only its size may refuse it.
+    if (!ReadLanguageFile(file, language)) {
+        if (static_cast<qint64>(size) <= kMaxLanguageFileSize) std::abort();
+        return 0;
+    }
     ApplyResourceStrings(language.resources);
     qsizetype total = 0;
     for (const ResString& entry : StringTable()) {

@@ -8,6 +8,7 @@
 #include "shell/settingsfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!SaveConfig(file, settings)) std::abort();
     TAppSettings again;
     QString languageAgain;
-    if (ReadConfig(file, again, languageAgain) != ConfigStatus::Read) std::abort();
+    const ConfigStatus status = ReadConfig(file, again, languageAgain);
+    // The three keys may push a file near the bound over it: then it is refused, never misread.
+    if (status == ConfigStatus::Refused && QFileInfo(file).size() > kMaxSettingsFileSize) return 0;
+    if (status != ConfigStatus::Read) std::abort();
     if (again.ConfirmSave != settings.ConfirmSave || again.ShowSKKTotal != settings.ShowSKKTotal ||
         languageAgain != language)
         std::abort();

@@ -1,6 +1,7 @@
 // The shell around the work, offscreen: the maintenance login from the menu with its lock, the
-// maintenance branch and its price button, the settings dialog, a damaged settings file, a language
-// switch relabelling the main window, a dialog and a message, and the Help items.
+// maintenance branch and its price button, the settings dialog, a damaged settings file, a settings
+// file or language file that is no regular file of bounded size, a language switch relabelling the
+// main window, a dialog and a message, and the Help items.
 
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace kelvada;
 using namespace kelvada::ui;
@@ -74,8 +77,9 @@ private:
     void enterWorkDir()
     {
         QDir::setCurrent(workDir_.path());
-        for (const QString& name : QDir().entryList(QDir::Files))
+        for (const QString& name : QDir().entryList(QDir::Files | QDir::System))
             QFile::remove(name);
+        QDir(QStringLiteral("settings.cfg")).removeRecursively();
         QDir(QStringLiteral("Languages")).removeRecursively();
         QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
         QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
@@ -212,6 +216,76 @@ private slots:
         QVERIFY(dialog.ApplySettings());
         QVERIFY(ReadFile(QStringLiteral("settings.cfg")).contains("ConfirmSave=0"));
         QVERIFY(prompter.allSeen());
+    }
+
+    // A FIFO in the place of the settings file kept the window from appearing, a link to /dev/zero
+    // ended the program. The window starts with the defaults, says why, and never replaces the thing.
+    void refusedSettingsFileIsReportedAndNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("oversized file") << "large";
+    }
+    void refusedSettingsFileIsReportedAndNeverReplaced()
+    {
+        QFETCH(QString, kind);
+        enterWorkDir();
+        const QString settings = QStringLiteral("settings.cfg");
+        const QByteArray large = "[Settings]\nConfirmSave=0\n" + QByteArray(64 * 1024, ';');
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo("settings.cfg", 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), settings));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(settings));
+        else
+            WriteFile(settings, large);
+        ScriptedPrompter prompter;
+        prompter.expect(Kind::Error, QStringLiteral("The settings file \"settings.cfg\" is not a regular file of at "
+                                                    "most 64 KB.\r\nThe default settings are used; the file is left "
+                                                    "as it is."));
+        TfMain window(prompter);
+        // The start goes through to the window.
+        QVERIFY(window.FormCreate());
+        QVERIFY(AppSettings().ConfirmSave);
+        TfSettings dialog(window, &window);
+        dialog.InitForm();
+        dialog.cbConfirmSave->setChecked(false);
+        prompter.expect(Kind::Error, QStringLiteral("The settings could not be saved to the file \"settings.cfg\"."));
+        QVERIFY(dialog.ApplySettings());
+        QVERIFY(prompter.allSeen());
+        struct stat info {};
+        QCOMPARE(::lstat("settings.cfg", &info), 0);
+        if (kind == QLatin1String("fifo")) QVERIFY(S_ISFIFO(info.st_mode));
+        if (kind == QLatin1String("zero")) QCOMPARE(QFile::symLinkTarget(settings), QStringLiteral("/dev/zero"));
+        if (kind == QLatin1String("folder")) QVERIFY(S_ISDIR(info.st_mode));
+        if (kind == QLatin1String("large")) QCOMPARE(ReadFile(settings), large);
+    }
+
+    // Only language files the reader takes are offered; one named in the settings that is a FIFO or a
+    // device leaves the built-in texts instead of blocking the start.
+    void languageListOffersOnlyReadableFiles()
+    {
+        enterWorkDir();
+        QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
+        WriteFile(QStringLiteral("Languages/testlang.lng"), "[Resources]\nappconsts.scapprj=Projekty\n");
+        QCOMPARE(::mkfifo("Languages/fifo.lng", 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Languages/zero.lng")));
+        QVERIFY(QDir().mkpath(QStringLiteral("Languages/folder.lng")));
+        for (const char* name : {"fifo", "zero"}) {
+            WriteFile(QStringLiteral("settings.cfg"), "[Settings]\nLanguage=" + QByteArray(name) + "\n");
+            ScriptedPrompter prompter;
+            TfMain window(prompter);
+            QVERIFY2(window.FormCreate(), name);
+            QCOMPARE(window.tnPrj->text(0), QStringLiteral("Projects"));
+            QVERIFY(AppSettings().Language.isEmpty());
+            TfSettings dialog(window, &window);
+            dialog.InitForm();
+            QCOMPARE(dialog.lbLangs->count(), 1);
+            QCOMPARE(dialog.lbLangs->item(0)->text(), QStringLiteral("testlang"));
+        }
     }
 
     void settingsDialogPasswordPage()

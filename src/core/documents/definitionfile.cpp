@@ -1,9 +1,8 @@
 #include "documents/definitionfile.h"
 
 #include "documents/tableprinter.h"
+#include "shell/boundedfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -60,20 +59,21 @@ QString DecodeDefinition(const QByteArray& bytes)
 
 QStringList ReadDefinitionFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) throw ETableError(QStringLiteral("Cannot read \"%1\".").arg(path));
-    if (!info.isFile()) throw ETableError(QStringLiteral("\"%1\" is not a regular file.").arg(path));
-    const QString tooLarge = QStringLiteral("\"%1\" is larger than %2 MB: not a table definition.")
-                                 .arg(path)
-                                 .arg(kMaxDefinitionFileSize / (1024 * 1024));
-    if (info.size() > kMaxDefinitionFileSize) throw ETableError(tooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw ETableError(QStringLiteral("Cannot read \"%1\".").arg(path));
-    // The file may have grown since it was looked at: never read more than one byte past the limit.
-    const QByteArray bytes = file.read(kMaxDefinitionFileSize + 1);
-    if (bytes.size() > kMaxDefinitionFileSize) throw ETableError(tooLarge);
-    if (file.error() != QFileDevice::NoError) throw ETableError(QStringLiteral("Cannot read \"%1\".").arg(path));
-    return DecodeDefinition(bytes).split(QLatin1Char('\n'));
+    const BoundedFile file = ReadBoundedFile(path, kMaxDefinitionFileSize);
+    switch (file.status) {
+    case BoundedFileStatus::Read:
+        return DecodeDefinition(file.bytes).split(QLatin1Char('\n'));
+    case BoundedFileStatus::NotRegular:
+        throw ETableError(QStringLiteral("\"%1\" is not a regular file.").arg(path));
+    case BoundedFileStatus::TooLarge:
+        throw ETableError(QStringLiteral("\"%1\" is larger than %2 MB: not a table definition.")
+                              .arg(path)
+                              .arg(kMaxDefinitionFileSize / (1024 * 1024)));
+    case BoundedFileStatus::Missing:
+    case BoundedFileStatus::Unreadable:
+        break;
+    }
+    throw ETableError(QStringLiteral("Cannot read \"%1\".").arg(path));
 }
 
 } // namespace kelvada

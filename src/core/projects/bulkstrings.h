@@ -37,5 +37,19 @@ inline constexpr ResString serrlevelorder{
     "Line %d, column %d: the surface level must be above the flow level.|Nothing was imported."};
 inline constexpr ResString serrleveltoomany{"AppConsts", "serrleveltoomany",
                                             "The file holds more than %d manholes.|Nothing was imported."};
+inline constexpr ResString serrleveldiffrange{
+    "AppConsts", "serrleveldiffrange",
+    "Line %d, column %d: invalid value. The level difference must be between %d and %d cm.|Nothing was imported."};
+inline constexpr ResString serrlevelnorows{"AppConsts", "serrlevelnorows",
+                                           "The file holds no manhole.|Nothing was imported."};
+inline constexpr ResString serrlevelfilerefused{
+    "AppConsts", "serrlevelfilerefused",
+    "The file \"%s\" is not a regular file of at most %d KB.|Nothing was imported."};
+inline constexpr ResString serrlevelfileunreadable{"AppConsts", "serrlevelfileunreadable",
+                                                   "The file \"%s\" cannot be read.|Nothing was imported."};
+// Section generation without any row to generate: the template is not deleted for nothing.
+inline constexpr ResString serrgensctnorows{
+    "AppConsts", "serrgensctnorows",
+    "No manhole to generate: no named row has a level difference.|The template manhole was kept."};
 
 } // namespace kelvada::BulkStrings

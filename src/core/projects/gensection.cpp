@@ -3,16 +3,18 @@
 #include "db/sqltext.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/cataloguequeries.h"
+#include "manhole/checkmanhole.h"
 #include "manhole/generator.h"
 #include "manhole/pcurows.h"
 #include "manhole/storedmodules.h"
 #include "projects/bulkstrings.h"
+#include "shell/boundedfile.h"
 #include "shell/prompter.h"
 #include "shell/rounding.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvada {
@@ -31,11 +33,21 @@ QString YesNo(bool value)
     return value ? QStringLiteral("I") : QStringLiteral("N");
 }
 
-bool ReadWhole(const QString& text, int& value)
+// A whole number in 64 bits: a typed value far beyond any manhole is still read, and refused by its
+// bound rather than wrapped around when it is turned into millimetres.
+bool ReadWhole(const QString& text, qint64& value)
 {
     bool ok = false;
-    value = text.trimmed().toInt(&ok, 10);
+    value = text.trimmed().toLongLong(&ok, 10);
     return ok;
+}
+
+// The generator builds no higher manhole than this; a level difference in centimetres.
+constexpr int kMaxLevelDiffCm = kMaxLevelDiffMM / 10;
+
+bool IsLevelDiffInRange(qint64 levelDiffCm)
+{
+    return levelDiffCm >= 1 && levelDiffCm <= kMaxLevelDiffCm;
 }
 
 // A level cell: a number rounded half up to two decimals.
@@ -248,7 +260,7 @@ void GenSctEditingDone(TGenSctRow& row, int column, const QLocale& locale)
 {
     double surface = 0, flow = 0;
     if (column == 1) {
-        int levelDiff = 0;
+        qint64 levelDiff = 0;
         if (!ReadWhole(row.levelDiff, levelDiff)) {
             row.levelDiff.clear();
             row.surfaceLevel.clear();
@@ -281,15 +293,40 @@ void GenSctEditingDone(TGenSctRow& row, int column, const QLocale& locale)
     }
 }
 
-TGridFault CheckGenSctRows(const std::vector<TGenSctRow>& rows, const TGenSctTemplate& t, const QLocale&)
+namespace {
+
+// Surface and flow level both given, further apart than any manhole reaches.
+bool LevelsBeyondBound(const TGenSctRow& row, const QLocale& locale)
+{
+    double surface = 0, flow = 0;
+    return ReadLevel(row.surfaceLevel, surface, locale) && ReadLevel(row.flowLevel, flow, locale) &&
+           LevelDiffCm(surface, flow) > kMaxLevelDiffCm;
+}
+
+QString LevelDiffIntervalText()
+{
+    return Format(GetResString(AppConsts::serrnotininterval), 1, kMaxLevelDiffCm);
+}
+
+// A row that becomes a manhole: named, with a level difference (the check has read it).
+bool IsGenerableRow(const TGenSctRow& row)
+{
+    return !row.name.isEmpty() && !row.levelDiff.trimmed().isEmpty();
+}
+
+} // namespace
+
+TGridFault CheckGenSctRows(const std::vector<TGenSctRow>& rows, const TGenSctTemplate& t, const QLocale& locale)
 {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TGenSctRow& row = rows[static_cast<size_t>(r)];
         if (row.name.isEmpty()) continue;
         if (!row.levelDiff.trimmed().isEmpty()) {
-            int levelDiff = 0;
+            qint64 levelDiff = 0;
             if (!ReadWhole(row.levelDiff, levelDiff) || levelDiff < 1)
                 return {false, r, 1, GetResString(AppConsts::serrinvalidvalue)};
+            if (!IsLevelDiffInRange(levelDiff)) return {false, r, 1, LevelDiffIntervalText()};
+            if (LevelsBeyondBound(row, locale)) return {false, r, 3, LevelDiffIntervalText()};
             if (t.system == QLatin1String("AK") && t.lowerPartHeight >= levelDiff * 10)
                 return {false, r, 1, GetResString(BulkStrings::serrinvalidlpheight)};
         } else if (!row.surfaceLevel.trimmed().isEmpty()) {
@@ -304,6 +341,17 @@ TGridFault CheckGenSctRows(const std::vector<TGenSctRow>& rows, const TGenSctTem
 bool GenSection(Dataset& ds, const TGenSctTemplate& t, const std::vector<TGenSctRow>& rows, Prompter& prompter,
                 Progress& progress, const QLocale& locale)
 {
+    // The rows are checked here too, so that no caller can hand over a value the generator's bound
+    // would not hold; the dialog and the command line have checked them already.
+    if (const TGridFault fault = CheckGenSctRows(rows, t, locale); !fault.ok) {
+        prompter.error(fault.message);
+        return false;
+    }
+    // The template is deleted only for the manholes that replace it.
+    if (std::none_of(rows.begin(), rows.end(), IsGenerableRow)) {
+        prompter.error(GetResString(BulkStrings::serrgensctnorows));
+        return false;
+    }
     CatalogueContext ctx{ds, prompter};
     TemplateModules modules;
     if (!ReadTemplateModules(ctx, t, modules)) return false;
@@ -314,9 +362,9 @@ bool GenSection(Dataset& ds, const TGenSctTemplate& t, const std::vector<TGenSct
         const int total = static_cast<int>(rows.size());
         for (int r = 0; r < total; ++r) {
             const TGenSctRow& row = rows[static_cast<size_t>(r)];
-            int levelDiffCm = 0;
-            if (!row.name.isEmpty() && !row.levelDiff.trimmed().isEmpty() && ReadWhole(row.levelDiff, levelDiffCm)) {
-                const int levelDiff = levelDiffCm * 10;
+            qint64 levelDiffCm = 0;
+            if (IsGenerableRow(row) && ReadWhole(row.levelDiff, levelDiffCm)) {
+                const int levelDiff = static_cast<int>(levelDiffCm * 10);
                 GenerateManholeResult generated;
                 if (!GenerateRow(ctx, t, modules, levelDiff, generated)) throw RunAborted{};
                 InsertGeneratedManhole(ctx, t, modules, row, levelDiff, generated, locale);
@@ -406,12 +454,17 @@ TGenSctRow ReadLevelLine(const QStringList& fields, int lineNo, const QLocale& l
         return LevelLineFault{
             Format(GetResString(BulkStrings::serrlevelvalue), lineNo, column, fields.value(column - 1))};
     };
+    auto beyondBound = [&](int column) {
+        return LevelLineFault{
+            Format(GetResString(BulkStrings::serrleveldiffrange), lineNo, column, 1, kMaxLevelDiffCm)};
+    };
     TGenSctRow row;
     row.name = fields.value(0);
     if (row.name.isEmpty()) throw bad(1);
     if (fields.size() == 2) {
-        int levelDiff = 0;
+        qint64 levelDiff = 0;
         if (!ReadWhole(fields[1], levelDiff) || levelDiff < 1) throw bad(2);
+        if (!IsLevelDiffInRange(levelDiff)) throw beyondBound(2);
         row.levelDiff = QString::number(levelDiff);
         return row;
     }
@@ -426,28 +479,37 @@ TGenSctRow ReadLevelLine(const QStringList& fields, int lineNo, const QLocale& l
     const double flow = flowText.toDouble();
     if (!IsLevelInRange(flow)) throw bad(3);
     if (surface - flow <= 0) throw LevelLineFault{Format(GetResString(BulkStrings::serrlevelorder), lineNo, 3)};
+    if (LevelDiffCm(surface, flow) > kMaxLevelDiffCm) throw beyondBound(3);
     row.surfaceLevel = LevelText(surface, locale);
     row.flowLevel = LevelText(flow, locale);
     row.levelDiff = QString::number(LevelDiffCm(surface, flow));
     return row;
 }
 
-// A first line whose value columns are no numbers at all is a header.
+// A value cell that might be meant as a number, in any form a spreadsheet or a typo gives it ("3OO",
+// "3e2", "1.234,5", "-2"): anything with a digit.
+bool CouldBeNumber(const QString& field)
+{
+    return std::any_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A first line is a header only when none of its value cells could be a number. A data line taken
+// for a header would be lost without a word, and with it the manhole it names.
 bool IsHeaderLine(const QStringList& fields)
 {
-    if (fields.size() < 2) return false;
-    for (int i = 1; i < fields.size(); ++i)
-        if (!NormalizeDecimalText(fields[i], 2, QLocale(QLocale::C)).isEmpty()) return false;
-    return true;
+    return fields.size() >= 2 && std::none_of(fields.begin() + 1, fields.end(), CouldBeNumber);
 }
 
 } // namespace
 
-bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString& error, const QLocale& locale)
+bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString& error, const QLocale& locale,
+                     std::vector<int>* lineNumbers)
 {
     rows.clear();
     error.clear();
+    if (lineNumbers) lineNumbers->clear();
     std::vector<TGenSctRow> read;
+    std::vector<int> readLines;
     const QStringList lines = text.split(QLatin1Char('\n'));
     bool first = true;
     try {
@@ -461,9 +523,14 @@ bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString
             first = false;
             if (header) continue;
             read.push_back(ReadLevelLine(fields, i + 1, locale));
+            readLines.push_back(i + 1);
         }
     } catch (const LevelLineFault& fault) {
         error = fault.message;
+        return false;
+    }
+    if (read.empty()) {
+        error = GetResString(BulkStrings::serrlevelnorows);
         return false;
     }
     if (static_cast<int>(read.size()) > kGenSctRowCount) {
@@ -471,18 +538,32 @@ bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString
         return false;
     }
     rows = std::move(read);
+    if (lineNumbers) *lineNumbers = std::move(readLines);
     return true;
 }
 
-bool ReadLevelFile(const QString& fileName, std::vector<TGenSctRow>& rows, QString& error, const QLocale& locale)
+bool ReadLevelFile(const QString& fileName, std::vector<TGenSctRow>& rows, QString& error, const QLocale& locale,
+                   std::vector<int>* lineNumbers)
 {
     rows.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (lineNumbers) lineNumbers->clear();
+    const BoundedFile file = ReadBoundedFile(fileName, kMaxLevelFileSize);
+    switch (file.status) {
+    case BoundedFileStatus::Read:
+        return ParseLevelTable(QString::fromUtf8(file.bytes), rows, error, locale, lineNumbers);
+    case BoundedFileStatus::Missing:
         error = Format(GetResString(BulkStrings::serrfilenotexists), fileName);
-        return false;
+        break;
+    case BoundedFileStatus::NotRegular:
+    case BoundedFileStatus::TooLarge:
+        error = Format(GetResString(BulkStrings::serrlevelfilerefused), fileName,
+                       static_cast<int>(kMaxLevelFileSize / 1024));
+        break;
+    case BoundedFileStatus::Unreadable:
+        error = Format(GetResString(BulkStrings::serrlevelfileunreadable), fileName);
+        break;
     }
-    return ParseLevelTable(QString::fromUtf8(file.readAll()), rows, error, locale);
+    return false;
 }
 
 } // namespace kelvada

@@ -19,6 +19,9 @@ class Prompter;
 class Progress;
 
 inline constexpr int kGenSctRowCount = 100;
+// A level table of 100 lines fits in a few kilobytes; the bound leaves room for long names and
+// spreadsheet noise and keeps stray huge files out.
+inline constexpr qint64 kMaxLevelFileSize = 1024 * 1024;
 
 // The stored values of the template manhole that the generated manholes take over.
 struct TGenSctTemplate {
@@ -63,14 +66,17 @@ std::vector<TGenSctRow> InitialGenSctRows(const TGenSctTemplate& tmpl, const QLo
 // alone or both levels with the difference derived from them.
 void GenSctEditingDone(TGenSctRow& row, int column, const QLocale& locale = QLocale());
 
-// The first fault of the named rows (row 0-based, column 1..3).
+// The first fault of the named rows (row 0-based, column 1..3): a level difference that is no whole
+// number from 1 up to the generator's bound (a message with the bound), levels further apart than
+// that bound (column 3), the lower part of a mixed manhole, levels without a level difference.
 TGridFault CheckGenSctRows(const std::vector<TGenSctRow>& rows, const TGenSctTemplate& tmpl,
                            const QLocale& locale = QLocale());
 
 // Replaces the template by the manholes of the named rows with a level difference, in one
-// transaction on ds. False when the template's data cannot be read, when a row cannot be generated
-// (the generator's message shown) or on a database error (the update error shown); nothing is
-// written then.
+// transaction on ds. False when a row fails CheckGenSctRows or no row names a manhole to generate
+// (the message shown; the template stays), when the template's data cannot be read, when a row cannot
+// be generated (the generator's message shown) or on a database error (the update error shown);
+// nothing is written then.
 bool GenSection(Dataset& ds, const TGenSctTemplate& tmpl, const std::vector<TGenSctRow>& rows, Prompter& prompter,
                 Progress& progress, const QLocale& locale = QLocale());
 
@@ -79,12 +85,14 @@ bool GenSection(Dataset& ds, const TGenSctTemplate& tmpl, const std::vector<TGen
 QString NormalizeDecimalText(const QString& text, int decimals, const QLocale& locale = QLocale());
 
 // A table of levels: lines of "name;level difference" or "name;surface level;flow level",
-// separated by tabs, ";" or ",", with a decimal comma or point and an optional header line. On a bad
-// value `error` names its line and column and `rows` stays empty.
+// separated by tabs, ";" or ",", with a decimal comma or point and an optional header line (a first
+// line none of whose value cells holds a digit). On a bad value or one beyond the generator's bound
+// `error` names its line and column and `rows` stays empty; a table without any manhole is refused
+// too. `lineNumbers`, when given, receives the line of each row (1-based).
 bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString& error,
-                     const QLocale& locale = QLocale());
-// The same, read from a file (UTF-8).
+                     const QLocale& locale = QLocale(), std::vector<int>* lineNumbers = nullptr);
+// The same, read from a file (UTF-8): a regular file of at most kMaxLevelFileSize.
 bool ReadLevelFile(const QString& fileName, std::vector<TGenSctRow>& rows, QString& error,
-                   const QLocale& locale = QLocale());
+                   const QLocale& locale = QLocale(), std::vector<int>* lineNumbers = nullptr);
 
 } // namespace kelvada

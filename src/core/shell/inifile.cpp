@@ -1,5 +1,7 @@
 #include "shell/inifile.h"
 
+#include "shell/boundedfile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -20,14 +22,23 @@ bool IsComment(const QString& trimmed)
 
 } // namespace
 
-TIniFile::Status TIniFile::load(const QString& fileName)
+TIniFile::Status TIniFile::load(const QString& fileName, qint64 maxBytes)
 {
     sections_.clear();
-    QFile file(fileName);
-    if (!file.exists()) return Status::Missing;
-    if (!file.open(QIODevice::ReadOnly)) return Status::Damaged;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.contains('\0')) return Status::Damaged;
+    const BoundedFile file = ReadBoundedFile(fileName, maxBytes);
+    switch (file.status) {
+    case BoundedFileStatus::Read:
+        break;
+    case BoundedFileStatus::Missing:
+        return Status::Missing;
+    case BoundedFileStatus::NotRegular:
+    case BoundedFileStatus::TooLarge:
+        return Status::Refused;
+    case BoundedFileStatus::Unreadable:
+        return Status::Damaged;
+    }
+    const QByteArray& bytes = file.bytes;
+    if (bytes.contains('\0')) return Status::Damaged;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) return Status::Damaged;

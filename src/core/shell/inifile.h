@@ -13,15 +13,17 @@ public:
     enum class Status {
         Missing, // no such file
         Read,    // read and well formed
-        Damaged  // unreadable, not text, or a line that is neither a section, an entry nor a comment
+        Damaged, // unreadable, not text, or a line that is neither a section, an entry nor a comment
+        Refused  // not a regular file, or larger than the bound: not looked into
     };
     struct Entry {
         QString name;
         QString value;
     };
 
-    // Replaces the content with the file's; a damaged file leaves the content empty.
-    Status load(const QString& fileName);
+    // Replaces the content with the file's, a regular file of at most maxBytes; a damaged or refused
+    // file leaves the content empty.
+    Status load(const QString& fileName, qint64 maxBytes);
     // Replaces the content with the text; false when a line is malformed (the good lines are kept).
     bool parse(const QString& text);
     // The whole content as INI text.

@@ -1,11 +1,11 @@
 #include "shell/language.h"
 
+#include "shell/boundedfile.h"
 #include "shell/inifile.h"
 #include "shell/resstrings.h"
 #include "shell/stringtable.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QDir>
 
 namespace kelvada {
 
@@ -31,18 +31,27 @@ QString GetLanguageFile(const QString& name)
 
 bool ReadLanguageFile(const QString& fileName, TLanguageFile& language)
 {
-    if (!QFileInfo(fileName).isFile()) return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    const BoundedFile file = ReadBoundedFile(fileName, kMaxLanguageFileSize);
+    if (!file.read()) return false;
     TIniFile ini;
     // A line that is not an entry is skipped; the good entries of the file still apply.
-    ini.parse(QString::fromUtf8(file.readAll()));
+    ini.parse(QString::fromUtf8(file.bytes));
     TLinkStringList common;
     for (const TIniFile::Entry& entry : ini.entries(QStringLiteral("Common")))
         common.add(entry.name, entry.value.trimmed());
     language.captions = SectionList(ini, QStringLiteral("Captions"), common);
     language.resources = SectionList(ini, QStringLiteral("Resources"), common);
     return true;
+}
+
+QStringList AvailableLanguages(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList names;
+    for (const QString& file : dir.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::System, QDir::Name))
+        if (IsBoundedRegularFile(dir.filePath(file), kMaxLanguageFileSize)) names << file.chopped(4);
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 void ApplyResourceStrings(TLinkStringList& resources)

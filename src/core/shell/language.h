@@ -8,10 +8,14 @@
 #include "shell/linkstringlist.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kelvada {
 
 inline constexpr char kLanguagesFolder[] = "Languages";
+// A full translation takes some 60 KB; the bound is far above any real one and keeps a stray huge or
+// endless file out.
+inline constexpr qint64 kMaxLanguageFileSize = 4 * 1024 * 1024;
 
 // "Languages/" + name + ".lng".
 QString GetLanguageFile(const QString& name);
@@ -21,8 +25,13 @@ struct TLanguageFile {
     TLinkStringList resources; // "Resources" and "Common", expanded, "|" as line breaks
 };
 
-// Reads a language file; false when it does not exist (nothing is read).
+// Reads a language file; false when it does not exist or is no regular file of at most
+// kMaxLanguageFileSize (nothing is read).
 bool ReadLanguageFile(const QString& fileName, TLanguageFile& language);
+
+// The names (without ".lng") of the language files in the folder that ReadLanguageFile would take,
+// sorted without regard to case.
+QStringList AvailableLanguages(const QString& folder);
 
 // Takes every "Group.Entry" of the list as the new text of that string table entry and removes the
 // entries used. Entries that name nothing of the string table are left in the list and ignored.

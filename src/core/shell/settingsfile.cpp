@@ -25,11 +25,13 @@ QString SwitchText(bool on)
 ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString& language)
 {
     TIniFile ini;
-    switch (ini.load(fileName)) {
+    switch (ini.load(fileName, kMaxSettingsFileSize)) {
     case TIniFile::Status::Missing:
         return ConfigStatus::Missing;
     case TIniFile::Status::Damaged:
         return ConfigStatus::Damaged;
+    case TIniFile::Status::Refused:
+        return ConfigStatus::Refused;
     case TIniFile::Status::Read:
         break;
     }
@@ -42,8 +44,9 @@ ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString
 bool SaveConfig(const QString& fileName, const TAppSettings& settings)
 {
     TIniFile ini;
-    // A damaged file loads as empty: it is replaced by the three keys.
-    ini.load(fileName);
+    // A damaged file loads as empty: it is replaced by the three keys. What reading refuses is not ours
+    // to replace.
+    if (ini.load(fileName, kMaxSettingsFileSize) == TIniFile::Status::Refused) return false;
     ini.setValue(kSection, QStringLiteral("ConfirmSave"), SwitchText(settings.ConfirmSave));
     ini.setValue(kSection, QStringLiteral("ShowSKKTotal"), SwitchText(settings.ShowSKKTotal));
     ini.setValue(kSection, QStringLiteral("Language"), settings.Language);

@@ -2,7 +2,8 @@
 // The settings file "settings.cfg": the section "Settings" with "ConfirmSave", "ShowSKKTotal" (whole
 // numbers, 0 off, any other on, written as 1 or 0) and "Language" (the name of a language file). A
 // damaged file is reported and left alone: the defaults are used and the file is rewritten only when
-// the user saves the settings.
+// the user saves the settings. Something that is no regular file of at most kMaxSettingsFileSize
+// (a FIFO, a link to a device, a folder, a huge file) is not read at all and never replaced.
 
 #include "shell/appsettings.h"
 #include "shell/resstrings.h"
@@ -12,15 +13,18 @@
 namespace kelvada {
 
 inline constexpr char kSettingsFile[] = "settings.cfg";
+// Three keys take a few dozen bytes; the bound leaves room for the user's own notes.
+inline constexpr qint64 kMaxSettingsFileSize = 64 * 1024;
 
-enum class ConfigStatus { Missing, Read, Damaged };
+enum class ConfigStatus { Missing, Read, Damaged, Refused };
 
 // Reads the two switches into `settings` (a value that is not a whole number keeps the setting) and
-// gives the language name as stored. A missing or damaged file changes nothing.
+// gives the language name as stored. A missing, damaged or refused file changes nothing.
 ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString& language);
 
 // Writes the three keys into the section "Settings", keeping the other content of a readable file.
-// The file is replaced whole or not at all; false when it could not be written.
+// The file is replaced whole or not at all; false when it could not be written, or when the file is
+// one that reading refuses (it is left as it is).
 bool SaveConfig(const QString& fileName, const TAppSettings& settings);
 
 namespace AppConsts {
@@ -28,6 +32,10 @@ inline constexpr ResString serrsettingsdamaged{
     "AppConsts", "serrsettingsdamaged",
     "The settings file \"%s\" is damaged or cannot be read.\r\nThe default settings are used; the file is "
     "replaced when you save the settings."};
+inline constexpr ResString serrsettingsrefused{
+    "AppConsts", "serrsettingsrefused",
+    "The settings file \"%s\" is not a regular file of at most %d KB.\r\nThe default settings are used; the "
+    "file is left as it is."};
 inline constexpr ResString serrsettingsnotsaved{"AppConsts", "serrsettingsnotsaved",
                                                 "The settings could not be saved to the file \"%s\"."};
 } // namespace AppConsts

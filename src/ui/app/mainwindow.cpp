@@ -393,6 +393,10 @@ bool TfMain::LoadConfig(const QString& fileName)
     case ConfigStatus::Damaged:
         prompter_.error(Format(GetResString(AppConsts::serrsettingsdamaged), fileName));
         return true;
+    case ConfigStatus::Refused:
+        prompter_.error(Format(GetResString(AppConsts::serrsettingsrefused), fileName,
+                               static_cast<int>(kMaxSettingsFileSize / 1024)));
+        return true;
     case ConfigStatus::Read:
         break;
     }

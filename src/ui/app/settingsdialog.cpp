@@ -8,7 +8,6 @@
 #include "ui/app/languagetexts.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,16 +40,6 @@ QLineEdit* PasswordField(const char* name, QWidget* parent)
 }
 
 } // namespace
-
-QStringList AvailableLanguages(const QString& folder)
-{
-    QStringList names;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        names << file.chopped(4);
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
 
 TfSettings::TfSettings(TAppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {

@@ -58,7 +58,4 @@ private:
     TAppContext& context_;
 };
 
-// The names of the language files (without ".lng") in the folder, sorted.
-QStringList AvailableLanguages(const QString& folder);
-
 } // namespace kelvada::ui

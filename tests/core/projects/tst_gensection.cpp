@@ -1,5 +1,6 @@
 // Section generation: the initial names, the grid's editing rules and checks, the level tables read
-// from a spreadsheet or CSV file, and the generation itself (template replaced, all or nothing).
+// from a spreadsheet or CSV file (and the files refused), and the generation itself (template
+// replaced, all or nothing, never deleted for nothing).
 
 #include "projects/gensection.h"
 
@@ -7,7 +8,12 @@
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kelvada;
 using namespace kelvada::test;
@@ -15,6 +21,15 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 const QLocale C = QLocale::c();
+const QString kBeyondBound = QStringLiteral("Invalid value. It must be between 1 and 3000.");
+const QString kLevelDiffRange =
+    QStringLiteral("Line %1, column %2: invalid value. The level difference must be between 1 and 3000 cm."
+                   "|Nothing was imported.");
+
+QString BeyondBoundAt(int line, int column)
+{
+    return kLevelDiffRange.arg(line).arg(column);
+}
 
 TGenSctRow Row(const char* name, const char* diff, const char* surface = "", const char* flow = "")
 {
@@ -24,9 +39,26 @@ TGenSctRow Row(const char* name, const char* diff, const char* surface = "", con
 } // namespace
 
 Q_DECLARE_METATYPE(TGenSctRow)
+Q_DECLARE_METATYPE(std::vector<TGenSctRow>)
 
 class TestGenSection : public QObject {
     Q_OBJECT
+
+    // The rows (name|diff|surface|flow) or the error of the current level table.
+    void compareLevelTable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, error);
+        std::vector<TGenSctRow> read;
+        QString message;
+        QCOMPARE(ParseLevelTable(text, read, message, C), error.isEmpty());
+        QCOMPARE(message, error);
+        QStringList got;
+        for (const TGenSctRow& r : read)
+            got << QStringList{r.name, r.levelDiff, r.surfaceLevel, r.flowLevel}.join(QLatin1Char('|'));
+        QCOMPARE(got, rows);
+    }
 
 private slots:
     void names_data()
@@ -88,6 +120,16 @@ private slots:
         QTest::newRow("AK lower part") << "AK" << Row("K", "150") << 1
                                        << "The height of the lower part must be less than level difference.";
         QTest::newRow("AK fine") << "AK" << Row("K", "151") << -1 << "";
+        // The generator's bound: a 30 m manhole at most, in centimetres.
+        QTest::newRow("at the bound") << "100" << Row("K", "3000") << -1 << "";
+        QTest::newRow("beyond the bound") << "100" << Row("K", "3001") << 1 << kBeyondBound;
+        // Times 10 these wrap around an int: to 3002 mm and to -10 mm.
+        QTest::newRow("wraps to a small manhole") << "100" << Row("K", "1288490489") << 1 << kBeyondBound;
+        QTest::newRow("wraps to a negative manhole") << "100" << Row("K", "2147483647") << 1 << kBeyondBound;
+        QTest::newRow("AK wraps below the lower part") << "AK" << Row("K", "1288490489") << 1 << kBeyondBound;
+        QTest::newRow("beyond any integer") << "100" << Row("K", "99999999999999999999") << 1 << "Invalid value.";
+        QTest::newRow("levels beyond the bound") << "100" << Row("K", "3000", "130.01", "100.00") << 3 << kBeyondBound;
+        QTest::newRow("levels at the bound") << "100" << Row("K", "3000", "130.00", "100.00") << -1 << "";
     }
     void checks()
     {
@@ -128,7 +170,7 @@ private slots:
             << "Line 1, column 3: \"-100000\" is not a valid value.|Nothing was imported.";
         QTest::newRow("infinite level") << "K1;100;-inf" << QStringList{}
                                         << "Line 1, column 3: \"-inf\" is not a valid value.|Nothing was imported.";
-        QTest::newRow("bad difference") << "h1;h2\nK1;1.5" << QStringList{}
+        QTest::newRow("bad difference") << "Name;Diff\nK1;1.5" << QStringList{}
                                         << "Line 2, column 2: \"1.5\" is not a valid value.|Nothing was imported.";
         QTest::newRow("surface below flow")
             << "K1;100;102" << QStringList{}
@@ -137,20 +179,41 @@ private slots:
                                       << "Line 1: expected a name and a level difference, or a name, a surface and a "
                                          "flow level.|Nothing was imported.";
     }
-    void levelTables()
+    void levelTables() { compareLevelTable(); }
+
+    // A first line is a header only when none of its value cells could be a number; a data line taken
+    // for a header would silently lose its manhole. A table without any manhole is refused.
+    void levelTableHeaders_data()
     {
-        QFETCH(QString, text);
-        QFETCH(QStringList, rows);
-        QFETCH(QString, error);
-        std::vector<TGenSctRow> read;
-        QString message;
-        QCOMPARE(ParseLevelTable(text, read, message, C), error.isEmpty());
-        QCOMPARE(message, error);
-        QStringList got;
-        for (const TGenSctRow& r : read)
-            got << QStringList{r.name, r.levelDiff, r.surfaceLevel, r.flowLevel}.join(QLatin1Char('|'));
-        QCOMPARE(got, rows);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("letter O for zero") << "MH-01;3OO\nMH-02;250" << QStringList{}
+                                           << "Line 1, column 2: \"3OO\" is not a valid value.|Nothing was imported.";
+        QTest::newRow("exponent") << "A;3e2" << QStringList{}
+                                  << "Line 1, column 2: \"3e2\" is not a valid value.|Nothing was imported.";
+        QTest::newRow("thousands separator")
+            << "K1;1.234,50;1.200,00" << QStringList{}
+            << "Line 1, column 2: \"1.234,50\" is not a valid value.|Nothing was imported.";
+        QTest::newRow("digits in the header") << "Name;Level 1;Level 2\nK1;105;102" << QStringList{}
+                                              << "Line 1, column 2: \"Level 1\" is not a valid value.|Nothing was "
+                                                 "imported.";
+        QTest::newRow("header with signs and units") << "Manhole;+/- [cm]\nK1;150" << QStringList{"K1|150||"} << "";
+        QTest::newRow("header only") << "Name;Level difference\r\n"
+                                     << QStringList{} << "The file holds no manhole.|Nothing was imported.";
+        QTest::newRow("empty") << "" << QStringList{} << "The file holds no manhole.|Nothing was imported.";
+        QTest::newRow("blank lines") << "\n \r\n\t\n"
+                                     << QStringList{} << "The file holds no manhole.|Nothing was imported.";
+        // The generator's bound, with the line and column.
+        QTest::newRow("difference wrapping to 3002 mm")
+            << "K1;150\nBIG;1288490489" << QStringList{} << BeyondBoundAt(2, 2);
+        QTest::newRow("difference wrapping to -1 cm") << "A;2147483647" << QStringList{} << BeyondBoundAt(1, 2);
+        QTest::newRow("difference beyond the bound") << "Name;Diff\nA;3001" << QStringList{} << BeyondBoundAt(2, 2);
+        QTest::newRow("difference at the bound") << "A;3000" << QStringList{"A|3000||"} << "";
+        QTest::newRow("levels beyond the bound") << "A;130,01;100" << QStringList{} << BeyondBoundAt(1, 3);
+        QTest::newRow("levels at the bound") << "A;130;100" << QStringList{"A|3000|130.00|100.00"} << "";
     }
+    void levelTableHeaders() { compareLevelTable(); }
 
     void generationReplacesTheTemplate()
     {
@@ -205,6 +268,89 @@ private slots:
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
         QCOMPARE(FileBytes(db.fileName()), before);
+    }
+
+    // The template goes only when a manhole replaces it.
+    void noGenerableRowKeepsTheTemplate_data()
+    {
+        QTest::addColumn<std::vector<TGenSctRow>>("rows");
+        QTest::addColumn<QString>("message");
+        const QString nothing = QStringLiteral(
+            "No manhole to generate: no named row has a level difference.|The template manhole was kept.");
+        QTest::newRow("no rows") << std::vector<TGenSctRow>{} << nothing;
+        QTest::newRow("named rows without levels") << std::vector<TGenSctRow>{Row("K1", ""), Row("K2", " ")} << nothing;
+        QTest::newRow("levels without names") << std::vector<TGenSctRow>{Row("", "300")} << nothing;
+        // Beyond the generator's bound: refused, not wrapped into a 3002 mm manhole.
+        QTest::newRow("difference beyond the bound")
+            << std::vector<TGenSctRow>{Row("K1", "300"), Row("BIG", "1288490489")} << kBeyondBound;
+    }
+    void noGenerableRowKeepsTheTemplate()
+    {
+        QFETCH(std::vector<TGenSctRow>, rows);
+        QFETCH(QString, message);
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        const int s = AddSection(db, p, QStringLiteral("S"));
+        const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
+        db.datasets().dsCom.disconnect();
+        db.datasets().dsCom2.disconnect();
+        const QByteArray before = FileBytes(db.fileName());
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        TGenSctTemplate tmpl;
+        QVERIFY(QueryGenSctTemplate(db.dsCom(), t, tmpl, prompter));
+        prompter.expect(Kind::Error, message);
+        QVERIFY(!GenSection(db.dsCom(), tmpl, rows, prompter, progress, C));
+        QVERIFY(prompter.allSeen());
+        db.datasets().dsCom.disconnect();
+        QCOMPARE(FileBytes(db.fileName()), before);
+    }
+
+    // Level files are read only when they are regular files of bounded size: a FIFO would block for
+    // ever, /dev/zero would fill the memory.
+    void levelFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error"); // %1: the path
+        const QString refused =
+            QStringLiteral("The file \"%1\" is not a regular file of at most 1024 KB.|Nothing was imported.");
+        QTest::newRow("FIFO") << "fifo" << refused;
+        QTest::newRow("link to /dev/zero") << "zero" << refused;
+        QTest::newRow("folder") << "folder" << refused;
+        QTest::newRow("oversized file") << "large" << refused;
+        QTest::newRow("missing") << "missing" << QStringLiteral("The file \"%1\" does not exist.");
+        QTest::newRow("fine") << "fine" << QString();
+    }
+    void levelFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("levels.csv"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("levels.csv")));
+        } else if (kind != QLatin1String("missing")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Name;Diff\n\nK1;150\nK2;160\n");
+            if (kind == QLatin1String("large")) QVERIFY(file.resize(kMaxLevelFileSize + 1));
+        }
+        std::vector<TGenSctRow> rows{Row("old", "1")};
+        std::vector<int> lines{7};
+        QString message;
+        QCOMPARE(ReadLevelFile(path, rows, message, C, &lines), error.isEmpty());
+        QCOMPARE(message, error.isEmpty() ? QString() : error.arg(path));
+        if (error.isEmpty()) {
+            QCOMPARE(rows, (std::vector<TGenSctRow>{Row("K1", "150"), Row("K2", "160")}));
+            QCOMPARE(lines, (std::vector<int>{3, 4}));
+        } else {
+            QVERIFY(rows.empty());
+            QVERIFY(lines.empty());
+        }
     }
 
     void failingStatementLeavesTheFileUnchanged()

@@ -1,14 +1,18 @@
-// Language files: reference expansion in TLinkStringList, reading the sections, and replacing string
-// table entries by qualified name.
+// Language files: reference expansion in TLinkStringList, reading the sections, replacing string
+// table entries by qualified name, and the files that are neither read nor listed (FIFOs, devices,
+// folders, huge files).
 
 #include "shell/language.h"
 #include "shell/linkstringlist.h"
 #include "shell/resstrings.h"
 #include "shell/stringtable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kelvada;
 
@@ -128,6 +132,33 @@ private slots:
         QVERIFY(!language.resources.contains(QStringLiteral("appconsts.sinfdbupdated")));
         QVERIFY(language.resources.contains(QStringLiteral("nosuch.entry")));
         QVERIFY(!ReadLanguageFile(dir.filePath(QStringLiteral("missing.lng")), language));
+    }
+
+    // The folder "Languages" as a user may leave it: only what the reader takes is offered, and the
+    // reader refuses the rest without blocking on a FIFO or reading a device without end.
+    void onlyRegularFilesOfBoundedSize()
+    {
+        QTemporaryDir dir;
+        const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+        {
+            QFile good(path("good.lng"));
+            QVERIFY(good.open(QIODevice::WriteOnly));
+            good.write("[Resources]\nappconsts.sinfdbupdated=Mentve.\n");
+            QFile large(path("large.lng"));
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(kMaxLanguageFileSize + 1));
+            QFile other(path("notes.txt"));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(path("good.lng"), path("Alias.lng")));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.lng")).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path("zero.lng")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.lng")));
+        QCOMPARE(AvailableLanguages(dir.path()), (QStringList{"Alias", "good"}));
+        TLanguageFile language;
+        QVERIFY(ReadLanguageFile(path("Alias.lng"), language));
+        for (const char* refused : {"large.lng", "fifo.lng", "zero.lng", "folder.lng"})
+            QVERIFY2(!ReadLanguageFile(path(refused), language), refused);
     }
 
     void builtInTexts()

@@ -1,5 +1,6 @@
-// The settings file: reading, the rules for values that are not numbers, saving whole, and a damaged
-// file that falls back to the defaults and is left alone until the user saves.
+// The settings file: reading, the rules for values that are not numbers, saving whole, a damaged
+// file that falls back to the defaults and is left alone until the user saves, and something that is
+// no regular file of bounded size, which is neither read nor ever replaced.
 
 #include "shell/inifile.h"
 #include "shell/settingsfile.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kelvada;
 
@@ -124,6 +127,49 @@ private slots:
         TAppSettings read;
         QCOMPARE(ReadConfig(fileName_, read, language), ConfigStatus::Read);
         QVERIFY(!read.ConfirmSave);
+    }
+
+    // A FIFO would keep the program from starting, /dev/zero would fill its memory.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("oversized file") << "large";
+    }
+    void refused()
+    {
+        QFETCH(QString, kind);
+        QByteArray large;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fileName_).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), fileName_));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("settings.cfg")));
+        } else {
+            large = "[Settings]\nConfirmSave=0\n" + QByteArray(kMaxSettingsFileSize, ';');
+            WriteFile(fileName_, large);
+        }
+        TAppSettings settings;
+        QString language = QStringLiteral("unchanged");
+        QCOMPARE(ReadConfig(fileName_, settings, language), ConfigStatus::Refused);
+        QVERIFY(settings.ConfirmSave);
+        QCOMPARE(language, QStringLiteral("unchanged"));
+        // Saving fails and leaves the thing as it was.
+        settings.ConfirmSave = false;
+        QVERIFY(!SaveConfig(fileName_, settings));
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(fileName_).constData(), &info), 0);
+        if (kind == QLatin1String("fifo")) QVERIFY(S_ISFIFO(info.st_mode));
+        if (kind == QLatin1String("zero")) QCOMPARE(QFile::symLinkTarget(fileName_), QStringLiteral("/dev/zero"));
+        if (kind == QLatin1String("folder")) QVERIFY(S_ISDIR(info.st_mode));
+        if (kind == QLatin1String("large")) QCOMPARE(ReadFile(fileName_), large);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(fileName_).removeRecursively());
+        else
+            QVERIFY(QFile::remove(fileName_));
     }
 
     void unwritableFileFailsAndKeepsTheOld()
