@@ -3,12 +3,12 @@
 #include "documents/paintersurface.h"
 #include "documents/picturescale.h"
 #include "documents/tablevalues.h"
+#include "shell/boundedfile.h"
 #include "shell/resources.h"
 #include "shell/rounding.h"
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <deque>
@@ -419,9 +419,9 @@ void TTablePrinter::ApplyPicture(TTableCell& cell, const QString& source, int pi
     }
     auto picture = std::make_unique<TPicture>();
     if (StartsWith(source, "file://")) {
-        // Only a regular file: a FIFO or a device would block the reader or never end.
-        const QString path = source.mid(7);
-        if (QFileInfo(path).isFile()) picture->image = QImage(path);
+        // Only a regular file of a picture's size: a FIFO or a device would block the reader or never end.
+        const BoundedFile file = ReadBoundedFile(source.mid(7), kMaxPictureFileSize);
+        if (file.read()) picture->image = QImage::fromData(file.bytes);
     } else if (StartsWith(source, "res://")) {
         QString name = source.mid(6);
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -23,6 +23,8 @@ namespace kelvada {
 class TTablePrinter;
 class TMeasureSurface;
 
+// A picture a definition names by file (a logo, a cover picture) is read only up to this size.
+inline constexpr qint64 kMaxPictureFileSize = 16 * 1024 * 1024;
 // Limits of a definition that no document comes near: elements nested deeper than this (64 levels
 // of nested tables) or more nodes (elements, attributes, texts) than this are refused.
 inline constexpr int kMaxDefinitionDepth = 2 + 2 * 64;

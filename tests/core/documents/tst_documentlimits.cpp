@@ -348,6 +348,15 @@ void TestDocumentLimits::fifoIsNoPicture()
     QCOMPARE(MessageOfLayout(
                  Definition(OneCell(QStringLiteral("picture=\"file://%1\" pictureDPI=\"1\"").arg(png), QString()))),
              kTableDef);
+
+    // The same picture in a file past the bound (the decoder would stop at the picture's end, the
+    // reader would not) is not read at all: no picture, so nothing that could be too large.
+    const QString padded = dir.filePath(QStringLiteral("padded.png"));
+    QVERIFY(QFile::copy(png, padded));
+    QVERIFY(QFile::resize(padded, kMaxPictureFileSize + 1));
+    QCOMPARE(MessageOfLayout(
+                 Definition(OneCell(QStringLiteral("picture=\"file://%1\" pictureDPI=\"1\"").arg(padded), QString()))),
+             QString());
 }
 
 void TestDocumentLimits::encodings_data()
