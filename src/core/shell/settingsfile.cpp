@@ -39,7 +39,7 @@ ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString
     return ConfigStatus::Read;
 }
 
-bool SaveConfig(const QString& fileName, const TAppSettings& settings)
+TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings)
 {
     TIniFile ini;
     // A damaged file loads as empty: it is replaced by the three keys.

@@ -6,6 +6,7 @@
 
 #include "shell/appsettings.h"
 #include "shell/resstrings.h"
+#include "shell/wholefile.h"
 
 #include <QString>
 
@@ -20,8 +21,8 @@ enum class ConfigStatus { Missing, Read, Damaged };
 ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString& language);
 
 // Writes the three keys into the section "Settings", keeping the other content of a readable file.
-// The file is replaced whole or not at all; false when it could not be written.
-bool SaveConfig(const QString& fileName, const TAppSettings& settings);
+// The file is replaced whole or not at all; a failure gives the system's reason.
+TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings);
 
 namespace AppConsts {
 inline constexpr ResString serrsettingsdamaged{

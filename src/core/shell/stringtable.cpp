@@ -13,6 +13,7 @@
 #include "shell/loginguard.h"
 #include "shell/password.h"
 #include "shell/settingsfile.h"
+#include "shell/wholefile.h"
 
 namespace kelvada {
 
@@ -38,6 +39,7 @@ const ResString* const kDeclared[] = {
     &AppConsts::serropfailed,
     &AppConsts::serrsettingsdamaged,
     &AppConsts::serrsettingsnotsaved,
+    &AppConsts::serrfilenotwritten,
     &AppConsts::serrinvalidpassword,
     &AppConsts::serrpasswordmismatch,
     &AppConsts::serrinvalidnewpassword,
