@@ -1,6 +1,7 @@
 // The settings file: reading, the rules for values that are not numbers, saving whole, and a damaged
 // file that falls back to the defaults and is left alone until the user saves.
 
+#include "filesizelimit.h"
 #include "shell/inifile.h"
 #include "shell/settingsfile.h"
 
@@ -133,6 +134,24 @@ private slots:
         QVERIFY(!SaveConfig(fileName_, TAppSettings{}));
         QVERIFY(QFileInfo(fileName_).isDir());
         QVERIFY(QDir(fileName_).removeRecursively());
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        // The new text does not fit below the file size limit: the write fails as on a full disk.
+        const QByteArray old("[Settings]\nConfirmSave=0\n");
+        WriteFile(fileName_, old);
+        TAppSettings settings;
+        settings.Language = QStringLiteral("hungarian");
+        TWriteResult saved;
+        {
+            test::FileSizeLimit limit(old.size());
+            saved = SaveConfig(fileName_, settings);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason, test::FileTooLargeText());
+        QCOMPARE(ReadFile(fileName_), old);
+        QCOMPARE(test::EntriesOf(dir_.path()), QStringList{QStringLiteral("settings.cfg")});
     }
 
     void iniTextRoundTrip()
