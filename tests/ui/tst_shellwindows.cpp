@@ -2,6 +2,7 @@
 // maintenance branch and its price button, the settings dialog, a damaged settings file, a language
 // switch relabelling the main window, a dialog and a message, and the Help items.
 
+#include "filesizelimit.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/password.h"
@@ -212,6 +213,33 @@ private slots:
         QVERIFY(dialog.ApplySettings());
         QVERIFY(ReadFile(QStringLiteral("settings.cfg")).contains("ConfirmSave=0"));
         QVERIFY(prompter.allSeen());
+    }
+
+    void settingsOkSaysWhenTheFileCannotBeSaved()
+    {
+        enterWorkDir();
+        const QByteArray old("[Settings]\nConfirmSave=1\n");
+        WriteFile(QStringLiteral("settings.cfg"), old);
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        TfSettings dialog(window, &window);
+        dialog.InitForm();
+        dialog.cbConfirmSave->setChecked(false);
+        const QStringList before = test::EntriesOf(QDir::currentPath());
+        prompter.expect(Kind::Error,
+                        QStringLiteral("The settings could not be saved to the file \"settings.cfg\".\r\n") +
+                            test::FileTooLargeText());
+        {
+            // The new text does not fit below the file size limit: the write fails as on a full disk.
+            test::FileSizeLimit limit(old.size());
+            dialog.bOK->click();
+        }
+        QVERIFY(prompter.allSeen());
+        QCOMPARE(ReadFile(QStringLiteral("settings.cfg")), old);
+        QCOMPARE(test::EntriesOf(QDir::currentPath()), before);
+        // The choice still holds for this run.
+        QVERIFY(!AppSettings().ConfirmSave);
     }
 
     void settingsDialogPasswordPage()
