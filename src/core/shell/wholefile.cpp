@@ -84,13 +84,14 @@ bool TWholeFileWriter::commit()
     device_->close();
     if (!file_->commit()) return fail(file_->errorString());
     open_ = false;
+    committed_ = true;
     file_.reset();
     return true;
 }
 
 void TWholeFileWriter::cancel(const QString& reason)
 {
-    fail(reason);
+    if (!committed_) fail(reason);
 }
 
 bool TWholeFileWriter::fail(const QString& reason)

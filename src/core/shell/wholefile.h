@@ -57,7 +57,7 @@ public:
     // and the temporary file removed, when anything failed since open().
     bool commit();
     // Discards the temporary file; the target stays as it was. The reason is kept unless a failure
-    // came first (a producer that failed on its own says why).
+    // came first (a producer that failed on its own says why); after a commit it does nothing.
     void cancel(const QString& reason);
 
     // Empty reason until something failed.
@@ -75,6 +75,7 @@ private:
     std::unique_ptr<Device> device_;
     TWriteResult result_;
     bool open_ = false;
+    bool committed_ = false;
 };
 
 // Replaces the file at path by bytes (TWholeFileWriter in one call).
