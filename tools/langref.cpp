@@ -3,12 +3,12 @@
 
 #include "cli/consoleprompter.h"
 #include "shell/resources.h"
+#include "shell/wholefile.h"
 #include "ui/app/languagereference.h"
 #include "ui/app/mainwindow.h"
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     kelvada::ui::TfMain window(prompter);
     const auto captions = kelvada::ui::ProgramCaptions(&window, {window.menuBar(), window.menuContext()}, window);
     const QByteArray text = kelvada::ui::ReferenceLanguageText(captions, kelvada::ui::ProgramResources()).toUtf8();
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        err << "cannot write " << argv[1] << "\n";
+    if (const kelvada::TWriteResult written = kelvada::WriteWholeFile(QString::fromLocal8Bit(argv[1]), text);
+        !written) {
+        err << written.message << "\n";
         return 1;
     }
     return 0;

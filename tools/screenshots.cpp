@@ -8,6 +8,7 @@
 #include "shell/appsettings.h"
 #include "shell/language.h"
 #include "shell/resources.h"
+#include "shell/wholefile.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/app/dialogregistry.h"
 #include "ui/app/mainwindow.h"
@@ -42,8 +43,10 @@ bool Save(QWidget* widget, const QString& folder, const QString& name, QTextStre
 {
     Settle();
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (widget->grab().save(file)) return true;
-    err << "cannot write " << file << "\n";
+    kelvada::TWholeFileWriter writer(file);
+    if (writer.open() && widget->grab().save(writer.device(), "PNG") && writer.commit()) return true;
+    writer.cancel(QStringLiteral("The picture could not be encoded."));
+    err << writer.result().message << "\n";
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include "consoleprompter.h"
 #include "db/sqltext.h"
 #include "projects/convsection.h"
+#include "shell/outputpath.h"
+#include "shell/textformat.h"
 
 namespace kelvada {
 
@@ -109,13 +111,25 @@ int RunConvertCommand(const QStringList& args, QTextStream& out, QTextStream& er
             throw CommandUsageError{
                 QStringLiteral("manufacturer \"%1\" is not of the project's country").arg(p.manufacturer)};
 
+        TConvFeedback feedback;
+        if (line.parser.isSet(QStringLiteral("errors"))) {
+            const QString errorsFile = line.required(QStringLiteral("errors"));
+            // A path that cannot take the list is refused before anything changes.
+            if (const QString problem = OutputFileProblem(errorsFile); !problem.isEmpty()) {
+                err << Format(GetResString(AppConsts::serrfilenotwritten), errorsFile, problem) << "\n";
+                return kExitFailed;
+            }
+            // Written before the commit: a list that cannot be written stops the conversion.
+            feedback.saveErrors = [&](const QStringList& errors) {
+                const TWriteResult written = SaveConvErrors(errorsFile, errors);
+                if (!written) err << written.message << "\n";
+                return written.ok();
+            };
+        }
         TConvResult result;
-        if (!KonvSection(datasets.dsCom, project, p, result, prompter)) return kExitFailed;
+        if (!KonvSection(datasets.dsCom, project, p, result, prompter, feedback)) return kExitFailed;
         for (const QString& error : result.errors)
             err << error << "\n";
-        if (line.parser.isSet(QStringLiteral("errors")) &&
-            !SaveConvErrors(line.required(QStringLiteral("errors")), result.errors))
-            err << "kelvada-cli convert: cannot write " << line.parser.value(QStringLiteral("errors")) << "\n";
         out << QString(ConvSummaryText(result)).replace(QLatin1Char('|'), QLatin1Char('\n')) << "\n";
         return kExitOk;
     } catch (const CommandUsageError& error) {

@@ -2,14 +2,13 @@
 
 #include "consoleprompter.h"
 #include "db/sqltext.h"
-#include "documents/outputfile.h"
 #include "manhole/elevationdrawing.h"
+#include "shell/wholefile.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTextStream>
 
@@ -70,7 +69,7 @@ std::optional<QString> ParseOptions(QCommandLineParser& parser, const QStringLis
     return std::nullopt;
 }
 
-bool WritePng(const TElevationData& data, const ElevationOptions& o, QSaveFile& file)
+bool WritePng(const TElevationData& data, const ElevationOptions& o, QIODevice& file)
 {
     QImage image(o.size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -81,7 +80,7 @@ bool WritePng(const TElevationData& data, const ElevationOptions& o, QSaveFile& 
     return image.save(&file, "PNG");
 }
 
-bool WriteSvg(const TElevationData& data, const ElevationOptions& o, QSaveFile& file)
+bool WriteSvg(const TElevationData& data, const ElevationOptions& o, QIODevice& file)
 {
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
@@ -100,18 +99,15 @@ bool WriteOutputs(const TElevationData& data, const ElevationOptions& o, QTextSt
 {
     struct Output {
         QString path;
-        bool (*write)(const TElevationData&, const ElevationOptions&, QSaveFile&);
+        bool (*write)(const TElevationData&, const ElevationOptions&, QIODevice&);
     };
     for (const Output& output : {Output{o.png, WritePng}, Output{o.svg, WriteSvg}}) {
         if (output.path.isEmpty()) continue;
-        if (const QString problem = OutputFileProblem(output.path); !problem.isEmpty()) {
-            err << "Cannot write \"" << output.path << "\": " << problem << "\n";
-            return false;
-        }
-        QSaveFile file(output.path);
-        if (!file.open(QIODevice::WriteOnly) || !output.write(data, o, file) || !file.commit()) {
-            err << "Cannot write \"" << output.path << "\": " << file.errorString() << "\n";
-            file.cancelWriting();
+        TWholeFileWriter file(output.path);
+        // The writer keeps the first failed write, which the SVG generator does not report.
+        if (!file.open() || !output.write(data, o, *file.device()) || !file.commit()) {
+            file.cancel(QStringLiteral("The drawing could not be made."));
+            err << file.result().message << "\n";
             return false;
         }
     }

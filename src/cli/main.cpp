@@ -10,6 +10,7 @@
 #include "consoleprompter.h"
 #include "manhole/generatecommand.h"
 #include "shell/resstrings.h"
+#include "shell/wholefile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -85,6 +86,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    kelvada::ReportFileSizeLimitAsWriteError();
     // A request for more memory than there is ends the command with a message, not an abort.
     try {
         return Run(argc, argv);

@@ -3,26 +3,21 @@
 #include "cli/consoleprompter.h"
 #include "cli/nodeoptions.h"
 #include "documents/documentfonts.h"
-#include "documents/outputfile.h"
 #include "documents/renderdocument.h"
 #include "documents/sumlistdoc.h"
 #include "pricing/currencies.h"
 #include "pricing/mfcurrency.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
-
-#include <QSaveFile>
+#include "shell/wholefile.h"
 
 namespace kelvada {
 
 namespace {
 
-bool WriteDefinition(const QStringList& lines, const QString& fileName)
+TWriteResult WriteDefinition(const QStringList& lines, const QString& fileName)
 {
-    if (!OutputFileProblem(fileName).isEmpty()) return false;
-    QSaveFile file(fileName);
-    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteWholeFile(fileName, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 bool ReadRange(const QCommandLineParser& parser, const QString& name, const QList<int>& allowed, int low, int high,
@@ -81,9 +76,8 @@ int RunSummaryCommand(const QStringList& arguments)
 
     if (toXml) {
         const QString file = parser.value(QStringLiteral("xml"));
-        if (!WriteDefinition(lines, file)) {
-            const QString problem = OutputFileProblem(file);
-            err << "Cannot write \"" << file << "\".\n" << problem << (problem.isEmpty() ? "" : "\n");
+        if (const TWriteResult written = WriteDefinition(lines, file); !written) {
+            err << written.message << "\n";
             return kExitFailed;
         }
         return kExitDone;

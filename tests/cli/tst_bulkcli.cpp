@@ -183,6 +183,59 @@ private slots:
         QCOMPARE(FileBytes(db.fileName()), before);
     }
 
+    void convertRefusesAnErrorListPathBeforeChanging_data()
+    {
+        QTest::addColumn<QString>("place"); // what stands where the list should go
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file; it is not replaced.";
+        QTest::newRow("no folder") << "no folder"
+                                   << "does not exist.";
+    }
+
+    void convertRefusesAnErrorListPathBeforeChanging()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, message);
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        const int s = AddSection(db, p, QStringLiteral("S"));
+        AddManhole(db, p, s, QStringLiteral("M1"), 2500);
+        const int bad = AddManhole(db, p, s, QStringLiteral("low"), 2500);
+        db.exec(QStringLiteral("UPDATE akna SET szintkul=50 WHERE azon=%1").arg(bad));
+        db.datasets().dsCom.disconnect();
+        QString list = db.dir() + QStringLiteral("/errors.txt");
+        if (place == QLatin1String("folder")) QVERIFY(QDir().mkdir(list));
+        if (place == QLatin1String("no folder")) list = db.dir() + QStringLiteral("/none/errors.txt");
+        const QStringList args{"convert",
+                               "--db",
+                               db.fileName(),
+                               "--project",
+                               QString::number(p),
+                               "--from-system",
+                               "100",
+                               "--system",
+                               "80",
+                               "--wall",
+                               "90",
+                               "--jointing",
+                               "C",
+                               "--errors",
+                               list};
+        QString out, err;
+        QCOMPARE(RunCli(args, &out, &err), 1);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY(out.isEmpty());
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna WHERE megnev LIKE 'K-%' OR megnev LIKE '(!)%'")),
+                 0);
+        // A usable path takes the list and the conversion goes through.
+        list = db.dir() + QStringLiteral("/list.txt");
+        QCOMPARE(RunCli(QStringList(args.mid(0, args.size() - 1)) << list), 0);
+        QVERIFY(QFile(list).size() > 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna WHERE megnev LIKE 'K-%' OR megnev LIKE '(!)%'")),
+                 2);
+    }
+
     void killedImportLeavesAllOrNothing()
     {
         TestDatabase source;

@@ -2,6 +2,7 @@
 // tests/fixtures/documents.sql: the files they write, their exit codes, and no output file left
 // behind after a failure.
 
+#include "filesizelimit.h"
 #include "testdatabase.h"
 #include "requiredtool.h"
 
@@ -15,7 +16,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-using kelvada::test::TestDatabase;
+using namespace kelvada::test;
 
 namespace {
 
@@ -31,9 +32,12 @@ struct Result {
     QByteArray err;
 };
 
-Result Run(const QStringList& arguments)
+// fileSizeLimit: when not 0, the command runs under that file size limit, so its writes beyond it fail
+// as on a full disk.
+Result Run(const QStringList& arguments, rlim_t fileSizeLimit = 0)
 {
     QProcess process;
+    if (fileSizeLimit != 0) LimitChildFileSize(process, fileSizeLimit);
     process.start(CliPath(), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -59,6 +63,8 @@ private slots:
     void slk();
     void failures_data();
     void failures();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
     void priceCheckNeedsARate();
 
 private:
@@ -183,6 +189,47 @@ void TestDocumentCommands::failures()
     QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
     QVERIFY(!QFile::exists(out));
     QVERIFY(QDir(db_->dir()).entryList({QStringLiteral("failed.out*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestDocumentCommands::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("success"); // what a successful run prints
+    const QString db = QStringLiteral("@db");
+    const QString out = QStringLiteral("@out");
+    QTest::newRow("slk") << QStringList{"slk", "--db", db, "--project", "1", "--out", out}
+                         << QStringLiteral("Operation executed successfully.");
+    QTest::newRow("summary xml") << QStringList{"summary", "--db", db, "--project", "1", "--xml", out} << QString();
+    QTest::newRow("summary pdf") << QStringList{"summary", "--db", db, "--project", "1", "--pdf", out, "--dpi", "100"}
+                                 << QStringLiteral("5");
+}
+
+void TestDocumentCommands::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, success);
+    constexpr rlim_t kLimit = 1024;
+    const QString folder = db_->dir() + QStringLiteral("/limited-") + QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(folder));
+    const QString out = folder + QStringLiteral("/kept.out");
+    const QByteArray old("the previous file\n");
+    WriteBytes(out, old);
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("@db")) argument = db_->fileName();
+        if (argument == QLatin1String("@out")) argument = out;
+    }
+    const Result result = Run(arguments, kLimit);
+    QCOMPARE(result.code, 1);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(err.contains(FileTooLargeText()) && err.contains(out), result.err.constData());
+    if (!success.isEmpty()) QVERIFY2(!result.out.contains(success.toUtf8()), result.out.constData());
+    QCOMPARE(ReadBytes(out), old);
+    QCOMPARE(EntriesOf(folder), QStringList{QStringLiteral("kept.out")});
+    // Without the limit the command writes more than the limit allowed.
+    const Result unlimited = Run(arguments);
+    QCOMPARE(unlimited.code, 0);
+    if (!success.isEmpty()) QCOMPARE(QString::fromUtf8(unlimited.out.trimmed()), success);
+    QVERIFY(QFileInfo(out).size() > qint64(kLimit));
 }
 
 void TestDocumentCommands::priceCheckNeedsARate()

@@ -1,9 +1,12 @@
 // kelvada-cli elevation: the drawing of a stored manhole written as PNG and SVG, and the refusals
 // that leave no file behind.
 
+#include "filesizelimit.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -19,6 +22,8 @@ private slots:
     void writesPngAndSvg();
     void refusals_data();
     void refusals();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
 
 private:
     struct Run {
@@ -26,7 +31,9 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList& arguments);
+    // fileSizeLimit: when not 0, the command runs under that file size limit, so its writes beyond it
+    // fail as on a full disk.
+    Run run(const QStringList& arguments, rlim_t fileSizeLimit = 0);
     std::unique_ptr<TestDatabase> db_;
 };
 
@@ -47,9 +54,10 @@ void TestElevationCommand::initTestCase()
         "(1, 1, 3, 'CSE', 'K300', 'CSE', 'K300', 1, 300, 400, 90, 10)"));
 }
 
-TestElevationCommand::Run TestElevationCommand::run(const QStringList& arguments)
+TestElevationCommand::Run TestElevationCommand::run(const QStringList& arguments, rlim_t fileSizeLimit)
 {
     QProcess process;
+    if (fileSizeLimit != 0) LimitChildFileSize(process, fileSizeLimit);
     process.start(QStringLiteral(KELVADA_CLI), QStringList{QStringLiteral("elevation")} + arguments);
     Run result;
     if (!process.waitForFinished(60000)) return result;
@@ -130,6 +138,34 @@ void TestElevationCommand::refusals()
     QFile previous(out);
     QVERIFY(previous.open(QIODevice::ReadOnly));
     QCOMPARE(previous.readAll(), QByteArray("previous"));
+}
+
+void TestElevationCommand::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("png") << QStringLiteral("--png");
+    QTest::newRow("svg") << QStringLiteral("--svg");
+}
+
+void TestElevationCommand::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, option);
+    constexpr rlim_t kLimit = 4096;
+    const QString folder = db_->dir() + QStringLiteral("/limited") + option;
+    QVERIFY(QDir().mkpath(folder));
+    const QString out = folder + QStringLiteral("/kept");
+    const QByteArray old("the previous drawing\n");
+    WriteBytes(out, old);
+    const QStringList arguments{"--db", db_->fileName(), "--manhole", "3", option, out};
+    const Run r = run(arguments, kLimit);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(FileTooLargeText()) && r.err.contains(out), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(ReadBytes(out), old);
+    QCOMPARE(EntriesOf(folder), QStringList{QStringLiteral("kept")});
+    // Without the limit the drawing is larger than the limit allowed.
+    QCOMPARE(run(arguments).exitCode, 0);
+    QVERIFY(QFileInfo(out).size() > qint64(kLimit));
 }
 
 QTEST_GUILESS_MAIN(TestElevationCommand)

@@ -2,6 +2,7 @@
 // the tree, the dialogs filled as typed or pasted, and the result read back in the tree and the
 // database. Modal dialogs are driven through the commands' execDialog hook.
 
+#include "filesizelimit.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -258,11 +259,23 @@ private slots:
                 listed = errors;
                 TfConvErrs errorsDialog(w(), errors);
                 errorsDialog.chooseFile = [&] { return errorsFile; };
+                {
+                    // Beyond the file size limit the list cannot be written, as on a full disk: the
+                    // reason is shown and the old file stays.
+                    FileSizeLimit limit(8);
+                    errorsDialog.bSave->click();
+                }
+                QCOMPARE(FileBytes(errorsFile), QByteArray());
+                QCOMPARE(EntriesOf(dir_->path()).filter(QStringLiteral("errors")), QStringList{"errors.txt"});
                 errorsDialog.bSave->click();
             };
             d.bOK->click();
             return d.result();
         };
+        prompter().expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(errorsFile),
+                          Answer::Yes);
+        prompter().expect(Kind::Error, QStringLiteral("Operation failed.\r\nCannot write the file \"%1\": %2")
+                                           .arg(errorsFile, FileTooLargeText()));
         prompter().expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(errorsFile),
                           Answer::Yes);
         prompter().expect(Kind::Beep, {});

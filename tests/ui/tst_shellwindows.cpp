@@ -3,6 +3,7 @@
 // file or language file that is no regular file of bounded size, a language switch relabelling the
 // main window, a dialog and a message, and the Help items.
 
+#include "filesizelimit.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/password.h"
@@ -253,7 +254,8 @@ private slots:
         TfSettings dialog(window, &window);
         dialog.InitForm();
         dialog.cbConfirmSave->setChecked(false);
-        prompter.expect(Kind::Error, QStringLiteral("The settings could not be saved to the file \"settings.cfg\"."));
+        prompter.expect(Kind::Error, QStringLiteral("The settings could not be saved to the file \"settings.cfg\".\r\n"
+                                                    "Not a regular file of at most 64 KB"));
         QVERIFY(dialog.ApplySettings());
         QVERIFY(prompter.allSeen());
         struct stat info {};
@@ -286,6 +288,31 @@ private slots:
             QCOMPARE(dialog.lbLangs->count(), 1);
             QCOMPARE(dialog.lbLangs->item(0)->text(), QStringLiteral("testlang"));
         }
+    void settingsOkSaysWhenTheFileCannotBeSaved()
+    {
+        enterWorkDir();
+        const QByteArray old("[Settings]\nConfirmSave=1\n");
+        WriteFile(QStringLiteral("settings.cfg"), old);
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        TfSettings dialog(window, &window);
+        dialog.InitForm();
+        dialog.cbConfirmSave->setChecked(false);
+        const QStringList before = test::EntriesOf(QDir::currentPath());
+        prompter.expect(Kind::Error,
+                        QStringLiteral("The settings could not be saved to the file \"settings.cfg\".\r\n") +
+                            test::FileTooLargeText());
+        {
+            // The new text does not fit below the file size limit: the write fails as on a full disk.
+            test::FileSizeLimit limit(old.size());
+            dialog.bOK->click();
+        }
+        QVERIFY(prompter.allSeen());
+        QCOMPARE(ReadFile(QStringLiteral("settings.cfg")), old);
+        QCOMPARE(test::EntriesOf(QDir::currentPath()), before);
+        // The choice still holds for this run.
+        QVERIFY(!AppSettings().ConfirmSave);
     }
 
     void settingsDialogPasswordPage()

@@ -4,9 +4,9 @@
 #include "manhole/module.h"
 #include "shell/prompter.h"
 #include "shell/stringtable.h"
+#include "shell/wholefile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace kelvada {
 
@@ -171,11 +171,9 @@ bool WriteHelpSheets(Dataset& ds, const QString& folder, Prompter& prompter)
     for (const THelpSheet& sheet : HelpSheets()) {
         QString html;
         if (!HelpSheetHtml(ds, sheet, html, prompter)) return false;
-        QSaveFile file(QDir(folder).filePath(sheet.fileName));
-        const QByteArray bytes = html.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            prompter.error(GetResString(AppConsts::serropfailed) + QStringLiteral(" (") + sheet.fileName +
-                           QLatin1Char(')'));
+        const TWriteResult written = WriteWholeFile(QDir(folder).filePath(sheet.fileName), html.toUtf8());
+        if (!written) {
+            prompter.error(GetResString(AppConsts::serropfailed) + QStringLiteral("\r\n") + written.message);
             return false;
         }
     }

@@ -7,8 +7,8 @@
 #include "documents/outputfile.h"
 #include "manhole/module.h"
 #include "shell/prompter.h"
+#include "shell/wholefile.h"
 
-#include <QSaveFile>
 #include <QSet>
 
 namespace kelvada {
@@ -175,10 +175,9 @@ bool ExportManholeSummary(Dataset& ds, const TDocNode& node, const QString& file
         return false;
     }
     if (!BuildManholeSummary(ds, node, lines, prompter, progress)) return false;
-    QSaveFile file(fileName);
-    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        prompter.error(GetResString(AppConsts::serropfailed));
+    const TWriteResult written = WriteWholeFile(fileName, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!written) {
+        prompter.error(GetResString(AppConsts::serropfailed) + QStringLiteral("\r\n") + written.message);
         return false;
     }
     return true;

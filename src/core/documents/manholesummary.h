@@ -22,7 +22,8 @@ QString SylkText(const QString& text);
 bool BuildManholeSummary(Dataset& ds, const TDocNode& node, QStringList& lines, Prompter& prompter, Progress& progress);
 
 // Builds the summary and writes it to FileName through a temporary file that replaces it only when
-// complete. A query error shows its box; a file that cannot be written shows "Operation failed.".
+// complete. A query error shows its box; a file that cannot be written shows "Operation failed." with
+// the file and the system's reason.
 bool ExportManholeSummary(Dataset& ds, const TDocNode& node, const QString& fileName, Prompter& prompter,
                           Progress& progress);
 

@@ -1,76 +1,15 @@
 #include "documents/outputfile.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <sys/stat.h>
-
 namespace kelvada {
-
-namespace {
-
-[[noreturn]] void Refuse(const QString& text, const QString& path)
-{
-    throw ETableError(text.arg(QDir::toNativeSeparators(path)));
-}
-
-// The number of names the file has (follows symbolic links); 0 when it cannot be asked.
-qint64 LinkCount(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    return static_cast<qint64>(info.st_nlink);
-}
-
-} // namespace
 
 void CheckOutputFile(const QString& path, const QString& protectedFile)
 {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (!info.isFile()) Refuse(QStringLiteral("\"%1\" is not a regular file; it is not replaced."), path);
-        if (LinkCount(path) > 1) Refuse(QStringLiteral("\"%1\" has other hard links; it is not replaced."), path);
-        if (!protectedFile.isEmpty() && info.canonicalFilePath() == QFileInfo(protectedFile).canonicalFilePath())
-            Refuse(QStringLiteral("\"%1\" is the table definition; it is not replaced."), path);
-        return;
-    }
-    // A symbolic link that leads nowhere.
-    if (info.isSymLink()) Refuse(QStringLiteral("\"%1\" is not a regular file; it is not replaced."), path);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir()) Refuse(QStringLiteral("The folder of \"%1\" does not exist."), path);
-    if (!folder.isWritable()) Refuse(QStringLiteral("The folder of \"%1\" cannot be written."), path);
-}
-
-QString OutputFileProblem(const QString& path, const QString& protectedFile)
-{
-    try {
-        CheckOutputFile(path, protectedFile);
-    } catch (const ETableError& error) {
-        return error.message();
-    }
-    return {};
+    if (const QString problem = OutputFileProblem(path, protectedFile); !problem.isEmpty()) throw ETableError(problem);
 }
 
 void CheckOutputFolder(const QString& path)
 {
-    QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) {
-        if (!info.isDir()) Refuse(QStringLiteral("\"%1\" is not a folder."), path);
-        if (!info.isWritable()) Refuse(QStringLiteral("The folder \"%1\" cannot be written."), path);
-        return;
-    }
-    // The folders still to be made go below the nearest one that exists.
-    QString above = info.absoluteFilePath();
-    for (;;) {
-        const QString parent = QFileInfo(above).absolutePath();
-        if (parent == above) Refuse(QStringLiteral("The folder \"%1\" cannot be made."), path);
-        above = parent;
-        const QFileInfo existing(above);
-        if (!existing.exists() && !existing.isSymLink()) continue;
-        if (!existing.isDir()) Refuse(QStringLiteral("The folder \"%1\" cannot be made."), path);
-        if (!existing.isWritable()) Refuse(QStringLiteral("The folder \"%1\" cannot be made."), path);
-        return;
-    }
+    if (const QString problem = OutputFolderProblem(path); !problem.isEmpty()) throw ETableError(problem);
 }
 
 } // namespace kelvada

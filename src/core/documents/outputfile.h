@@ -1,21 +1,18 @@
 #pragma once
-// Checks of the files a document is written to, made before any work: a file is replaced whole
-// (written beside it and renamed over it), which must never happen to a device, a FIFO, a folder, a
-// file with other hard links (they would be split off) or the file the document was read from.
+// The checks of a document's output paths as table errors; the checks themselves are the shell's
+// (OutputFileProblem, OutputFolderProblem), which every whole-file writer applies.
 
 #include "documents/tcexceptions.h"
+#include "shell/outputpath.h"
 
 namespace kelvada {
 
-// Raises ETableError with the reason unless path names a regular file with no other hard link (a
-// symbolic link counts as the file it points to) or nothing yet in an existing folder, and is not
-// the same file as protectedFile (when given).
+// Raises ETableError with the reason unless path may be replaced (OutputFileProblem): a regular file
+// with no other hard link or a new name in an existing folder, and not the same file as protectedFile.
 void CheckOutputFile(const QString& path, const QString& protectedFile = {});
-// The same check for writers that report instead of raising: the reason, or an empty text.
-QString OutputFileProblem(const QString& path, const QString& protectedFile = {});
 
 // Raises ETableError unless path is a writable folder, or does not exist and can be made below the
-// nearest existing folder, which must be writable.
+// nearest existing folder, which must be writable (OutputFolderProblem).
 void CheckOutputFolder(const QString& path);
 
 } // namespace kelvada

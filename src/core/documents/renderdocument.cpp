@@ -5,10 +5,10 @@
 #include "documents/paintersurface.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
+#include "shell/wholefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kelvada {
 
@@ -35,10 +35,11 @@ void WritePngs(TTablePrinter& printer, const TRenderOptions& options, int count)
             TPainterSurface surface(painter);
             printer.DrawPage(surface, i, options.dpi);
         }
-        const QString name = PngName(options, i);
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || !page.save(&file, "PNG") || !file.commit())
-            throw ETableError(QStringLiteral("Cannot write \"%1\".").arg(name));
+        TWholeFileWriter file(PngName(options, i), options.definitionFile);
+        if (!file.open() || !page.save(file.device(), "PNG") || !file.commit()) {
+            file.cancel(QStringLiteral("The picture could not be encoded."));
+            throw ETableError(file.result().message);
+        }
     }
 }
 

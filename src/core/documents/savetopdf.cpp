@@ -4,8 +4,7 @@
 #include "documents/outputfile.h"
 #include "documents/paintersurface.h"
 #include "shell/textformat.h"
-
-#include <QSaveFile>
+#include "shell/wholefile.h"
 
 #include <hpdf.h>
 
@@ -49,7 +48,7 @@ void AddPicturePage(HPDF_Doc doc, const QByteArray& jpeg, int width, int height,
 }
 
 // Writes the document from libharu's memory stream in pieces, without a second copy of it.
-void WriteDocument(HPDF_Doc doc, QSaveFile& file, const QString& fileName)
+void WriteDocument(HPDF_Doc doc, TWholeFileWriter& file, const QString& fileName)
 {
     if (HPDF_SaveToStream(doc) != HPDF_OK) throw EPDFWrite(fileName);
     QByteArray chunk(1 << 20, Qt::Uninitialized);
@@ -57,7 +56,7 @@ void WriteDocument(HPDF_Doc doc, QSaveFile& file, const QString& fileName)
         HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
         const HPDF_STATUS read = HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
         if (read != HPDF_OK && read != HPDF_STREAM_EOF) throw EPDFWrite(fileName);
-        if (size > 0 && file.write(chunk.constData(), size) != static_cast<qint64>(size)) throw EPDFWrite(fileName);
+        if (size > 0 && !file.write(chunk.constData(), size)) throw EPDFWrite(fileName, file.result().reason);
         if (read == HPDF_STREAM_EOF || size == 0) return;
     }
 }
@@ -107,10 +106,11 @@ void SaveToPDF(TTablePrinter& printer, const QString& fileName, int dpi, int qua
         if (status.error != HPDF_OK) throw EPDFWrite(fileName);
         scope.step(page, count);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) throw EPDFWrite(fileName);
+    TWholeFileWriter file(fileName);
+    if (!file.open()) throw EPDFWrite(fileName, file.result().reason);
     WriteDocument(pdf.doc, file, fileName);
-    if (status.error != HPDF_OK || !file.commit()) throw EPDFWrite(fileName);
+    if (status.error != HPDF_OK) throw EPDFWrite(fileName);
+    if (!file.commit()) throw EPDFWrite(fileName, file.result().reason);
 }
 
 } // namespace kelvada

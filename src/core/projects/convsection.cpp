@@ -9,8 +9,6 @@
 #include "projects/bulkstrings.h"
 #include "shell/prompter.h"
 
-#include <QSaveFile>
-
 namespace kelvada {
 
 namespace {
@@ -71,6 +69,8 @@ struct ConvManhole {
 // A read failed (its box shown) or the module replacement failed: the run is rolled back.
 struct ReadFailed {};
 struct ReplaceFailed {};
+// The error list could not be kept (its writer said why): nothing may change without it.
+struct ErrorsNotSaved {};
 
 std::vector<ConvManhole> SelectManholes(Dataset& ds, int projectID, const TConvParams& p)
 {
@@ -264,6 +264,7 @@ bool KonvSection(Dataset& ds, int projectID, const TConvParams& p, TConvResult& 
                     Format(GetResString(BulkStrings::sinfostatusbar), result.converted, result.failed, m.name));
         }
         if (!result.errors.isEmpty() && feedback.showErrors) feedback.showErrors(result.errors);
+        if (feedback.saveErrors && !feedback.saveErrors(result.errors)) throw ErrorsNotSaved{};
         UpdateProject(ctx, projectID, p, manufacturer, ladder);
         transaction.commit();
         return true;
@@ -271,6 +272,8 @@ bool KonvSection(Dataset& ds, int projectID, const TConvParams& p, TConvResult& 
         ds.close();
         prompter.error(GetResString(BulkStrings::serrconvrolledback));
     } catch (const ReplaceFailed&) {
+        ds.close();
+    } catch (const ErrorsNotSaved&) {
         ds.close();
     } catch (const EDatabase& error) {
         ds.close();
@@ -286,13 +289,12 @@ QString ConvSummaryText(const TConvResult& result)
                   result.failed);
 }
 
-bool SaveConvErrors(const QString& fileName, const QStringList& lines)
+TWriteResult SaveConvErrors(const QString& fileName, const QStringList& lines)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes;
     for (const QString& line : lines)
-        file.write((line + QStringLiteral("\r\n")).toUtf8());
-    return file.commit();
+        bytes += (line + QStringLiteral("\r\n")).toUtf8();
+    return WriteWholeFile(fileName, bytes);
 }
 
 } // namespace kelvada

@@ -6,6 +6,7 @@
 // the same country. The whole run is one transaction. The choice lists of the dialog are here too.
 
 #include "db/access.h"
+#include "shell/wholefile.h"
 
 #include <QList>
 #include <QString>
@@ -66,6 +67,9 @@ struct TConvFeedback {
     std::function<void(const QString&)> status;
     // The error list, shown before the commit.
     std::function<void(const QStringList&)> showErrors;
+    // Keeps the error list (also an empty one) before the commit; false stops the conversion and rolls
+    // it back, the callback having said why.
+    std::function<bool(const QStringList&)> saveErrors;
 };
 
 // The conversion, in one transaction on ds. False (everything rolled back, the reason shown) on a
@@ -77,7 +81,7 @@ bool KonvSection(Dataset& ds, int projectID, const TConvParams& params, TConvRes
 QString ConvSummaryText(const TConvResult& result);
 
 // Writes the error list as a text file, lines ended by CR LF; the file is replaced only when written
-// completely.
-bool SaveConvErrors(const QString& fileName, const QStringList& lines);
+// completely, otherwise the result gives the system's reason.
+TWriteResult SaveConvErrors(const QString& fileName, const QStringList& lines);
 
 } // namespace kelvada

@@ -90,16 +90,9 @@ QString TIniFile::text() const
     return out;
 }
 
-bool TIniFile::save(const QString& fileName) const
+TWriteResult TIniFile::save(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = text().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(fileName, text().toUtf8());
 }
 
 const TIniFile::Section* TIniFile::findSection(const QString& name) const

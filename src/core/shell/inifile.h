@@ -1,7 +1,9 @@
 #pragma once
 // A small INI text model for "settings.cfg" and the language files: sections of name=value lines,
 // names compared without regard to case, order and unknown content kept, so rewriting a file changes
-// only the entries that were set. Files are UTF-8; a file is written whole through QSaveFile.
+// only the entries that were set. Files are UTF-8; a file is written whole (WriteWholeFile).
+
+#include "shell/wholefile.h"
 
 #include <QList>
 #include <QString>
@@ -28,9 +30,9 @@ public:
     bool parse(const QString& text);
     // The whole content as INI text.
     QString text() const;
-    // Writes the content to a temporary file and renames it over the file; false on a failure, which
-    // leaves the old file as it was.
-    bool save(const QString& fileName) const;
+    // Writes the content to a temporary file and renames it over the file; a failure leaves the old
+    // file as it was and gives the system's reason.
+    TWriteResult save(const QString& fileName) const;
 
     bool contains(const QString& section, const QString& name) const;
     QString value(const QString& section, const QString& name, const QString& defaultValue = {}) const;

@@ -1,6 +1,9 @@
 #include "shell/settingsfile.h"
 
 #include "shell/inifile.h"
+#include "shell/textformat.h"
+
+#include <QDir>
 
 namespace kelvada {
 
@@ -41,12 +44,16 @@ ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString
     return ConfigStatus::Read;
 }
 
-bool SaveConfig(const QString& fileName, const TAppSettings& settings)
+TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings)
 {
     TIniFile ini;
     // A damaged file loads as empty: it is replaced by the three keys. What reading refuses is not ours
     // to replace.
-    if (ini.load(fileName, kMaxSettingsFileSize) == TIniFile::Status::Refused) return false;
+    if (ini.load(fileName, kMaxSettingsFileSize) == TIniFile::Status::Refused) {
+        const QString reason =
+            QStringLiteral("Not a regular file of at most %1 KB").arg(kMaxSettingsFileSize / 1024);
+        return {reason, Format(GetResString(AppConsts::serrfilenotwritten), QDir::toNativeSeparators(fileName), reason)};
+    }
     ini.setValue(kSection, QStringLiteral("ConfirmSave"), SwitchText(settings.ConfirmSave));
     ini.setValue(kSection, QStringLiteral("ShowSKKTotal"), SwitchText(settings.ShowSKKTotal));
     ini.setValue(kSection, QStringLiteral("Language"), settings.Language);

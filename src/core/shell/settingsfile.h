@@ -7,6 +7,7 @@
 
 #include "shell/appsettings.h"
 #include "shell/resstrings.h"
+#include "shell/wholefile.h"
 
 #include <QString>
 
@@ -23,9 +24,9 @@ enum class ConfigStatus { Missing, Read, Damaged, Refused };
 ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString& language);
 
 // Writes the three keys into the section "Settings", keeping the other content of a readable file.
-// The file is replaced whole or not at all; false when it could not be written, or when the file is
-// one that reading refuses (it is left as it is).
-bool SaveConfig(const QString& fileName, const TAppSettings& settings);
+// The file is replaced whole or not at all; a failure gives the system's reason. A file that reading
+// refuses (no regular file of bounded size) is not replaced either.
+TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings);
 
 namespace AppConsts {
 inline constexpr ResString serrsettingsdamaged{

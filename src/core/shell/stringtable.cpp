@@ -13,6 +13,7 @@
 #include "shell/loginguard.h"
 #include "shell/password.h"
 #include "shell/settingsfile.h"
+#include "shell/wholefile.h"
 
 namespace kelvada {
 
@@ -39,6 +40,7 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrsettingsdamaged,
     &AppConsts::serrsettingsnotsaved,
     &AppConsts::serrsettingsrefused,
+    &AppConsts::serrfilenotwritten,
     &AppConsts::serrinvalidpassword,
     &AppConsts::serrpasswordmismatch,
     &AppConsts::serrinvalidnewpassword,

@@ -2,6 +2,7 @@
 
 #include "documents/documentfonts.h"
 #include "shell/resources.h"
+#include "shell/wholefile.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/messageprompter.h"
 #include "ui/app/singleinstance.h"
@@ -35,6 +36,7 @@ public:
 
 int RunApplication(int argc, char** argv)
 {
+    ReportFileSizeLimitAsWriteError();
     KelvadaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvada"));
     InitResources();

@@ -156,9 +156,10 @@ bool TfSettings::ApplySettings()
         settings.Language.clear();
     }
     const bool passwordOk = applyPassword();
-    if (!SaveConfig(QString::fromLatin1(kSettingsFile), settings))
-        context_.prompter().error(
-            Format(GetResString(AppConsts::serrsettingsnotsaved), QString::fromLatin1(kSettingsFile)));
+    const QString fileName = QString::fromLatin1(kSettingsFile);
+    if (const TWriteResult saved = SaveConfig(fileName, settings); !saved)
+        context_.prompter().error(Format(GetResString(AppConsts::serrsettingsnotsaved), fileName) +
+                                  QStringLiteral("\r\n") + saved.reason);
     return passwordOk;
 }
 

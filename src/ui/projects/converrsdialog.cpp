@@ -53,7 +53,8 @@ void TfConvErrs::bSaveClick()
     if (QFileInfo::exists(fileName) &&
         !context_.prompter().askYesNo(Format(GetResString(BulkStrings::swrnfileexists), fileName), Answer::No))
         return;
-    if (!SaveConvErrors(fileName, errors_)) context_.prompter().error(GetResString(AppConsts::serropfailed));
+    if (const TWriteResult written = SaveConvErrors(fileName, errors_); !written)
+        context_.prompter().error(GetResString(AppConsts::serropfailed) + QStringLiteral("\r\n") + written.message);
 }
 
 } // namespace kelvada::ui

@@ -2,6 +2,7 @@
 
 #include "documents/documentfonts.h"
 #include "documents/renderdocument.h"
+#include "filesizelimit.h"
 #include "shell/resources.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ private slots:
     void garamondIsEBGaramond();
     void writesPdfAndPngs();
     void invalidWritesNothing();
+    void failedPageWriteKeepsTheOldPage();
 };
 
 void TestRenderDocument::garamondIsEBGaramond()
@@ -61,8 +63,7 @@ void TestRenderDocument::writesPdfAndPngs()
     QCOMPARE(RenderDocument(Definition(kSample), options, progress), 2);
     QFile pdf(options.pdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLatin1(pdf.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))),
-             2);
+    QCOMPARE(QString::fromLatin1(pdf.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))), 2);
     QCOMPARE(QDir(options.pngDir).entryList(QDir::Files), (QStringList{"page-1.png", "page-2.png"}));
     const QImage first(QDir(options.pngDir).filePath(QStringLiteral("page-1.png")));
     QCOMPARE(first.size(), QSize(827, 1169));
@@ -79,14 +80,38 @@ void TestRenderDocument::invalidWritesNothing()
     options.pngDir = dir.filePath(QStringLiteral("pages"));
     SilentProgress progress;
     try {
-        RenderDocument(Definition(QStringLiteral("<table borderWidth=\"1px\" width=\"50%\"><col width=\"0\"/></table>")),
-                       options, progress);
+        RenderDocument(
+            Definition(QStringLiteral("<table borderWidth=\"1px\" width=\"50%\"><col width=\"0\"/></table>")), options,
+            progress);
         QFAIL("rendered");
     } catch (const ETPTableDef& e) {
         QCOMPARE(e.message(), QStringLiteral("Invalid table definition."));
     }
     QVERIFY(!QFile::exists(options.pdf));
     QVERIFY(!QFile::exists(options.pngDir));
+}
+
+void TestRenderDocument::failedPageWriteKeepsTheOldPage()
+{
+    QTemporaryDir dir;
+    TRenderOptions options;
+    options.pngDir = dir.filePath(QStringLiteral("pages"));
+    options.dpi = 100;
+    QVERIFY(QDir().mkpath(options.pngDir));
+    const QString page = QDir(options.pngDir).filePath(QStringLiteral("page-1.png"));
+    const QByteArray old("the previous page");
+    test::WriteBytes(page, old);
+    SilentProgress progress;
+    try {
+        // Beyond the file size limit the page cannot be written, as on a full disk.
+        test::FileSizeLimit limit(4096);
+        RenderDocument(Definition(kSample), options, progress);
+        QFAIL("rendered");
+    } catch (const ETableError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot write the file \"%1\": %2").arg(page, test::FileTooLargeText()));
+    }
+    QCOMPARE(test::ReadBytes(page), old);
+    QCOMPARE(test::EntriesOf(options.pngDir), QStringList{QStringLiteral("page-1.png")});
 }
 
 QTEST_MAIN(TestRenderDocument)

@@ -3,6 +3,7 @@
 
 #include "projects/convsection.h"
 
+#include "filesizelimit.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -67,8 +68,8 @@ private slots:
         params.wallWidth = 90;
         TConvResult result;
         QStringList shown, status;
-        TConvFeedback feedback{[&](const QString& line) { status << line; },
-                               [&](const QStringList& errors) { shown = errors; }};
+        TConvFeedback feedback{
+            [&](const QString& line) { status << line; }, [&](const QStringList& errors) { shown = errors; }, {}};
         QVERIFY(KonvSection(db.dsCom(), p, params, result, prompter, feedback));
         QCOMPARE(result.converted, 2);
         QCOMPARE(result.failed, 1);
@@ -119,6 +120,44 @@ private slots:
         TConvResult result;
         QVERIFY(!KonvSection(db.dsCom(), p, params, result, prompter));
         QVERIFY(prompter.allSeen());
+        db.datasets().dsCom.disconnect();
+        QCOMPARE(FileBytes(db.fileName()), before);
+    }
+
+    void errorListThatCannotBeWrittenRollsBack()
+    {
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        const int s = AddSection(db, p, QStringLiteral("S"));
+        AddManhole(db, p, s, QStringLiteral("M1"), 2500);
+        const int bad = AddManhole(db, p, s, QStringLiteral("low"), 2500);
+        db.exec(QStringLiteral("UPDATE akna SET szintkul=50 WHERE azon=%1").arg(bad));
+        db.datasets().dsCom.disconnect();
+        db.datasets().dsCom2.disconnect();
+        const QByteArray before = FileBytes(db.fileName());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("errors.txt"));
+        const QByteArray old("old list\r\n");
+        WriteBytes(file, old);
+        TWriteResult written;
+        TConvFeedback feedback;
+        feedback.saveErrors = [&](const QStringList& errors) {
+            // The list does not fit below the file size limit: its write fails as on a full disk.
+            FileSizeLimit limit(old.size());
+            written = SaveConvErrors(file, errors);
+            return written.ok();
+        };
+        ScriptedPrompter prompter;
+        TConvParams params;
+        params.manufacturer = QStringLiteral("TORVA");
+        params.systemFrom = QStringLiteral("100");
+        params.systemTo = QStringLiteral("80");
+        params.wallWidth = 90;
+        TConvResult result;
+        QVERIFY(!KonvSection(db.dsCom(), p, params, result, prompter, feedback));
+        QCOMPARE(written.reason, FileTooLargeText());
+        QCOMPARE(FileBytes(file), old);
+        QCOMPARE(EntriesOf(dir.path()), QStringList{QStringLiteral("errors.txt")});
         db.datasets().dsCom.disconnect();
         QCOMPARE(FileBytes(db.fileName()), before);
     }

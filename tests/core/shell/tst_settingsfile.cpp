@@ -2,6 +2,7 @@
 // file that falls back to the defaults and is left alone until the user saves, and something that is
 // no regular file of bounded size, which is neither read nor ever replaced.
 
+#include "filesizelimit.h"
 #include "shell/inifile.h"
 #include "shell/settingsfile.h"
 
@@ -179,6 +180,24 @@ private slots:
         QVERIFY(!SaveConfig(fileName_, TAppSettings{}));
         QVERIFY(QFileInfo(fileName_).isDir());
         QVERIFY(QDir(fileName_).removeRecursively());
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        // The new text does not fit below the file size limit: the write fails as on a full disk.
+        const QByteArray old("[Settings]\nConfirmSave=0\n");
+        WriteFile(fileName_, old);
+        TAppSettings settings;
+        settings.Language = QStringLiteral("hungarian");
+        TWriteResult saved;
+        {
+            test::FileSizeLimit limit(old.size());
+            saved = SaveConfig(fileName_, settings);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason, test::FileTooLargeText());
+        QCOMPARE(ReadFile(fileName_), old);
+        QCOMPARE(test::EntriesOf(dir_.path()), QStringList{QStringLiteral("settings.cfg")});
     }
 
     void iniTextRoundTrip()

@@ -8,6 +8,7 @@
 #include "documents/paintersurface.h"
 #include "documents/printcopies.h"
 #include "documents/printmargins.h"
+#include "filesizelimit.h"
 #include "pricing/currencies.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -365,6 +366,19 @@ void TestDocumentWindows::previewSavesPdf()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), first);
     }
+    // A write that fails for real (beyond the file size limit, as on a full disk): the reason is shown
+    // and the old file stays whole.
+    prompter_.expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(path), Answer::Yes);
+    prompter_.expect(Kind::Error,
+                     QStringLiteral("Cannot write the PDF file \"%1\".\n%2").arg(path, test::FileTooLargeText()));
+    {
+        test::FileSizeLimit limit(1024);
+        QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
+    }
+    QVERIFY(prompter_.allSeen());
+    QVERIFY(pv->isEnabled());
+    QCOMPARE(test::ReadBytes(path), first);
+    QCOMPARE(test::EntriesOf(dir.path()), QStringList{QStringLiteral("summary.pdf")});
     pv->cbPDFResolution->setCurrentIndex(0);
 
     KELVADA_REQUIRE_TOOL(pdfinfo, "pdfinfo", "poppler-utils");
@@ -535,6 +549,20 @@ void TestDocumentWindows::exportSummaryCommand()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("mine"));
+    // A write that fails for real (beyond the file size limit, as on a full disk): the reason is shown,
+    // the old file stays whole, nothing is opened.
+    prompter_.expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(path), Answer::Yes);
+    prompter_.expect(
+        Kind::Error,
+        QStringLiteral("Operation failed.\r\nCannot write the file \"%1\": %2").arg(path, test::FileTooLargeText()));
+    {
+        test::FileSizeLimit limit(4);
+        QVERIFY(!miExportManholeSummaryClick(*app_, kAlpha));
+    }
+    QVERIFY(prompter_.allSeen());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(test::ReadBytes(path), QByteArray("mine"));
+    QCOMPARE(test::EntriesOf(dir.path()), QStringList{QStringLiteral("levels.slk")});
     // A manhole is not exported.
     QVERIFY(!miExportManholeSummaryClick(*app_, kManholeM10));
 }
