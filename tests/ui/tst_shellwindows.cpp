@@ -288,6 +288,8 @@ private slots:
             QCOMPARE(dialog.lbLangs->count(), 1);
             QCOMPARE(dialog.lbLangs->item(0)->text(), QStringLiteral("testlang"));
         }
+    }
+
     void settingsOkSaysWhenTheFileCannotBeSaved()
     {
         enterWorkDir();
