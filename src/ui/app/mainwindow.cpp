@@ -10,16 +10,16 @@
 #include "shell/stringtable.h"
 #include "shell/textformat.h"
 #include "ui/app/aboutdialog.h"
-#include "ui/app/languagetexts.h"
-#include "ui/app/maintenancepage.h"
 #include "ui/app/menuitem.h"
-#include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
 #include "ui/app/progressdialog.h"
-#include "ui/app/projectpage.h"
-#include "ui/app/sectionpage.h"
 #include "ui/app/settingsdialog.h"
+#include "ui/common/languagetexts.h"
+#include "ui/common/navnodes.h"
 #include "ui/manhole/manholepage.h"
+#include "ui/pricing/maintenancepage.h"
+#include "ui/projects/projectpage.h"
+#include "ui/projects/sectionpage.h"
 
 #include <QApplication>
 #include <QCloseEvent>

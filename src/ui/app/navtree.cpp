@@ -1,13 +1,13 @@
 #include "ui/app/navtree.h"
 
 #include "projects/recordstrings.h"
-#include "ui/app/appcontext.h"
 #include "ui/app/menuitem.h"
-#include "ui/app/navnodes.h"
-#include "ui/app/projectpage.h"
-#include "ui/app/sectionpage.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/navnodes.h"
 #include "ui/documents/documentcommands.h"
 #include "ui/projects/projectcommands.h"
+#include "ui/projects/projectpage.h"
+#include "ui/projects/sectionpage.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -4,8 +4,8 @@
 #include "shell/password.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/languagetexts.h"
 
 #include <QCheckBox>
 #include <QDir>

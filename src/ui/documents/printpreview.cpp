@@ -1,6 +1,6 @@
 #include "ui/documents/printpreview.h"
 
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "documents/docstrings.h"
 #include "documents/paintersurface.h"

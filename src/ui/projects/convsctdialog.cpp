@@ -1,9 +1,9 @@
 #include "ui/projects/convsctdialog.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "manhole/cataloguequeries.h"
 #include "projects/bulkstrings.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 #include "ui/projects/converrsdialog.h"
 
 #include <QApplication>

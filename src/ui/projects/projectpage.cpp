@@ -1,10 +1,10 @@
-#include "ui/app/projectpage.h"
+#include "ui/projects/projectpage.h"
 
 #include "pricing/manufacturers.h"
-#include "ui/app/controlroutines.h"
-#include "ui/app/keyfilters.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/controlroutines.h"
+#include "ui/common/keyfilters.h"
+#include "ui/common/navnodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

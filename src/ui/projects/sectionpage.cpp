@@ -1,9 +1,9 @@
-#include "ui/app/sectionpage.h"
+#include "ui/projects/sectionpage.h"
 
-#include "ui/app/controlroutines.h"
-#include "ui/app/keyfilters.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/controlroutines.h"
+#include "ui/common/keyfilters.h"
+#include "ui/common/navnodes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
