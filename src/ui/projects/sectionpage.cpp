@@ -3,6 +3,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/controlroutines.h"
 #include "ui/common/keyfilters.h"
+#include "ui/common/namedwidgets.h"
 #include "ui/common/navnodes.h"
 
 #include <QCheckBox>
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace kelvada::ui {
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 TSectionPage::TSectionPage(TAppContext& app, QWidget* page) : QObject(page), pSct(page), app_(app)
 {
