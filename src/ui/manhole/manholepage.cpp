@@ -16,7 +16,6 @@
 #include "ui/common/keyfilters.h"
 #include "ui/common/namedwidgets.h"
 #include "ui/common/navnodes.h"
-#include "ui/documents/documentcommands.h"
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 
@@ -995,9 +994,12 @@ void TManholePage::bMnhModuleListClick()
 {
     // Only for the stored manhole the page shows.
     if (!node_ || NodeLevel(node_) != 3 || !HasNodeData(node_)) return;
-    const QTreeWidgetItem* projectsRoot = node_->parent()->parent()->parent();
-    TDocNode docNode;
-    if (DocNodeFromTree(node_, projectsRoot, docNode)) miModListClick(app_, docNode);
+    if (moduleListCommand_) moduleListCommand_(node_);
+}
+
+void TManholePage::SetModuleListCommand(ModuleListCommand command)
+{
+    moduleListCommand_ = std::move(command);
 }
 
 void TManholePage::SetAngle(int row, int angle)
