@@ -9,8 +9,8 @@
 #include "shell/prompter.h"
 #include "shell/resources.h"
 #include "ui/app/mainwindow.h"
-#include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
+#include "ui/common/navnodes.h"
 #include "ui/manhole/manholepage.h"
 
 #include <QApplication>

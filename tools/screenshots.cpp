@@ -12,9 +12,9 @@
 #include "ui/app/aboutdialog.h"
 #include "ui/app/dialogregistry.h"
 #include "ui/app/mainwindow.h"
-#include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
 #include "ui/app/settingsdialog.h"
+#include "ui/common/navnodes.h"
 
 #include <QApplication>
 #include <QDir>

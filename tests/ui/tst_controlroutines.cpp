@@ -1,7 +1,7 @@
 // The control routines of the editor pages over nested containers, and the clearing handlers of
 // drop-down lists and radio buttons.
 
-#include "ui/app/controlroutines.h"
+#include "ui/common/controlroutines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

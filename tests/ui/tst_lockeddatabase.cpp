@@ -8,8 +8,8 @@
 #include "shell/resources.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
-#include "ui/app/projectpage.h"
-#include "ui/app/sectionpage.h"
+#include "ui/projects/projectpage.h"
+#include "ui/projects/sectionpage.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
-#include "ui/app/keyfilters.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/progressdialog.h"
 #include "ui/app/singleinstance.h"
+#include "ui/common/keyfilters.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,10 +8,10 @@
 #include "ui/app/mainwindow.h"
 #include "ui/app/menuitem.h"
 #include "ui/app/messageprompter.h"
-#include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
-#include "ui/app/projectpage.h"
-#include "ui/app/sectionpage.h"
+#include "ui/common/navnodes.h"
+#include "ui/projects/projectpage.h"
+#include "ui/projects/sectionpage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,10 +10,10 @@
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "shell/stringtable.h"
-#include "ui/app/languagetexts.h"
-#include "ui/app/maintenancepage.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/settingsdialog.h"
+#include "ui/common/languagetexts.h"
+#include "ui/pricing/maintenancepage.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // reference, "Captions" the captions of windows, controls and menu items (fSettings.bOK,
 // fMain.mMain.miLogin), "Resources" replacement texts of the string table (appconsts.serrdbquery).
 // The core reads a file into its caption list and applies its resources to the string table; the
-// windows apply the captions (ui/app/languagetexts).
+// windows apply the captions (ui/common/languagetexts).
 
 #include "shell/linkstringlist.h"
 

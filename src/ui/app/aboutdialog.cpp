@@ -4,7 +4,7 @@
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "shell/texthelpers.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 #include "shell/helpdocuments.h"
 #include "shell/stringtable.h"
 #include "ui/app/dialogregistry.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include <QWidget>
 

@@ -10,16 +10,17 @@
 #include "shell/stringtable.h"
 #include "shell/textformat.h"
 #include "ui/app/aboutdialog.h"
-#include "ui/app/languagetexts.h"
-#include "ui/app/maintenancepage.h"
 #include "ui/app/menuitem.h"
-#include "ui/app/navnodes.h"
 #include "ui/app/navtree.h"
 #include "ui/app/progressdialog.h"
-#include "ui/app/projectpage.h"
-#include "ui/app/sectionpage.h"
 #include "ui/app/settingsdialog.h"
+#include "ui/common/languagetexts.h"
+#include "ui/common/navnodes.h"
+#include "ui/documents/documentcommands.h"
 #include "ui/manhole/manholepage.h"
+#include "ui/pricing/maintenancepage.h"
+#include "ui/projects/projectpage.h"
+#include "ui/projects/sectionpage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,6 +98,10 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     nav_->ManholeDataChanged = [this](bool includeNotes) { return manholePage_->DataChanged(includeNotes); };
     nav_->SaveManhole = [this](QTreeWidgetItem* node) { return manholePage_->SaveManhole(node); };
     UpdateComboBoxTexts = [this] { manholePage_->UpdateComboBoxTexts(); };
+    manholePage_->SetModuleListCommand([this](const QTreeWidgetItem* node) {
+        TDocNode docNode;
+        if (DocNodeFromTree(node, tnPrj, docNode)) miModListClick(*this, docNode);
+    });
     connect(manholePage_->bSaveManhole, &QPushButton::clicked, this,
             [this] { nav_->SaveButtonClick(manholePage_->bSaveManhole); });
     // The window sees key presses before its controls (Escape on a manhole node).

@@ -4,8 +4,8 @@
 // window reads controls, calls the core and applies the answer.
 
 #include "shell/loginguard.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/navnodes.h"
 
 #include <QImage>
 #include <QMainWindow>

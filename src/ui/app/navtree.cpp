@@ -1,13 +1,14 @@
 #include "ui/app/navtree.h"
 
 #include "projects/recordstrings.h"
-#include "ui/app/appcontext.h"
 #include "ui/app/menuitem.h"
-#include "ui/app/navnodes.h"
-#include "ui/app/projectpage.h"
-#include "ui/app/sectionpage.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/navnodes.h"
 #include "ui/documents/documentcommands.h"
+#include "ui/pricing/pricesdialog.h"
 #include "ui/projects/projectcommands.h"
+#include "ui/projects/projectpage.h"
+#include "ui/projects/sectionpage.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -173,6 +174,11 @@ void TNavTree::buildContextMenu()
     onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(app_, node); });
 
     commands = new TProjectCommands(*this, app_, this);
+    commands->showPrices = [this](std::vector<TModuleInfo> modules, int projectID, const QString& currency) {
+        TfPrices dialog(app_, app_.dialogParent());
+        dialog.InitForm(std::move(modules), projectID, currency);
+        commands->execDialog(dialog);
+    };
     const std::pair<const char*, void (TProjectCommands::*)()> bulk[] = {
         {"miCopyProject", &TProjectCommands::miCopyProjectClick},
         {"miCopyManhole", &TProjectCommands::miCopyManholeClick},

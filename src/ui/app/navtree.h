@@ -7,6 +7,7 @@
 // and the three keys, and asks before another node is selected or the window closes.
 
 #include "projects/noderecords.h"
+#include "ui/common/projecttree.h"
 
 #include <QObject>
 #include <QPoint>
@@ -26,7 +27,7 @@ class TProjectCommands;
 class TProjectPage;
 class TSectionPage;
 
-class TNavTree : public QObject {
+class TNavTree : public QObject, public TProjectTree {
     Q_OBJECT
 public:
     TNavTree(TAppContext& app, TNavNodes& nodes, TProjectPage& projectPage, TSectionPage& sectionPage,
@@ -55,14 +56,14 @@ public:
     // Queries.
     bool Dirty() const;
     bool DataChanged(bool includeNotes) const;
-    bool GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const;
-    bool CheckUniqueNames(QTreeWidgetItem* node);
-    bool FreshConvertedNode(QTreeWidgetItem* node);
+    bool GetProjectIDByNode(const QTreeWidgetItem* node, int& id) const override;
+    bool CheckUniqueNames(QTreeWidgetItem* node) override;
+    bool FreshConvertedNode(QTreeWidgetItem* node) override;
 
     // Records behind the nodes.
-    bool QueryProjects(const QString& filter);
-    bool QuerySections(QTreeWidgetItem* projectNode);
-    bool QueryManholes(QTreeWidgetItem* sectionNode);
+    bool QueryProjects(const QString& filter) override;
+    bool QuerySections(QTreeWidgetItem* projectNode) override;
+    bool QueryManholes(QTreeWidgetItem* sectionNode) override;
     bool NewProject();
     bool NewSection(QTreeWidgetItem* projectNode);
     bool NewManhole(QTreeWidgetItem* sectionNode);
@@ -71,14 +72,14 @@ public:
     bool DelManhole(QTreeWidgetItem* node);
 
     // The kind of a node of the project branch (0 when not below the projects root).
-    int ProjectLevel(const QTreeWidgetItem* node) const;
+    int ProjectLevel(const QTreeWidgetItem* node) const override;
 
     // The highlighted node (the one commands act on) and the root of the project branch.
-    QTreeWidgetItem* currentNode() const;
-    QTreeWidgetItem* projectsRoot() const;
+    QTreeWidgetItem* currentNode() const override;
+    QTreeWidgetItem* projectsRoot() const override;
 
     // Selects a node without the guard and loads its page (also when it is already selected).
-    void SelectNode(QTreeWidgetItem* node);
+    void SelectNode(QTreeWidgetItem* node) override;
 
     // The manhole page joins here when it exists: loading, change detection and saving.
     std::function<bool(QTreeWidgetItem*)> QueryManhole;

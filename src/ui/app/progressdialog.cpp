@@ -1,6 +1,6 @@
 #include "ui/app/progressdialog.h"
 
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>

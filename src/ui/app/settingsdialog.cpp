@@ -4,8 +4,9 @@
 #include "shell/password.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/languagetexts.h"
+#include "ui/common/namedwidgets.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,12 +22,6 @@
 namespace kelvada::ui {
 
 namespace {
-
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // PassEditKeyPress: at most 12 characters, letters a-z in either case and digits; echoed as "*".
 QLineEdit* PasswordField(const char* name, QWidget* parent)

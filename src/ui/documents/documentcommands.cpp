@@ -7,7 +7,7 @@
 #include "pricing/manufacturers.h"
 #include "pricing/mfcurrency.h"
 #include "shell/textformat.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/navnodes.h"
 #include "ui/documents/modlistwindow.h"
 #include "ui/documents/printpreview.h"
 

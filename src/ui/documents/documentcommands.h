@@ -4,7 +4,7 @@
 // the node the tree hands it and talks to the user through the application context.
 
 #include "documents/docnode.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 
 #include <functional>
 

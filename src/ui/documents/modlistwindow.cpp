@@ -1,6 +1,6 @@
 #include "ui/documents/modlistwindow.h"
 
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "documents/docstrings.h"
 #include "pricing/currencies.h"

@@ -1,6 +1,7 @@
 #include "ui/documents/printpreview.h"
 
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
+#include "ui/common/namedwidgets.h"
 
 #include "documents/docstrings.h"
 #include "documents/paintersurface.h"
@@ -28,20 +29,6 @@ namespace kelvada::ui {
 namespace {
 
 inline constexpr ResString scapprintpv{"fPrintPv", "Caption", "Print Preview"};
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 
 bool RealPrintDialog(QWidget* parent, QPrinter& printer, int& copies)
 {

@@ -8,7 +8,7 @@
 
 #include "documents/docpictures.h"
 #include "documents/tableprinter.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 #include "ui/documents/qtprinter.h"
 
 #include <QDialog>

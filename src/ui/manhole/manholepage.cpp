@@ -11,11 +11,11 @@
 #include "manhole/systemcontrols.h"
 #include "shell/holders.h"
 #include "shell/texthelpers.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/controlroutines.h"
-#include "ui/app/keyfilters.h"
-#include "ui/app/navnodes.h"
-#include "ui/documents/documentcommands.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/controlroutines.h"
+#include "ui/common/keyfilters.h"
+#include "ui/common/namedwidgets.h"
+#include "ui/common/navnodes.h"
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 
@@ -45,24 +45,6 @@ namespace {
 
 constexpr int kNotesLength = 250;
 
-template <typename W> W* Named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    return Named(widget, QString::fromLatin1(name));
-}
-
-QLabel* Caption(const QString& text, const char* name, QWidget* buddy = nullptr)
-{
-    auto* label = Named(new QLabel(text), name);
-    if (buddy) label->setBuddy(buddy);
-    return label;
-}
-
 QLineEdit* Edit(const char* name, int width = 56)
 {
     auto* edit = Named(new QLineEdit, name);
@@ -77,18 +59,6 @@ QComboBox* Combo(const char* name)
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(9);
     return combo;
-}
-
-void LimitLength(QPlainTextEdit* memo, int length)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, length] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= length) return;
-        memo->setPlainText(text.left(length));
-        QTextCursor cursor = memo->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        memo->setTextCursor(cursor);
-    });
 }
 
 bool IsCustomerCoverCode(const QString& code)
@@ -1024,9 +994,12 @@ void TManholePage::bMnhModuleListClick()
 {
     // Only for the stored manhole the page shows.
     if (!node_ || NodeLevel(node_) != 3 || !HasNodeData(node_)) return;
-    const QTreeWidgetItem* projectsRoot = node_->parent()->parent()->parent();
-    TDocNode docNode;
-    if (DocNodeFromTree(node_, projectsRoot, docNode)) miModListClick(app_, docNode);
+    if (moduleListCommand_) moduleListCommand_(node_);
+}
+
+void TManholePage::SetModuleListCommand(ModuleListCommand command)
+{
+    moduleListCommand_ = std::move(command);
 }
 
 void TManholePage::SetAngle(int row, int angle)

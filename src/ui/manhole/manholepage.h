@@ -75,6 +75,10 @@ public:
     void UpdateComboBoxTexts();
     // The module list window of the stored manhole.
     void bMnhModuleListClick();
+    // What the Module List button runs for the stored manhole's node. The window belongs to the
+    // documents, so the application sets it.
+    using ModuleListCommand = std::function<void(const QTreeWidgetItem* node)>;
+    void SetModuleListCommand(ModuleListCommand command);
 
     void HideUnnecessaryPCUElements();
     void ShowUnnecessaryPCUElements();
@@ -203,6 +207,7 @@ private:
     int handling_ = 0; // a handler is running: exits it causes are not handled
     int pcuRowCount_ = 4;
     std::optional<TManholeState> loaded_;
+    ModuleListCommand moduleListCommand_;
 
     TModuleList coverItems_;
     TModuleList taperItems_;

@@ -1,10 +1,10 @@
 #include "ui/pricing/pricesdialog.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "db/sqltext.h"
 #include "pricing/currencies.h"
 #include "pricing/projectprices.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 #include "ui/projects/converrsdialog.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "projects/bulkstrings.h"
 #include "projects/convsection.h"
 #include "shell/textformat.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,9 +1,10 @@
 #include "ui/projects/convsctdialog.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "manhole/cataloguequeries.h"
 #include "projects/bulkstrings.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/namedwidgets.h"
 #include "ui/projects/converrsdialog.h"
 
 #include <QApplication>
@@ -17,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace kelvada::ui {
-
-namespace {
-
-template <typename W> W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 TfConvSct::TfConvSct(TAppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {

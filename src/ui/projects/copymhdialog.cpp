@@ -1,7 +1,7 @@
 #include "ui/projects/copymhdialog.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "ui/projects/gensctdialog.h"
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include "projects/bulkstrings.h"
-#include "ui/app/appcontext.h"
+#include "ui/common/appcontext.h"
 
 #include <QApplication>
 #include <QClipboard>

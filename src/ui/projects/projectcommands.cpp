@@ -11,10 +11,9 @@
 #include "projects/noderecords.h"
 #include "projects/projectfile.h"
 #include "shell/resources.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
-#include "ui/app/navtree.h"
-#include "ui/pricing/pricesdialog.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/navnodes.h"
+#include "ui/common/projecttree.h"
 #include "ui/projects/convsctdialog.h"
 #include "ui/projects/copymhdialog.h"
 #include "ui/projects/gensctdialog.h"
@@ -39,7 +38,7 @@ QString FileDialog(QWidget* parent, bool save, const ResString& title)
 
 } // namespace
 
-TProjectCommands::TProjectCommands(TNavTree& nav, TAppContext& context, QObject* parent)
+TProjectCommands::TProjectCommands(TProjectTree& nav, TAppContext& context, QObject* parent)
     : QObject(parent), nav_(nav), context_(context)
 {
     execDialog = [](QDialog& dialog) { return dialog.exec(); };
@@ -209,9 +208,7 @@ void TProjectCommands::miSpecPricesClick()
     if (!QueryCurrencyOfProject(ds, projectID, currency, prompter)) return;
     std::vector<TModuleInfo> modules;
     if (!QueryModulesOfProject(ds, modules, projectID, prompter)) return;
-    TfPrices dialog(context_, context_.dialogParent());
-    dialog.InitForm(std::move(modules), projectID, currency);
-    execDialog(dialog);
+    if (showPrices) showPrices(std::move(modules), projectID, currency);
 }
 
 } // namespace kelvada::ui

@@ -5,10 +5,13 @@
 // shows the result in the tree. Modal dialogs and file choices go through replaceable functions so
 // that tests can drive them.
 
+#include "manhole/module.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QDialog;
 class QTreeWidgetItem;
@@ -16,12 +19,12 @@ class QTreeWidgetItem;
 namespace kelvada::ui {
 
 class TAppContext;
-class TNavTree;
+class TProjectTree;
 
 class TProjectCommands : public QObject {
     Q_OBJECT
 public:
-    TProjectCommands(TNavTree& nav, TAppContext& context, QObject* parent = nullptr);
+    TProjectCommands(TProjectTree& nav, TAppContext& context, QObject* parent = nullptr);
 
     void miCopyManholeClick();
     void miCopyProjectClick();
@@ -40,6 +43,9 @@ public:
     // The file to export into and the file to import (file dialogs by default; empty: cancelled).
     std::function<QString()> chooseExportFile;
     std::function<QString()> chooseImportFile;
+    // Shows the agreed prices of a project after the checks passed. The dialog belongs to the pricing
+    // pages, so the application sets this; it runs the dialog through execDialog.
+    std::function<void(std::vector<TModuleInfo> modules, int projectID, const QString& currency)> showPrices;
 
 private:
     QTreeWidgetItem* nodeAt(int level) const;
@@ -47,7 +53,7 @@ private:
     // Reads the manholes of the project's sections again, selects the section and checks its names.
     void refreshSection(QTreeWidgetItem* sectionNode);
 
-    TNavTree& nav_;
+    TProjectTree& nav_;
     TAppContext& context_;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/app/keyfilters.h"
+#include "ui/common/keyfilters.h"
 
 #include <QKeyEvent>
 #include <QLocale>

@@ -1,9 +1,10 @@
-#include "ui/app/sectionpage.h"
+#include "ui/projects/sectionpage.h"
 
-#include "ui/app/controlroutines.h"
-#include "ui/app/keyfilters.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/controlroutines.h"
+#include "ui/common/keyfilters.h"
+#include "ui/common/namedwidgets.h"
+#include "ui/common/navnodes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace kelvada::ui {
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 TSectionPage::TSectionPage(TAppContext& app, QWidget* page) : QObject(page), pSct(page), app_(app)
 {

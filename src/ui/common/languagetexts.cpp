@@ -1,4 +1,4 @@
-#include "ui/app/languagetexts.h"
+#include "ui/common/languagetexts.h"
 
 #include <QAbstractButton>
 #include <QAction>

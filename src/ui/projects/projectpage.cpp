@@ -1,10 +1,11 @@
-#include "ui/app/projectpage.h"
+#include "ui/projects/projectpage.h"
 
 #include "pricing/manufacturers.h"
-#include "ui/app/controlroutines.h"
-#include "ui/app/keyfilters.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/controlroutines.h"
+#include "ui/common/keyfilters.h"
+#include "ui/common/namedwidgets.h"
+#include "ui/common/navnodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,33 +25,6 @@ namespace kelvada::ui {
 namespace {
 
 constexpr int kNotesLength = 250;
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel* Caption(const QString& text, const char* name, QWidget* buddy = nullptr)
-{
-    auto* label = Named(new QLabel(text), name);
-    if (buddy) label->setBuddy(buddy);
-    return label;
-}
-
-// A memo with a length limit.
-void LimitLength(QPlainTextEdit* memo, int length)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, length] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= length) return;
-        memo->setPlainText(text.left(length));
-        QTextCursor cursor = memo->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        memo->setTextCursor(cursor);
-    });
-}
 
 } // namespace
 

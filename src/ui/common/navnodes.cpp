@@ -1,4 +1,4 @@
-#include "ui/app/navnodes.h"
+#include "ui/common/navnodes.h"
 
 #include "projects/naturalcompare.h"
 

@@ -1,4 +1,4 @@
-#include "ui/app/controlroutines.h"
+#include "ui/common/controlroutines.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "ui/app/maintenancepage.h"
+#include "ui/pricing/maintenancepage.h"
 
 #include "manhole/module.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/manufacturers.h"
 #include "shell/stringtable.h"
-#include "ui/app/appcontext.h"
-#include "ui/app/navnodes.h"
+#include "ui/common/appcontext.h"
+#include "ui/common/navnodes.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
