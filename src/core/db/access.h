@@ -5,6 +5,7 @@
 // ShowUpdateError (after rolling back its transaction).
 
 #include "db/dataset.h"
+#include "shell/resstrings.h"
 
 #include <QStringList>
 
@@ -28,8 +29,7 @@ void RunQuery(Dataset& ds, const QString& sql);
 // A list query: runs the statement, calls readRow(ds) for each row and closes the dataset. On a
 // failure the dataset is closed, the query box is shown and the result is false; rows read so far
 // stay read.
-template <typename ReadRow>
-bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow);
+template <typename ReadRow> bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow);
 bool QueryInteger(Dataset& ds, const QString& sql, int& value, Prompter& prompter);
 bool QueryFloat(Dataset& ds, const QString& sql, double& value, Prompter& prompter);
 bool QueryString(Dataset& ds, const QString& sql, QString& value, Prompter& prompter);
@@ -56,18 +56,34 @@ private:
     bool active_ = true;
 };
 
-// The standard boxes: "Database query error." and "Database update error." with SQL and error.
+namespace AppConsts {
+inline constexpr ResString serrdbbusyupdate{
+    "AppConsts", "serrdbbusyupdate",
+    "Another program is changing the database at the moment, so nothing was written.\r\nWhat you entered "
+    "is kept: try again when the other program has finished."};
+inline constexpr ResString serrdbbusyquery{
+    "AppConsts", "serrdbbusyquery",
+    "Another program is changing the database at the moment, so it cannot be read.\r\nTry again when the "
+    "other program has finished."};
+} // namespace AppConsts
+
+// Whether the statement gave up waiting for another program's lock (SQLITE_BUSY).
+bool IsBusyError(const EDatabase& error);
+
+// The standard boxes: "Database query error." and "Database update error." with SQL and error. A
+// statement that gave up waiting for another program's lock is told in words instead: the user can
+// do nothing with the statement, but needs to know that the input is kept and when to try again.
 void ShowQueryError(Prompter& prompter, const EDatabase& error);
 void ShowUpdateError(Prompter& prompter, const EDatabase& error);
 QString QueryErrorText(const EDatabase& error);
 QString UpdateErrorText(const EDatabase& error);
 
-template <typename ReadRow>
-bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow)
+template <typename ReadRow> bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow)
 {
     try {
         RunQuery(ds, sql);
-        for (; !ds.eof(); ds.next()) readRow(ds);
+        for (; !ds.eof(); ds.next())
+            readRow(ds);
         ds.close();
         return true;
     } catch (const EDatabase& error) {
