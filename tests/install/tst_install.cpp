@@ -1,7 +1,7 @@
 // The installed program as a packager and a user meet it: `cmake --install` into a temporary prefix,
 // the launcher preparing a fresh user's working directory (the delivered database copied only when
-// the user has none, the delivered language files and help refreshed beside the user's own) and the desktop files
-// passing their validators when those are installed.
+// the user has none, the delivered language files and help refreshed beside the user's own) and the
+// desktop files passing their validators when those are installed.
 
 #include <QCryptographicHash>
 #include <QDir>
