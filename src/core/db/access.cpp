@@ -60,12 +60,10 @@ void ExecCommand(Dataset& ds, const QString& sql)
     ds.execSQL(sql);
 }
 
-// Every transaction of the program writes. Taking the write lock at its start lets the wait for
-// another program's lock happen there: a transaction that has read first and asks for the lock at
-// its first write is refused at once (SQLite will not wait where two readers could deadlock).
-void BeginTransaction(Dataset& ds)
+void BeginTransaction(Dataset& ds, TransactionLock lock)
 {
-    ExecCommand(ds, QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+    ExecCommand(ds, lock == TransactionLock::Immediate ? QStringLiteral("BEGIN IMMEDIATE TRANSACTION")
+                                                       : QStringLiteral("BEGIN TRANSACTION"));
 }
 
 void CommitTransaction(Dataset& ds)
@@ -108,9 +106,9 @@ void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns)
     }
 }
 
-Transaction::Transaction(Dataset& ds) : ds_(ds)
+Transaction::Transaction(Dataset& ds, TransactionLock lock) : ds_(ds)
 {
-    BeginTransaction(ds_);
+    BeginTransaction(ds_, lock);
 }
 
 Transaction::~Transaction()

@@ -34,7 +34,14 @@ bool QueryInteger(Dataset& ds, const QString& sql, int& value, Prompter& prompte
 bool QueryFloat(Dataset& ds, const QString& sql, double& value, Prompter& prompter);
 bool QueryString(Dataset& ds, const QString& sql, QString& value, Prompter& prompter);
 void ExecCommand(Dataset& ds, const QString& sql);
-void BeginTransaction(Dataset& ds);
+// When a transaction takes the database's write lock. A transaction that writes into the program's
+// database takes it as it begins, waiting there for another program's lock (Immediate): one that
+// has read first and asks for the lock at its first write is refused at once, because SQLite will not
+// wait where two readers could deadlock. A transaction that only reads from the database it has
+// attached and writes into a file of its own (an export) must not lock that database (Deferred); the
+// lock is then taken on each file as it is first written.
+enum class TransactionLock { Immediate, Deferred };
+void BeginTransaction(Dataset& ds, TransactionLock lock = TransactionLock::Immediate);
 void CommitTransaction(Dataset& ds);
 void RollbackTransaction(Dataset& ds);
 void AttachDatabase(Dataset& ds, const QString& fileName, const QString& alias);
@@ -45,7 +52,7 @@ void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns);
 // Rolls back unless committed: for code paths that may throw between begin and commit.
 class Transaction {
 public:
-    explicit Transaction(Dataset& ds);
+    explicit Transaction(Dataset& ds, TransactionLock lock = TransactionLock::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

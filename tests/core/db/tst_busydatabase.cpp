@@ -1,10 +1,13 @@
 // Another program holding the database's write lock (a second connection to the file, as a
 // command-line run or a second window has it): a command, and a transaction that reads before it
 // writes, wait for the lock and go on once it is released in time; held past the wait, the command
-// fails with SQLITE_BUSY, nothing is written, and the boxes say in words what happened.
+// fails with SQLITE_BUSY, nothing is written, and the boxes say in words what happened. An export,
+// which only reads the database, is not held up by the lock at all.
 
 #include "db/access.h"
+#include "projects/projectfile.h"
 #include "scriptedprompter.h"
+#include "testdatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,11 +31,12 @@ const QString kBusyQuery = QStringLiteral("Another program is changing the datab
 // another one after a pause (while this thread waits for the lock).
 class OtherProgram {
 public:
-    OtherProgram(const QString& fileName, const QString& begin)
+    OtherProgram(const QString& fileName, const QString& begin,
+                 const QString& write = QStringLiteral("INSERT INTO projekt (megnev) VALUES ('other')"))
     {
         connection_.setDatabaseName(fileName);
         connection_.execSQL(begin);
-        connection_.execSQL(QStringLiteral("INSERT INTO projekt (megnev) VALUES ('other')"));
+        connection_.execSQL(write);
     }
     ~OtherProgram()
     {
@@ -174,6 +178,30 @@ private slots:
         int count = -1;
         QVERIFY(QueryInteger(mine, QStringLiteral("SELECT count(*) FROM projekt"), count, prompter));
         QCOMPARE(count, 1);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // The export writes a file of its own and only reads the database: another program's write lock
+    // does not stop it, and the file holds the project as committed.
+    void exportWhileAnotherProgramWrites()
+    {
+        Dataset::setBusyTimeout(100);
+        kelvada::test::TestDatabase db;
+        db.exec(QStringLiteral("INSERT INTO projekt (azon, megnev, hagcso, gyartokod, penznemkod, arfolyam, "
+                               "gypenznemkod) VALUES (1, 'alpha', 'N', 'TORVA', 'HUF', 1, 'HUF')"));
+        const QString file = db.dir() + QStringLiteral("/alpha.xdb");
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        {
+            OtherProgram other(db.fileName(), QStringLiteral("BEGIN IMMEDIATE"),
+                               QStringLiteral("UPDATE projekt SET megnev='beta' WHERE azon=1"));
+            prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+            QVERIFY(ExportProject(db.datasets(), 1, file, QStringLiteral("86"), prompter, progress));
+        }
+        Dataset exported;
+        exported.setDatabaseName(file);
+        RunQuery(exported, QStringLiteral("SELECT megnev FROM projekt"));
+        QCOMPARE(exported.field(0).asString(), QStringLiteral("alpha"));
         QVERIFY(prompter.allSeen());
     }
 
