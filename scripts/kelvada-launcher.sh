@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts Kelvada in the user's working directory, preparing it first: the delivered database is
 # copied only when the user has none (it holds their projects); the language files and help
-# documents come with the program and are refreshed on every start.
+# documents come with the program and are refreshed on every start: each delivered file replaces its
+# namesake, while files the user added (a translation made from english.lng) stay.
 #
 # Installed as bin/kelvada, it finds the program and its data relative to its own location. ./run
 # uses the same preparation with the paths of the source tree (KELVADA_PROGRAM, KELVADA_TEMPLATE_DB,
@@ -24,16 +25,33 @@ if [ ! -f "$workdir/pelkom.sdb" ]; then
     mv "$workdir/pelkom.sdb.part" "$workdir/pelkom.sdb"
     echo "Delivered database copied to $workdir/pelkom.sdb"
 fi
+# Copies every file below the delivered folder $1 over its namesake below $2. Each file is copied
+# under a temporary name and renamed, so an interrupted copy leaves the old file whole. Other files
+# below $2 are left alone.
+refresh_delivered() {
+    (cd "$1" && find . -type f) | while IFS= read -r file; do
+        target="$2/${file#./}"
+        mkdir -p "$(dirname "$target")"
+        if [ -L "$target" ]; then
+            # A link in the place of a delivered file: the name belongs to the program.
+            rm -f "$target"
+        elif [ -d "$target" ]; then
+            # A folder of the user's in its place is not the program's to remove.
+            echo "Kept the folder $target in the place of a delivered file" >&2
+            continue
+        fi
+        cp "$1/$file" "$target.part"
+        mv -f "$target.part" "$target"
+    done
+}
+
 for folder in Languages help; do
     if [ -d "$KELVADA_DATA_DIR/$folder" ]; then
-        rm -rf "${workdir:?}/$folder"
-        cp -r "$KELVADA_DATA_DIR/$folder" "$workdir/$folder"
+        refresh_delivered "$KELVADA_DATA_DIR/$folder" "$workdir/$folder"
     fi
 done
 if [ -n "${KELVADA_SYSTEM_SHEETS:-}" ] && [ -d "$KELVADA_SYSTEM_SHEETS" ]; then
-    mkdir -p "$workdir/help"
-    rm -rf "$workdir/help/systems"
-    cp -r "$KELVADA_SYSTEM_SHEETS" "$workdir/help/systems"
+    refresh_delivered "$KELVADA_SYSTEM_SHEETS" "$workdir/help/systems"
 fi
 
 if [ "${1:-}" = "--prepare-only" ]; then

@@ -195,6 +195,19 @@ void TestCliBadInput::generate_data()
         << "--manufacturer M2 --weight-limit 5000 --wall 90 --jointing C --system 100 --level-diff 2000 --cover C160 "
            "--base BH --connector K300::0:0 --hole LYUK:2147483647:2147483647:2147483647"
         << "HOLE center - Top cover edge distance is too big (eMnhMBCTD)";
+    // A hole is taken only by a base module whose base module cover takes one; anywhere else it would
+    // be dropped without a word.
+    const QString m2 = QStringLiteral("--manufacturer M2 --weight-limit 5000 --wall 90 --jointing C --system 100 "
+                                      "--level-diff 2000 --cover C160 --connector K300::0:0 ");
+    QTest::newRow("hole on a base module whose cover takes none")
+        << m2 + "--base BC --hole LYUK:200:300:400"
+        << "the base module \"BC\" takes no base module cover with a hole; --hole is refused";
+    QTest::newRow("custom hole on a base module whose cover takes none")
+        << m2 + "--base BX --hole EGYEDI:::"
+        << "the base module \"BX\" takes no base module cover with a hole; --hole is refused";
+    QTest::newRow("hole without a base module")
+        << m2 + "--hole LYUK:200:300:400"
+        << "--hole needs --base: only a chosen base module can take a base module cover with a hole";
 }
 
 void TestCliBadInput::generate()
@@ -255,8 +268,8 @@ void TestCliBadInput::outputsOverSpecialFiles_data()
                                   "elevation --manhole 1 --png"};
     for (const QString& command : commands)
         for (const char* target : {"fifo", "linked", "folder"})
-            QTest::newRow(qPrintable(command.section(QLatin1Char(' '), 0, 0) + QLatin1String(" over ") +
-                                     QLatin1String(target)))
+            QTest::newRow(
+                qPrintable(command.section(QLatin1Char(' '), 0, 0) + QLatin1String(" over ") + QLatin1String(target)))
                 << command << QString::fromLatin1(target);
 }
 
@@ -279,9 +292,9 @@ void TestCliBadInput::outputsOverSpecialFiles()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QStringList before = Snapshot(dir.path());
 
-    const QStringList arguments = QStringList{command.section(QLatin1Char(' '), 0, 0), QStringLiteral("--db"),
-                                              db.fileName()} +
-                                  command.section(QLatin1Char(' '), 1).split(QLatin1Char(' ')) + QStringList{target};
+    const QStringList arguments =
+        QStringList{command.section(QLatin1Char(' '), 0, 0), QStringLiteral("--db"), db.fileName()} +
+        command.section(QLatin1Char(' '), 1).split(QLatin1Char(' ')) + QStringList{target};
     const Run run = Cli(arguments, dir.path());
     QVERIFY2(run.code == 1 || run.code == 2, qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("is not a regular file")) ||

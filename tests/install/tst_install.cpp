@@ -1,12 +1,13 @@
 // The installed program as a packager and a user meet it: `cmake --install` into a temporary prefix,
 // the launcher preparing a fresh user's working directory (the delivered database copied only when
-// the user has none, language files and help refreshed) and the desktop files passing their
-// validators when those are installed.
+// the user has none, the delivered language files and help refreshed beside the user's own) and the
+// desktop files passing their validators when those are installed.
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +36,12 @@ QByteArray FileHash(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QByteArray ReadFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 bool WriteFile(const QString& fileName, const QByteArray& data)
@@ -150,15 +157,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(userDb + QStringLiteral(".part")));
     }
 
-    void launcherKeepsTheUsersDatabaseAndRefreshesLanguagesAndHelp()
+    // The delivered language files and help documents belong to the program: each is refreshed over
+    // its namesake, also when the user changed it. Files the user added (a translation made from
+    // english.lng, notes beside the help) stay as they are.
+    void launcherKeepsTheUsersFilesAndRefreshesTheDeliveredOnes()
     {
         QTemporaryDir home;
         const QProcessEnvironment env = FreshUser(home.path());
         const QString workDir = home.path() + QStringLiteral("/.local/share/kelvada");
         QVERIFY(WriteFile(workDir + QStringLiteral("/pelkom.sdb"), "the user's projects"));
-        QVERIFY(WriteFile(workDir + QStringLiteral("/Languages/old.lng"), "stale"));
-        QVERIFY(WriteFile(workDir + QStringLiteral("/help/old.html"), "stale"));
         QVERIFY(WriteFile(workDir + QStringLiteral("/settings.cfg"), "[Settings]\n"));
+        const QMap<QString, QByteArray> usersOwn{
+            {QStringLiteral("Languages/mytranslation.lng"), "[Common]\n; made from english.lng\n"},
+            {QStringLiteral("help/notes.html"), "<p>my notes</p>"},
+            {QStringLiteral("help/pictures/mine.png"), "not a picture"},
+        };
+        for (auto it = usersOwn.begin(); it != usersOwn.end(); ++it)
+            QVERIFY(WriteFile(workDir + QLatin1Char('/') + it.key(), it.value()));
 
         // The delivered folders of a copy of the installation, so the test knows their content.
         QTemporaryDir copy;
@@ -169,21 +184,29 @@ private slots:
         QVERIFY(QDir().mkpath(shareDir));
         QVERIFY(QFile::copy(installed(QStringLiteral("share/kelvada/pelkom.sdb")),
                             shareDir + QStringLiteral("/pelkom.sdb")));
-        QVERIFY(WriteFile(shareDir + QStringLiteral("/Languages/English.lng"), "[Common]\n"));
-        QVERIFY(WriteFile(shareDir + QStringLiteral("/help/English.html"), "<html></html>"));
+        const QMap<QString, QByteArray> delivered{
+            {QStringLiteral("Languages/english.lng"), "[Common]\n"},
+            {QStringLiteral("help/userguide.html"), "<html></html>"},
+            {QStringLiteral("help/pictures/window.png"), "a picture"},
+        };
+        for (auto it = delivered.begin(); it != delivered.end(); ++it)
+            QVERIFY(WriteFile(shareDir + QLatin1Char('/') + it.key(), it.value()));
 
         for (int run = 0; run < 2; ++run) {
             const Result result =
                 Run(copyPrefix + QStringLiteral("/bin/kelvada"), {QStringLiteral("--prepare-only")}, env);
             QVERIFY2(result.exitCode == 0, qPrintable(result.output));
-            QFile db(workDir + QStringLiteral("/pelkom.sdb"));
-            QVERIFY(db.open(QIODevice::ReadOnly));
-            QCOMPARE(db.readAll(), QByteArray("the user's projects"));
-            QVERIFY(!QFileInfo::exists(workDir + QStringLiteral("/Languages/old.lng")));
-            QVERIFY(!QFileInfo::exists(workDir + QStringLiteral("/help/old.html")));
-            QVERIFY(QFileInfo::exists(workDir + QStringLiteral("/Languages/English.lng")));
-            QVERIFY(QFileInfo::exists(workDir + QStringLiteral("/help/English.html")));
+            QCOMPARE(ReadFile(workDir + QStringLiteral("/pelkom.sdb")), QByteArray("the user's projects"));
             QVERIFY(QFileInfo::exists(workDir + QStringLiteral("/settings.cfg")));
+            for (auto it = usersOwn.begin(); it != usersOwn.end(); ++it)
+                QCOMPARE(ReadFile(workDir + QLatin1Char('/') + it.key()), it.value());
+            for (auto it = delivered.begin(); it != delivered.end(); ++it) {
+                QCOMPARE(ReadFile(workDir + QLatin1Char('/') + it.key()), it.value());
+                QVERIFY(!QFileInfo::exists(workDir + QLatin1Char('/') + it.key() + QStringLiteral(".part")));
+            }
+            // The user edits a delivered file; the next start brings the delivered one back.
+            QVERIFY(WriteFile(workDir + QStringLiteral("/Languages/english.lng"), "[Common]\n; my edits\n"));
+            QVERIFY(WriteFile(workDir + QStringLiteral("/help/pictures/window.png"), "edited"));
         }
     }
 

@@ -1,7 +1,8 @@
 // The database taken away while the window is open: another program holds a write lock, or the file
-// becomes read-only. A save of the project or section page then shows the update error naming the
-// cause, the page keeps what the user typed, the file keeps what it had, and the same save succeeds
-// once the lock is gone or the file is writable again.
+// becomes read-only. A save waits a while for another program's lock and goes on when it is released
+// in time; held longer, the save says in words that another program is changing the database. A
+// read-only file gives the update error naming the cause. Either way the page keeps what the user
+// typed, the file keeps what it had, and the same save succeeds once the obstacle is gone.
 
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -21,7 +22,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +38,9 @@ namespace {
 
 const QString kConfirmSave = QStringLiteral("Do you want to save changes?");
 const QString kUpdated = QStringLiteral("Database updated successfully.");
+const QString kBusy = QStringLiteral("Another program is changing the database at the moment, so nothing was "
+                                     "written.\r\nWhat you entered is kept: try again when the other program has "
+                                     "finished.");
 constexpr uid_t kNobody = 65534;
 
 QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
@@ -61,7 +67,22 @@ public:
         // saved id to come back) so that the file's permissions apply to it as to a user.
         if (::geteuid() == 0) dropped_ = ::setresuid(kNobody, kNobody, 0) == 0;
     }
-    ~Obstruction() { release(); }
+    ~Obstruction()
+    {
+        if (releaser_.joinable())
+            releaser_.join();
+        else
+            release();
+    }
+
+    // Another program that finishes its change a moment later, while this one waits for the lock.
+    void releaseAfter(std::chrono::milliseconds pause)
+    {
+        releaser_ = std::thread([this, pause] {
+            std::this_thread::sleep_for(pause);
+            release();
+        });
+    }
 
     void release()
     {
@@ -78,6 +99,7 @@ private:
     QString fileName_;
     Dataset locker_;
     bool dropped_ = false;
+    std::thread releaser_;
 };
 
 } // namespace
@@ -96,8 +118,10 @@ class TestLockedDatabase : public QObject {
     TfMain& w() { return *window_; }
     QString fileName() const { return dir_->path() + QStringLiteral("/pelkom.sdb"); }
 
-    void start()
+    // The window's connections wait this long for another program's lock.
+    void start(int busyTimeoutMs)
     {
+        Dataset::setBusyTimeout(busyTimeoutMs);
         dir_ = std::make_unique<QTemporaryDir>();
         // Readable by the identity the read-only case gives up to.
         ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
@@ -145,6 +169,30 @@ private slots:
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
         dir_.reset();
+        Dataset::setBusyTimeout(Dataset::kDefaultBusyTimeoutMs);
+    }
+
+    // Selects the project or its section and types into the page; the save button of the page.
+    QPushButton* typeIntoPage(bool section, const QString& typed)
+    {
+        w().tnPrj->setExpanded(true);
+        QTreeWidgetItem* project = Child(w().tnPrj, QStringLiteral("alpha"));
+        if (!project) return nullptr;
+        project->setExpanded(true);
+        QTreeWidgetItem* node = section ? Child(project, QStringLiteral("S1")) : project;
+        if (!node) return nullptr;
+        w().tvNav->setCurrentItem(node);
+        if (section)
+            w().sectionPage().mSctNotes->setPlainText(typed);
+        else
+            w().projectPage().ePrjCustomer->setText(typed);
+        return section ? w().sectionPage().bSaveSection : w().projectPage().bSaveProject;
+    }
+
+    static QString storedSQL(bool section)
+    {
+        return section ? QStringLiteral("SELECT ifnull(megj, '') FROM szakasz WHERE azon=1")
+                       : QStringLiteral("SELECT ifnull(vevo, '') FROM projekt WHERE azon=1");
     }
 
     void saveWithoutAccessKeepsInputAndSucceedsLater_data()
@@ -152,10 +200,10 @@ private slots:
         QTest::addColumn<Obstacle>("obstacle");
         QTest::addColumn<bool>("section");
         QTest::addColumn<QString>("cause");
-        const QString locked = QStringLiteral("SQLITE_BUSY - database is locked");
+        // The message of a lock held past the wait is the words alone; a read-only file names its cause.
         const QString readOnly = QStringLiteral("SQLITE_READONLY - attempt to write a readonly database");
-        QTest::newRow("project, write lock") << Obstacle::WriteLock << false << locked;
-        QTest::newRow("section, write lock") << Obstacle::WriteLock << true << locked;
+        QTest::newRow("project, write lock") << Obstacle::WriteLock << false << QString();
+        QTest::newRow("section, write lock") << Obstacle::WriteLock << true << QString();
         QTest::newRow("project, read-only file") << Obstacle::ReadOnlyFile << false << readOnly;
         QTest::newRow("section, read-only file") << Obstacle::ReadOnlyFile << true << readOnly;
     }
@@ -165,25 +213,16 @@ private slots:
         QFETCH(Obstacle, obstacle);
         QFETCH(bool, section);
         QFETCH(QString, cause);
-        start();
-        w().tnPrj->setExpanded(true);
-        QTreeWidgetItem* project = Child(w().tnPrj, QStringLiteral("alpha"));
-        QVERIFY(project);
-        project->setExpanded(true);
-        QTreeWidgetItem* node = section ? Child(project, QStringLiteral("S1")) : project;
-        QVERIFY(node);
-        w().tvNav->setCurrentItem(node);
-        QPushButton* save = section ? w().sectionPage().bSaveSection : w().projectPage().bSaveProject;
+        // A short wait: the lock is held until after the save.
+        start(100);
         const QString typed = QStringLiteral("typed while 'locked'");
-        if (section)
-            w().sectionPage().mSctNotes->setPlainText(typed);
-        else
-            w().projectPage().ePrjCustomer->setText(typed);
+        QPushButton* save = typeIntoPage(section, typed);
+        QVERIFY(save);
+        QTreeWidgetItem* node = w().tvNav->currentItem();
         const auto shown = [&] {
             return section ? w().sectionPage().mSctNotes->toPlainText() : w().projectPage().ePrjCustomer->text();
         };
-        const QString stored = section ? QStringLiteral("SELECT ifnull(megj, '') FROM szakasz WHERE azon=1")
-                                       : QStringLiteral("SELECT ifnull(vevo, '') FROM projekt WHERE azon=1");
+        const QString stored = storedSQL(section);
         const QByteArray before = [&] {
             QFile f(fileName());
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -191,14 +230,17 @@ private slots:
 
         {
             Obstruction obstruction(obstacle, fileName());
-            prompter()
-                .expect(Kind::YesNo, kConfirmSave, Answer::Yes)
-                .expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"UPDATE "));
+            prompter().expect(Kind::YesNo, kConfirmSave, Answer::Yes);
+            if (cause.isEmpty())
+                prompter().expect(Kind::Error, kBusy);
+            else
+                prompter().expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"UPDATE "));
             QTest::mouseClick(save, Qt::LeftButton);
             QVERIFY(prompter().allSeen());
             const QString message = prompter().messages().last().text;
-            QVERIFY2(message.endsWith(QStringLiteral("(Error=\"") + cause + QStringLiteral("\")")),
-                     qPrintable(message));
+            if (!cause.isEmpty())
+                QVERIFY2(message.endsWith(QStringLiteral("(Error=\"") + cause + QStringLiteral("\")")),
+                         qPrintable(message));
             // The page keeps the input and stays dirty; the node stays selected.
             QCOMPARE(shown(), typed);
             QVERIFY(w().nav().Dirty());
@@ -216,6 +258,34 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(prompter().allSeen());
         QCOMPARE(value(stored), typed);
+        QVERIFY(!w().nav().Dirty());
+    }
+
+    // Another program finishes its change while the save waits for the lock: the save goes on and
+    // succeeds as if nothing had happened.
+    void lockReleasedWhileTheSaveWaits_data()
+    {
+        QTest::addColumn<bool>("section");
+        QTest::newRow("project") << false;
+        QTest::newRow("section") << true;
+    }
+
+    void lockReleasedWhileTheSaveWaits()
+    {
+        QFETCH(bool, section);
+        // Far longer than the other program needs, so that only a save that does not wait fails.
+        start(120000);
+        const QString typed = QStringLiteral("typed while another program writes");
+        QPushButton* save = typeIntoPage(section, typed);
+        QVERIFY(save);
+        {
+            Obstruction obstruction(Obstacle::WriteLock, fileName());
+            prompter().expect(Kind::YesNo, kConfirmSave, Answer::Yes).expect(Kind::Information, kUpdated);
+            obstruction.releaseAfter(std::chrono::milliseconds(500));
+            QTest::mouseClick(save, Qt::LeftButton);
+            QVERIFY(prompter().allSeen());
+        }
+        QCOMPARE(value(storedSQL(section)), typed);
         QVERIFY(!w().nav().Dirty());
     }
 };

@@ -4,11 +4,14 @@
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
 
+#include <sqlite3.h>
+
 namespace kelvada {
 
 void Datasets::setDatabaseFile(const QString& fileName)
 {
-    for (Dataset* ds : {&dsCom, &dsQry, &dsCom2, &dsCom3}) ds->setDatabaseName(fileName);
+    for (Dataset* ds : {&dsCom, &dsQry, &dsCom2, &dsCom3})
+        ds->setDatabaseName(fileName);
 }
 
 void RunQuery(Dataset& ds, const QString& sql)
@@ -20,8 +23,7 @@ void RunQuery(Dataset& ds, const QString& sql)
 
 namespace {
 
-template <typename Read>
-bool QueryOneValue(Dataset& ds, const QString& sql, Prompter& prompter, Read read)
+template <typename Read> bool QueryOneValue(Dataset& ds, const QString& sql, Prompter& prompter, Read read)
 {
     try {
         RunQuery(ds, sql);
@@ -58,9 +60,10 @@ void ExecCommand(Dataset& ds, const QString& sql)
     ds.execSQL(sql);
 }
 
-void BeginTransaction(Dataset& ds)
+void BeginTransaction(Dataset& ds, TransactionLock lock)
 {
-    ExecCommand(ds, QStringLiteral("BEGIN TRANSACTION"));
+    ExecCommand(ds, lock == TransactionLock::Immediate ? QStringLiteral("BEGIN IMMEDIATE TRANSACTION")
+                                                       : QStringLiteral("BEGIN TRANSACTION"));
 }
 
 void CommitTransaction(Dataset& ds)
@@ -94,7 +97,8 @@ void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns)
     columns.clear();
     try {
         RunQuery(ds, FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{table}));
-        for (int i = 0; i < ds.fieldCount(); ++i) columns << ds.fieldName(i).toLower();
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            columns << ds.fieldName(i).toLower();
         ds.close();
     } catch (...) {
         ds.close();
@@ -102,9 +106,9 @@ void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns)
     }
 }
 
-Transaction::Transaction(Dataset& ds) : ds_(ds)
+Transaction::Transaction(Dataset& ds, TransactionLock lock) : ds_(ds)
 {
-    BeginTransaction(ds_);
+    BeginTransaction(ds_, lock);
 }
 
 Transaction::~Transaction()
@@ -123,13 +127,20 @@ void Transaction::commit()
     active_ = false;
 }
 
+bool IsBusyError(const EDatabase& error)
+{
+    return error.errorText().startsWith(ResultCodeName(SQLITE_BUSY) + QStringLiteral(" - "));
+}
+
 QString QueryErrorText(const EDatabase& error)
 {
+    if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyquery);
     return Format(GetResString(AppConsts::serrdbquery), error.sql(), error.errorText());
 }
 
 QString UpdateErrorText(const EDatabase& error)
 {
+    if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyupdate);
     return Format(GetResString(AppConsts::serrdbupdate), error.sql(), error.errorText());
 }
 

@@ -5,6 +5,7 @@
 // ShowUpdateError (after rolling back its transaction).
 
 #include "db/dataset.h"
+#include "shell/resstrings.h"
 
 #include <QStringList>
 
@@ -28,13 +29,19 @@ void RunQuery(Dataset& ds, const QString& sql);
 // A list query: runs the statement, calls readRow(ds) for each row and closes the dataset. On a
 // failure the dataset is closed, the query box is shown and the result is false; rows read so far
 // stay read.
-template <typename ReadRow>
-bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow);
+template <typename ReadRow> bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow);
 bool QueryInteger(Dataset& ds, const QString& sql, int& value, Prompter& prompter);
 bool QueryFloat(Dataset& ds, const QString& sql, double& value, Prompter& prompter);
 bool QueryString(Dataset& ds, const QString& sql, QString& value, Prompter& prompter);
 void ExecCommand(Dataset& ds, const QString& sql);
-void BeginTransaction(Dataset& ds);
+// When a transaction takes the database's write lock. A transaction that writes into the program's
+// database takes it as it begins, waiting there for another program's lock (Immediate): one that
+// has read first and asks for the lock at its first write is refused at once, because SQLite will not
+// wait where two readers could deadlock. A transaction that only reads from the database it has
+// attached and writes into a file of its own (an export) must not lock that database (Deferred); the
+// lock is then taken on each file as it is first written.
+enum class TransactionLock { Immediate, Deferred };
+void BeginTransaction(Dataset& ds, TransactionLock lock = TransactionLock::Immediate);
 void CommitTransaction(Dataset& ds);
 void RollbackTransaction(Dataset& ds);
 void AttachDatabase(Dataset& ds, const QString& fileName, const QString& alias);
@@ -45,7 +52,7 @@ void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns);
 // Rolls back unless committed: for code paths that may throw between begin and commit.
 class Transaction {
 public:
-    explicit Transaction(Dataset& ds);
+    explicit Transaction(Dataset& ds, TransactionLock lock = TransactionLock::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -56,18 +63,34 @@ private:
     bool active_ = true;
 };
 
-// The standard boxes: "Database query error." and "Database update error." with SQL and error.
+namespace AppConsts {
+inline constexpr ResString serrdbbusyupdate{
+    "AppConsts", "serrdbbusyupdate",
+    "Another program is changing the database at the moment, so nothing was written.\r\nWhat you entered "
+    "is kept: try again when the other program has finished."};
+inline constexpr ResString serrdbbusyquery{
+    "AppConsts", "serrdbbusyquery",
+    "Another program is changing the database at the moment, so it cannot be read.\r\nTry again when the "
+    "other program has finished."};
+} // namespace AppConsts
+
+// Whether the statement gave up waiting for another program's lock (SQLITE_BUSY).
+bool IsBusyError(const EDatabase& error);
+
+// The standard boxes: "Database query error." and "Database update error." with SQL and error. A
+// statement that gave up waiting for another program's lock is told in words instead: the user can
+// do nothing with the statement, but needs to know that the input is kept and when to try again.
 void ShowQueryError(Prompter& prompter, const EDatabase& error);
 void ShowUpdateError(Prompter& prompter, const EDatabase& error);
 QString QueryErrorText(const EDatabase& error);
 QString UpdateErrorText(const EDatabase& error);
 
-template <typename ReadRow>
-bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow)
+template <typename ReadRow> bool ForEachRow(Dataset& ds, const QString& sql, Prompter& prompter, ReadRow readRow)
 {
     try {
         RunQuery(ds, sql);
-        for (; !ds.eof(); ds.next()) readRow(ds);
+        for (; !ds.eof(); ds.next())
+            readRow(ds);
         ds.close();
         return true;
     } catch (const EDatabase& error) {

@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+
 namespace kelvada {
 
 namespace {
@@ -13,7 +16,19 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+std::atomic<int> busyTimeoutMs{Dataset::kDefaultBusyTimeoutMs};
+
 } // namespace
+
+void Dataset::setBusyTimeout(int milliseconds)
+{
+    busyTimeoutMs = std::max(0, milliseconds);
+}
+
+int Dataset::busyTimeout()
+{
+    return busyTimeoutMs;
+}
 
 EDatabase::EDatabase(const QString& sql, const QString& errorText)
     : std::runtime_error(errorText.toStdString()), sql_(sql), errorText_(errorText)
@@ -58,6 +73,7 @@ sqlite3* Dataset::connection()
             db_.reset();
             throw EDatabase(sql_, error);
         }
+        sqlite3_busy_timeout(raw, busyTimeoutMs);
     }
     return db_.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A dataset runs one SQL text at a time on its own SQLite connection. The connection opens on first
-// use with SQLite's default settings; a query loads its whole result into memory (results are small
+// use with SQLite's default settings, except that it waits a while for another program's lock (see
+// setBusyTimeout); a query loads its whole result into memory (results are small
 // lists of catalogue and project rows) and is walked with eof()/next().
 
 #include <QString>
@@ -50,6 +51,13 @@ private:
 
 class Dataset {
 public:
+    // Another program (a command-line run, a second window) may hold the database's write lock for a
+    // moment; a statement waits this long for it before it fails with SQLITE_BUSY.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    // For connections opened from now on (the tests shorten the wait).
+    static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
+
     explicit Dataset(QString name = {});
     ~Dataset();
     Dataset(const Dataset&) = delete;

@@ -222,6 +222,18 @@ struct Selection {
     BMCHoleInput hole;
 };
 
+// The page has hole fields only while the chosen base module is closed by a base module cover that
+// takes a hole; a hole given for any other base module would be dropped without a word.
+void RefuseHoleWithoutCover(CatalogueContext& ctx, const Options& o, const Selection& s)
+{
+    if (!s.base)
+        Usage(QStringLiteral("--hole needs --base: only a chosen base module can take a base module cover with a "
+                             "hole"));
+    if (!QueryBMCHole(ctx, s.base))
+        Usage(QStringLiteral("the base module \"%1\" takes no base module cover with a hole; --hole is refused")
+                  .arg(o.base));
+}
+
 void SelectModules(CatalogueContext& ctx, const Options& o, Selection& s, Prompter& prompter)
 {
     if (!o.cover.isEmpty()) {
@@ -279,6 +291,7 @@ void SelectModules(CatalogueContext& ctx, const Options& o, Selection& s, Prompt
         TModuleList holes;
         const TCheckResult hole = GetBMCModules(holes, s.hole, false, prompter);
         if (!hole.Ok) Usage(QStringLiteral("hole: %1 (%2)").arg(hole.Message, hole.Control));
+        RefuseHoleWithoutCover(ctx, o, s);
     }
 }
 
@@ -388,7 +401,8 @@ QString GenerateCommandHelp()
         "                        order given, the first is the outflow (angle 0); \"-\" leaves a row empty.\n"
         "                        At most 4 rows, 2 in VA.\n"
         "  --hole T:D:TOP:LEFT   the hole of the base module cover: hole type code, diameter, distances of\n"
-        "                        its centre from the top and left cover edges (EGYEDI: ::: empty values)\n"
+        "                        its centre from the top and left cover edges (EGYEDI: ::: empty values);\n"
+        "                        only with a --base whose base module cover takes a hole\n"
         "  --json                print {\"ok\":true,\"effLevelDiff\":N,\"lowerPartEffHeight\":N,\"rubberRings\":N,\n"
         "                        \"modules\":[{\"type\":T,\"code\":C,\"count\":N,\"height\":N},...]} or\n"
         "                        {\"ok\":false,\"message\":M,\"reason\":R}\n"

@@ -379,7 +379,7 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
         ExecCommand(out, QStringLiteral("PRAGMA journal_mode=OFF"));
         Attached attached(out, datasets.dsCom.databaseName());
         ProgressScope scope(progress);
-        Transaction transaction(out);
+        Transaction transaction(out, TransactionLock::Deferred);
         try {
             ExecCommand(out, TableDefinition(datasets.dsCom, QStringLiteral("szotar")));
             for (const QString& table : ProjectFileTables())

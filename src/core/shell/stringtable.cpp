@@ -1,6 +1,8 @@
 #include "shell/stringtable.h"
 
+#include "db/access.h"
 #include "documents/docstrings.h"
+#include "documents/printmargins.h"
 #include "documents/savetopdf.h"
 #include "documents/tcexceptions.h"
 #include "documents/tpexceptions.h"
@@ -10,6 +12,7 @@
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
 #include "projects/recordstrings.h"
+#include "shell/failuretext.h"
 #include "shell/loginguard.h"
 #include "shell/password.h"
 #include "shell/settingsfile.h"
@@ -24,6 +27,8 @@ const ResString* const kDeclared[] = {
     &AppConsts::SAppTitle,
     &AppConsts::serrdbquery,
     &AppConsts::serrdbupdate,
+    &AppConsts::serrdbbusyupdate,
+    &AppConsts::serrdbbusyquery,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,
@@ -37,6 +42,7 @@ const ResString* const kDeclared[] = {
     &AppConsts::scapprojects,
     &AppConsts::sinfopexecuted,
     &AppConsts::serropfailed,
+    &AppConsts::serrunhandled,
     &AppConsts::serrsettingsdamaged,
     &AppConsts::serrsettingsnotsaved,
     &AppConsts::serrsettingsrefused,
@@ -236,6 +242,7 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrfilenotexists,
     &PdfConsts::serrpdfwrite,
     &PdfConsts::serremptydocument,
+    &PrintMarginsTexts::serrdocnotfit,
     &LCLStrConsts::rsmbyes,
     &LCLStrConsts::rsmbno,
     &LCLStrConsts::rsmbok,

@@ -1,38 +1,49 @@
 #include "ui/app/application.h"
 
 #include "documents/documentfonts.h"
+#include "shell/failuretext.h"
+#include "shell/prompter.h"
 #include "shell/resources.h"
 #include "shell/wholefile.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/messageprompter.h"
 #include "ui/app/singleinstance.h"
 
-#include <QApplication>
+#include <QtGlobal>
 
+#include <cstdlib>
 #include <new>
 
 namespace kelvada::ui {
 
-namespace {
+KelvadaApplication::KelvadaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-// Allocation failures inside event handlers end the program with the out-of-memory box.
-class KelvadaApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    TfMain* mainWindow = nullptr;
+void KelvadaApplication::showFailure(const QString& text)
+{
+    if (text.isEmpty()) return;
+    if (prompter_)
+        prompter_->error(text);
+    else
+        qCritical("%s", qUtf8Printable(text));
+}
 
-    bool notify(QObject* receiver, QEvent* event) override
-    {
+bool KelvadaApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        showFailure(GetResString(AppConsts::serroutofmemory));
+        std::exit(kExitFatal);
+    } catch (...) {
+        // Showing the box may itself fail (no memory for it); nothing may escape from here.
         try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::bad_alloc&) {
-            if (mainWindow) mainWindow->HaltOutOfMemory();
+            showFailure(FailureText(std::current_exception()));
+        } catch (...) {
             std::exit(kExitFatal);
         }
+        return false;
     }
-};
-
-} // namespace
+}
 
 int RunApplication(int argc, char** argv)
 {
@@ -47,9 +58,14 @@ int RunApplication(int argc, char** argv)
     instance.listen();
 
     MessagePrompter prompter;
+    // The application outlives the prompter: it must stop using it first.
+    struct PrompterInUse {
+        KelvadaApplication& app;
+        ~PrompterInUse() { app.setPrompter(nullptr); }
+    } inUse{app};
+    app.setPrompter(&prompter);
     TfMain window(prompter);
     prompter.setParent(&window);
-    app.mainWindow = &window;
     if (!window.FormCreate()) return window.exitCode();
     window.show();
     return app.exec();

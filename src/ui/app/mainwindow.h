@@ -133,7 +133,7 @@ private:
     TManholePage* manholePage_ = nullptr;
     TNavTree* nav_ = nullptr;
     TMaintenancePage* maintenancePage_ = nullptr;
-    TLoginGuard loginGuard_;
+    TLoginGuard loginGuard_{datasets_.dsCom};
     std::unique_ptr<TfProgress> progress_;
     QSplitter* sMain = nullptr;
     QLabel* imgAppLogo = nullptr;

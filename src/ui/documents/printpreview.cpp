@@ -8,6 +8,7 @@
 #include "documents/printcopies.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
+#include "shell/failuretext.h"
 #include "shell/rounding.h"
 #include "shell/textformat.h"
 
@@ -23,6 +24,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace kelvada::ui {
 
@@ -161,12 +164,24 @@ void TfPrintPv::buildControls()
     layout->addWidget(sbMain, 1);
 
     for (QPushButton* button : {bFirst, bPrev, bNext, bLast})
-        connect(button, &QPushButton::clicked, this, [this, button] { NavBtnClick(button); });
-    connect(bPrint, &QPushButton::clicked, this, [this] { bPrintClick(); });
-    connect(bPageSetup, &QPushButton::clicked, this, [this] { bPageSetupClick(); });
-    connect(bSaveToPDF, &QPushButton::clicked, this, [this] { bSaveToPDFClick(); });
+        connect(button, &QPushButton::clicked, this, [this, button] { runHandler([&] { NavBtnClick(button); }); });
+    connect(bPrint, &QPushButton::clicked, this, [this] { runHandler([this] { bPrintClick(); }); });
+    connect(bPageSetup, &QPushButton::clicked, this, [this] { runHandler([this] { bPageSetupClick(); }); });
+    connect(bSaveToPDF, &QPushButton::clicked, this, [this] { runHandler([this] { bSaveToPDFClick(); }); });
     connect(bClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cbZoom, &QComboBox::currentIndexChanged, this, [this] { cbZoomChange(); });
+    connect(cbZoom, &QComboBox::currentIndexChanged, this, [this] { runHandler([this] { cbZoomChange(); }); });
+}
+
+void TfPrintPv::runHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::bad_alloc&) {
+        throw; // the application ends the program with "Out of memory"
+    } catch (...) {
+        const QString text = FailureText(std::current_exception());
+        if (!text.isEmpty()) app_.prompter().error(text);
+    }
 }
 
 bool TfPrintPv::InitForm()
@@ -278,17 +293,42 @@ void TfPrintPv::bPrintClick()
 
 void TfPrintPv::bPageSetupClick()
 {
+    // The dialog changes the printer's paper itself; a refused choice puts the previous one back.
+    const QPageLayout previousLayout = printer_.pageLayout();
+    const TTCRect previousWorkRect = tpDoc_.WorkRect();
     QMarginsF tenths = margins_;
-    if (!execPageSetupDialog || !execPageSetupDialog(printer_, tenths)) return;
+    if (!execPageSetupDialog || !execPageSetupDialog(printer_, tenths)) {
+        printer_.setPageLayout(previousLayout);
+        return;
+    }
     // The printer keeps printing the whole sheet; the margins become the work rectangle.
     printer_.setFullPage(true);
-    const auto mm = [](double value) { return static_cast<int>(std::lround(value)) / 10; };
-    if (!SetMargins(mm(tenths.left()), mm(tenths.top()), mm(tenths.right()), mm(tenths.bottom()))) return;
+    if (!LayOutOnPaper(tenths)) {
+        printer_.setPageLayout(previousLayout);
+        printer_.setFullPage(true);
+        tpDoc_.SetWorkRect(previousWorkRect);
+        return;
+    }
     margins_ = tenths;
     try {
         PreviewParChanged(true);
     } catch (const ETableError& e) {
         app_.prompter().error(e.message());
+    }
+}
+
+bool TfPrintPv::LayOutOnPaper(const QMarginsF& tenths)
+{
+    const auto mm = [](double value) { return static_cast<int>(std::lround(value)) / 10; };
+    if (!SetMargins(mm(tenths.left()), mm(tenths.top()), mm(tenths.right()), mm(tenths.bottom()))) return false;
+    try {
+        tpDoc_.PageCount();
+        return true;
+    } catch (const ETPTableDef&) {
+        // The definition was laid out before; only the new paper or margins can have failed it.
+        app_.prompter().error(
+            Format(GetResString(PrintMarginsTexts::serrdocnotfit), printer_.pageLayout().pageSize().name()));
+        return false;
     }
 }
 

@@ -39,10 +39,14 @@ public:
     bool InitForm();
     // Millimetres; false after "Invalid work rect." when they leave the printable area.
     bool SetMargins(int left, int top, int right, int bottom);
+    // The margins (tenths of a millimetre) on the printer's present paper, and the document laid out
+    // on it; false after the message when the margins leave the paper or the document does not fit.
+    bool LayOutOnPaper(const QMarginsF& tenths);
     void PreviewParChanged(bool reset);
     void PreviewPage(int pageNo);
     void NavBtnClick(QObject* sender);
     void bPrintClick();
+    // Refused paper or margins leave the previous paper, margins and layout in place.
     void bPageSetupClick();
     void bSaveToPDFClick();
     // Writes the PDF with the chosen resolution and quality; false after the error message.
@@ -86,6 +90,8 @@ protected:
 
 private:
     void buildControls();
+    // Runs an event handler of the window: a failure is shown and the window stays usable.
+    void runHandler(const std::function<void()>& handler);
     void cbZoomChange();
     int screenDPI() const;
     void updateNavigation();

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <memory>
+
 using namespace kelvada;
 using kelvada::test::ScriptedPrompter;
 using kelvada::test::TestDatabase;
@@ -30,6 +32,8 @@ QString Encoded(const QString& stored)
 class TestPassword : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { Dataset::setBusyTimeout(Dataset::kDefaultBusyTimeoutMs); }
+
     void hash_data()
     {
         QTest::addColumn<QString>("password");
@@ -182,6 +186,131 @@ private slots:
         now += 1000;
         QCOMPARE(guard.secondsLocked(), 0);
         QCOMPARE(Login(guard, db.dsCom(), prompter, QStringLiteral("torva2024")), LoginResult::Accepted);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // The count and the lock outlive the program: a guard of a restarted program over the same
+    // database carries on where the last one stopped.
+    void theLockOutlivesARestart()
+    {
+        TestDatabase db;
+        ScriptedPrompter prompter;
+        qint64 now = 1700000000000; // wall-clock milliseconds
+        const auto clock = [&now] { return now; };
+        {
+            TLoginGuard guard(db.dsCom(), clock);
+            for (int i = 0; i < 3; ++i) {
+                prompter.expect(Kind::Error, kInvalidPassword);
+                QCOMPARE(Login(guard, db.dsCom(), prompter, QStringLiteral("wrong1")), LoginResult::Refused);
+            }
+        }
+        now += 10000;
+        Dataset restartedCom;
+        restartedCom.setDatabaseName(db.fileName());
+        TLoginGuard restarted(restartedCom, clock);
+        QCOMPARE(restarted.secondsLocked(), 20);
+        prompter.expect(
+            Kind::Error,
+            QStringLiteral("Too many wrong passwords. Please wait 20 seconds before you try to log in again."));
+        QCOMPARE(Login(restarted, restartedCom, prompter, QStringLiteral("torva2024")), LoginResult::Locked);
+        now += 20000;
+        QCOMPARE(restarted.secondsLocked(), 0);
+        QCOMPARE(Login(restarted, restartedCom, prompter, QStringLiteral("torva2024")), LoginResult::Accepted);
+        // The success clears what was kept: the next start begins with a clean count.
+        TLoginGuard again(db.dsCom(), clock);
+        for (int i = 0; i < 2; ++i) {
+            prompter.expect(Kind::Error, kInvalidPassword);
+            Login(again, db.dsCom(), prompter, QStringLiteral("wrong2"));
+        }
+        QCOMPARE(again.secondsLocked(), 0);
+        QVERIFY(prompter.allSeen());
+    }
+
+    void theCountOutlivesARestart()
+    {
+        TestDatabase db;
+        ScriptedPrompter prompter;
+        qint64 now = 1700000000000;
+        const auto clock = [&now] { return now; };
+        for (int start = 0; start < 3; ++start) {
+            TLoginGuard guard(db.dsCom(), clock);
+            QCOMPARE(guard.secondsLocked(), 0);
+            prompter.expect(Kind::Error, kInvalidPassword);
+            QCOMPARE(Login(guard, db.dsCom(), prompter, QStringLiteral("wrong1")), LoginResult::Refused);
+        }
+        TLoginGuard guard(db.dsCom(), clock);
+        QCOMPARE(guard.secondsLocked(), 30);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // A clock set back after the lock began (or a lock end written far ahead) locks for at most
+    // 30 seconds from now, in this run and after a restart.
+    void aClockSetBackDoesNotLengthenTheLock_data()
+    {
+        QTest::addColumn<qint64>("setBack");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("an hour, same run") << qint64(3600000) << false;
+        QTest::newRow("an hour, restarted") << qint64(3600000) << true;
+        QTest::newRow("a year, restarted") << qint64(365) * 86400000 << true;
+    }
+    void aClockSetBackDoesNotLengthenTheLock()
+    {
+        QFETCH(qint64, setBack);
+        QFETCH(bool, restart);
+        TestDatabase db;
+        ScriptedPrompter prompter;
+        qint64 now = 1700000000000;
+        const auto clock = [&now] { return now; };
+        auto guard = std::make_unique<TLoginGuard>(db.dsCom(), clock);
+        for (int i = 0; i < 3; ++i)
+            guard->recordFailure();
+        now -= setBack;
+        if (restart) guard = std::make_unique<TLoginGuard>(db.dsCom(), clock);
+        QCOMPARE(guard->secondsLocked(), 30);
+        now += 15000;
+        QCOMPARE(guard->secondsLocked(), 15);
+        now += 15000;
+        QCOMPARE(guard->secondsLocked(), 0);
+        QCOMPARE(Login(*guard, db.dsCom(), prompter, QStringLiteral("torva2024")), LoginResult::Accepted);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // A database that refuses the write (read-only, or another program's write lock) keeps the count
+    // and the lock in memory: the login goes on as before, without a crash or an extra message.
+    void anUnwritableDatabaseKeepsTheLockInMemory_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("read-only") << false;
+        QTest::newRow("write lock of another program") << true;
+    }
+    void anUnwritableDatabaseKeepsTheLockInMemory()
+    {
+        QFETCH(bool, locked);
+        TestDatabase db;
+        ScriptedPrompter prompter;
+        Dataset::setBusyTimeout(50);
+        Dataset com;
+        com.setDatabaseName(db.fileName());
+        Dataset other;
+        other.setDatabaseName(db.fileName());
+        if (locked)
+            other.execSQL(QStringLiteral("BEGIN IMMEDIATE"));
+        else
+            other.execSQL(QStringLiteral("CREATE TRIGGER ro BEFORE INSERT ON szotar BEGIN SELECT RAISE(ABORT, "
+                                         "'attempt to write a readonly database'); END"));
+        qint64 now = 1700000000000;
+        TLoginGuard guard(com, [&now] { return now; });
+        for (int i = 0; i < 3; ++i) {
+            prompter.expect(Kind::Error, kInvalidPassword);
+            QCOMPARE(Login(guard, com, prompter, QStringLiteral("wrong1")), LoginResult::Refused);
+        }
+        prompter.expect(
+            Kind::Error,
+            QStringLiteral("Too many wrong passwords. Please wait 30 seconds before you try to log in again."));
+        QCOMPARE(Login(guard, com, prompter, QStringLiteral("torva2024")), LoginResult::Locked);
+        Dataset::setBusyTimeout(Dataset::kDefaultBusyTimeoutMs);
+        if (locked) other.execSQL(QStringLiteral("ROLLBACK"));
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM szotar WHERE kulcs LIKE 'jsz%'")), QStringLiteral("1"));
         QVERIFY(prompter.allSeen());
     }
 

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -133,6 +134,8 @@ private slots:
     void previewZoom_data();
     void previewZoom();
     void previewPageSetup();
+    void previewPageSetupThatDoesNotFit_data();
+    void previewPageSetupThatDoesNotFit();
     void previewPrints();
     void copiesAreJobs();
     void previewSavesPdf();
@@ -291,6 +294,65 @@ void TestDocumentWindows::previewPageSetup()
     pv->execPageSetupDialog = [](QPrinter&, QMarginsF&) { return false; };
     QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
     QCOMPARE(pv->tpDoc().WorkRect(), before);
+}
+
+// Paper or margins that leave the document too little room: the preview says so in words, keeps the
+// previous paper, margins and page, and goes on working.
+void TestDocumentWindows::previewPageSetupThatDoesNotFit_data()
+{
+    QTest::addColumn<int>("paper"); // QPageSize::PageSizeId chosen in the dialog
+    QTest::addColumn<QMarginsF>("tenths");
+    QTest::addColumn<QString>("message");
+    const QMarginsF initial(200, 150, 150, 150);
+    QTest::newRow("A6") << int(QPageSize::A6) << initial
+                        << "The document does not fit on A6 with these margins; the previous paper and margins stay.";
+    QTest::newRow("A4, 180 mm left margin")
+        << int(QPageSize::A4) << QMarginsF(1800, 150, 150, 150)
+        << "The document does not fit on A4 with these margins; the previous paper and margins stay.";
+    QTest::newRow("A6, margins beyond the sheet")
+        << int(QPageSize::A6) << QMarginsF(1000, 150, 1000, 150) << "Invalid work rect.";
+}
+
+void TestDocumentWindows::previewPageSetupThatDoesNotFit()
+{
+    QFETCH(int, paper);
+    QFETCH(QMarginsF, tenths);
+    QFETCH(QString, message);
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    pv->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pv));
+    QTest::mouseClick(pv->bNext, Qt::LeftButton);
+    QTest::mouseClick(pv->bNext, Qt::LeftButton);
+    const QPageLayout layout = pv->printer().pageLayout();
+    const TTCRect workRect = pv->tpDoc().WorkRect();
+    const QPixmap shown = pv->imgPreview->pixmap();
+
+    // As the page setup dialog does: it sets the chosen paper on the printer and hands back the margins.
+    pv->execPageSetupDialog = [&](QPrinter& printer, QMarginsF& chosen) {
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        printer.setPageMargins(tenths / 10, QPageLayout::Millimeter);
+        chosen = tenths;
+        return true;
+    };
+    prompter_.expect(Kind::Error, message);
+    QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
+    QVERIFY(prompter_.allSeen());
+
+    QVERIFY(pv->printer().pageLayout().isEquivalentTo(layout));
+    QCOMPARE(pv->printer().pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(pv->marginsTenths(), QMarginsF(200, 150, 150, 150));
+    QCOMPARE(pv->tpDoc().WorkRect(), workRect);
+    QCOMPARE(pv->currentPage(), 3);
+    QCOMPARE(pv->imgPreview->pixmap().toImage(), shown.toImage());
+    // The window goes on working with the previous layout.
+    QVERIFY(pv->isVisible());
+    QTest::mouseClick(pv->bNext, Qt::LeftButton);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("4/5"));
+    pv->cbZoom->setCurrentIndex(1);
+    QCOMPARE(pv->currentPage(), 4);
+    QTest::mouseClick(pv->bFirst, Qt::LeftButton);
+    QCOMPARE(pv->lPageVal->text(), QStringLiteral("1/5"));
 }
 
 void TestDocumentWindows::previewPrints()

@@ -367,6 +367,7 @@ private slots:
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
         dir_.reset();
+        Dataset::setBusyTimeout(Dataset::kDefaultBusyTimeoutMs);
     }
 
     // Each rule reached from the page shows its message and focuses its control; nothing is stored.
@@ -626,8 +627,9 @@ private slots:
         QCOMPARE(mnh().eMnhLevelDiff->text(), QStringLiteral("310"));
     }
 
-    // A database that became read-only or is locked by another program while the page is open: the
-    // update error, nothing stored, the input kept on the page.
+    // A database that became read-only or is locked by another program (past the wait for its lock)
+    // while the page is open: the update error or the words about the other program, nothing stored,
+    // the input kept on the page.
     void unwritableDatabase_data()
     {
         QTest::addColumn<QString>("how");
@@ -638,6 +640,7 @@ private slots:
     void unwritableDatabase()
     {
         QFETCH(QString, how);
+        Dataset::setBusyTimeout(100);
         start();
         QTreeWidgetItem* node = newManhole(QStringLiteral("R"));
         enterStandard();
@@ -648,7 +651,12 @@ private slots:
                                          "'attempt to write a readonly database'); END"));
         else
             other.execSQL(QStringLiteral("BEGIN IMMEDIATE"));
-        prompter().expectPrefix(Kind::Error, QStringLiteral("Database update error."));
+        if (how == QLatin1String("readonly"))
+            prompter().expectPrefix(Kind::Error, QStringLiteral("Database update error."));
+        else
+            prompter().expectPrefix(Kind::Error,
+                                    QStringLiteral("Another program is changing the database at the moment, so "
+                                                   "nothing was written.\r\nWhat you entered is kept"));
         save();
         QVERIFY(!HasNodeData(node));
         QCOMPARE(w().tnLastIns, node);
