@@ -5,6 +5,8 @@
 #include "documents/tpexceptions.h"
 #include "shell/resstrings.h"
 
+#include <QGuiApplication>
+
 #include <new>
 
 namespace kelvada {
@@ -45,6 +47,9 @@ int ParseAndRun(const CliCommand& command, const QStringList& arguments, Command
         command.reportParseError(io.err, parser, arguments);
         return kExitUsage;
     }
+    // An in-process caller without one would crash in the first font the drawing asks for.
+    if (command.draws() && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw CommandFailure{QStringLiteral("drawing needs a GUI application")};
     try {
         return command.run(parser, io) == CommandOutcome::Done ? kExitDone : kExitFailed;
     } catch (const CommandUsageError& error) {

@@ -38,6 +38,8 @@ private slots:
     void commandHelp();
     void refusedOption_data();
     void refusedOption();
+    void drawingNeedsGuiApplication_data();
+    void drawingNeedsGuiApplication();
 };
 
 void TestCommandLine::overview()
@@ -146,6 +148,24 @@ void TestCommandLine::refusedOption()
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+}
+
+// This suite runs under a core application: a drawing command refuses before touching a font.
+void TestCommandLine::drawingNeedsGuiApplication_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("render") << QStringList{"render", "def.xml", "--pdf", "out.pdf"};
+    QTest::newRow("elevation") << QStringList{"elevation", "--db", "pelkom.sdb", "--manhole", "1", "--png", "out.png"};
+    QTest::newRow("summary") << QStringList{"summary", "--db", "pelkom.sdb", "--project", "1", "--xml", "out.xml"};
+}
+
+void TestCommandLine::drawingNeedsGuiApplication()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = Cli(arguments);
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("kelvada-cli %1: drawing needs a GUI application\n").arg(arguments.first()));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
