@@ -1,7 +1,5 @@
 #include "cli/bulkcommand.h"
 
-#include <QFileInfo>
-
 namespace kelvada {
 
 void BulkCommand::declareOptions(QCommandLineParser& parser) const
@@ -32,7 +30,7 @@ int BulkCommand::requiredNumber(const QCommandLineParser& options, const QString
 void BulkCommand::openDatabase(const QCommandLineParser& options, Datasets& datasets)
 {
     const QString db = required(options, QStringLiteral("db"));
-    if (!QFileInfo(db).isFile()) throw CommandUsageError{QStringLiteral("database file \"%1\" not found").arg(db)};
+    RequireDatabaseFile(db);
     datasets.setDatabaseFile(db);
 }
 

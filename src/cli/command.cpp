@@ -1,6 +1,13 @@
 #include "cli/command.h"
 
+#include <QFileInfo>
+
 namespace kelvada {
+
+void RequireDatabaseFile(const QString& file)
+{
+    if (!QFileInfo(file).isFile()) throw CommandUsageError{QStringLiteral("database file \"%1\" not found").arg(file)};
+}
 
 void CliCommand::reportParseError(QTextStream& err, const QCommandLineParser& parser, const QStringList&) const
 {

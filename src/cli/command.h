@@ -31,6 +31,10 @@ struct CommandFailure {
     QString message;
 };
 
+// A database named on the command line must exist (SQLite would create a missing one): otherwise a
+// bad argument, "database file "FILE" not found".
+void RequireDatabaseFile(const QString& file);
+
 class CliCommand {
 public:
     virtual ~CliCommand() = default;

@@ -8,7 +8,6 @@
 #include "documents/outputfile.h"
 #include "manhole/elevationdrawing.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QSvgGenerator>
@@ -58,7 +57,7 @@ ElevationOptions ReadOptions(const QCommandLineParser& parser)
     o.png = parser.value(png);
     o.svg = parser.value(svg);
     if (parser.isSet(size)) o.size = ReadSize(parser.value(size));
-    if (!QFileInfo(o.db).isFile()) throw CommandUsageError{QStringLiteral("database file \"%1\" not found").arg(o.db)};
+    RequireDatabaseFile(o.db);
     return o;
 }
 

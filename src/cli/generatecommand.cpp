@@ -12,8 +12,6 @@
 #include "manhole/generator.h"
 #include "manhole/pcurows.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace kelvada {
@@ -451,7 +449,7 @@ void GenerateCommand::declareOptions(QCommandLineParser& parser) const
 CommandOutcome GenerateCommand::run(const QCommandLineParser& options, CommandStreams& io) const
 {
     const Options o = ParseOptions(options);
-    if (!QFileInfo(o.db).isFile()) Usage(QStringLiteral("database file \"%1\" not found").arg(o.db));
+    RequireDatabaseFile(o.db);
     ConsolePrompter prompter(io.err);
     Dataset ds(QStringLiteral("dsCom"));
     ds.setDatabaseName(o.db);
