@@ -1,44 +1,60 @@
 // kelvada-cli copy-project --db FILE --project ID --name NAME
 
-#include "bulkcommands.h"
-#include "commandline.h"
-#include "consoleprompter.h"
+#include "cli/bulkcommand.h"
+#include "cli/commands.h"
+#include "cli/consoleprompter.h"
+#include "db/sqltext.h"
 #include "projects/copying.h"
 #include "projects/noderecords.h"
 
 namespace kelvada {
 
-int RunCopyProjectCommand(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    TBulkCommandLine line(QStringLiteral("copy-project"),
-                          QStringLiteral("usage: kelvada-cli copy-project --db FILE --project ID --name NAME\n"
-                                         "Copies the project with its sections, manholes, modules and prices under a\n"
-                                         "new, unused name and prints the copy's id.\n"));
-    line.parser.addOption({QStringLiteral("project"), QStringLiteral("project id"), QStringLiteral("ID")});
-    line.parser.addOption({QStringLiteral("name"), QStringLiteral("name of the copy"), QStringLiteral("NAME")});
-    try {
-        if (line.parse(args)) {
-            out << line.help();
-            return kExitOk;
-        }
-        Datasets datasets;
-        line.openDatabase(datasets);
-        const int project = line.requiredNumber(QStringLiteral("project"));
-        const QString name = line.required(QStringLiteral("name"));
-        ConsolePrompter prompter(err);
-        int exists = 0;
-        if (!QueryInteger(datasets.dsCom, QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%1").arg(project),
-                          exists, prompter))
-            return kExitFailed;
-        if (exists == 0) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
-        if (CheckProjectNameExists(datasets.dsCom, name, prompter)) return kExitFailed;
-        int copy = 0;
-        if (!CopyProject(datasets.dsCom, project, name, copy, prompter)) return kExitFailed;
-        out << copy << "\n";
-        return kExitOk;
-    } catch (const CommandUsageError& error) {
-        return line.usageError(err, error);
+namespace {
+
+class CopyProjectCommand final : public BulkCommand {
+public:
+    QString name() const override { return QStringLiteral("copy-project"); }
+    QString summary() const override { return QStringLiteral("copy a project under a new name"); }
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
+
+protected:
+    QString usage() const override
+    {
+        return QStringLiteral("usage: kelvada-cli copy-project --db FILE --project ID --name NAME\n"
+                              "Copies the project with its sections, manholes, modules and prices under a\n"
+                              "new, unused name and prints the copy's id.\n");
     }
+    void declareCommandOptions(QCommandLineParser& parser) const override
+    {
+        parser.addOption({QStringLiteral("project"), QStringLiteral("project id"), QStringLiteral("ID")});
+        parser.addOption({QStringLiteral("name"), QStringLiteral("name of the copy"), QStringLiteral("NAME")});
+    }
+};
+
+CommandOutcome CopyProjectCommand::run(const QCommandLineParser& options, CommandStreams& io) const
+{
+    Datasets datasets;
+    openDatabase(options, datasets);
+    const int project = requiredNumber(options, QStringLiteral("project"));
+    const QString name = required(options, QStringLiteral("name"));
+    ConsolePrompter prompter(io.err);
+    int exists = 0;
+    if (!QueryInteger(datasets.dsCom, FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), project),
+                      exists, prompter))
+        return CommandOutcome::Failed;
+    if (exists == 0) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
+    if (CheckProjectNameExists(datasets.dsCom, name, prompter)) return CommandOutcome::Failed;
+    int copy = 0;
+    if (!CopyProject(datasets.dsCom, project, name, copy, prompter)) return CommandOutcome::Failed;
+    io.out << copy << "\n";
+    return CommandOutcome::Done;
+}
+
+} // namespace
+
+std::unique_ptr<CliCommand> MakeCopyProjectCommand()
+{
+    return std::make_unique<CopyProjectCommand>();
 }
 
 } // namespace kelvada

@@ -1,18 +1,15 @@
-#include "cli/elevationcommand.h"
+// kelvada-cli elevation --db FILE --manhole ID --png OUT [--svg OUT] [--size WIDTHxHEIGHT]
+// Writes the elevation drawing of one stored manhole as a PNG picture and/or an SVG drawing. Exit
+// code 1 for an unknown manhole, an unreadable database or an unwritable output (nothing written then).
 
-#include "consoleprompter.h"
+#include "cli/commands.h"
+#include "cli/consoleprompter.h"
 #include "db/sqltext.h"
 #include "manhole/elevationdrawing.h"
 #include "shell/wholefile.h"
 
-#include <QCommandLineParser>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QSvgGenerator>
-#include <QTextStream>
-
-#include <optional>
 
 namespace kelvada {
 
@@ -26,47 +23,41 @@ struct ElevationOptions {
     QSize size{800, 1000};
 };
 
-// The usage error's text, or nothing when the arguments are complete.
-std::optional<QString> ParseOptions(QCommandLineParser& parser, const QStringList& arguments, ElevationOptions& o)
+QSize ReadSize(const QString& text)
 {
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("The Kelvada database (pelkom.sdb)."),
-                                QStringLiteral("FILE"));
-    const QCommandLineOption manhole(QStringLiteral("manhole"), QStringLiteral("The manhole's identifier (akna.azon)."),
-                                     QStringLiteral("ID"));
-    const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Write the drawing as a PNG picture."),
-                                 QStringLiteral("OUT"));
-    const QCommandLineOption svg(QStringLiteral("svg"), QStringLiteral("Write the drawing as an SVG drawing."),
-                                 QStringLiteral("OUT"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Size of the drawing in pixels (default 800x1000)."),
-                                  QStringLiteral("WIDTHxHEIGHT"));
-    parser.addOptions({db, manhole, png, svg, size});
-    parser.addHelpOption();
-    if (!parser.parse(QStringList{QStringLiteral("kelvada-cli elevation")} + arguments)) return parser.errorText();
-    if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst());
-    if (!parser.isSet(db)) return QStringLiteral("--db is required");
-    if (!parser.isSet(manhole)) return QStringLiteral("--manhole is required");
-    if (!parser.isSet(png) && !parser.isSet(svg)) return QStringLiteral("--png or --svg is required");
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool okW = false;
+    bool okH = false;
+    QSize size;
+    if (parts.size() == 2) size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
+    if (!okW || !okH || size.width() < 200 || size.height() < 200 || size.width() > 10000 || size.height() > 10000)
+        throw CommandUsageError{
+            QStringLiteral("--size needs WIDTHxHEIGHT between 200 and 10000 pixels, got \"%1\"").arg(text)};
+    return size;
+}
+
+ElevationOptions ReadOptions(const QCommandLineParser& parser)
+{
+    const QString db = QStringLiteral("db");
+    const QString manhole = QStringLiteral("manhole");
+    const QString png = QStringLiteral("png");
+    const QString svg = QStringLiteral("svg");
+    const QString size = QStringLiteral("size");
+    if (!parser.isSet(db)) throw CommandUsageError{QStringLiteral("--db is required")};
+    if (!parser.isSet(manhole)) throw CommandUsageError{QStringLiteral("--manhole is required")};
+    if (!parser.isSet(png) && !parser.isSet(svg)) throw CommandUsageError{QStringLiteral("--png or --svg is required")};
+    ElevationOptions o;
     o.db = parser.value(db);
     bool ok = false;
     o.manhole = parser.value(manhole).toInt(&ok, 10);
     if (!ok || o.manhole <= 0)
-        return QStringLiteral("--manhole needs a positive whole number, got \"%1\"").arg(parser.value(manhole));
+        throw CommandUsageError{
+            QStringLiteral("--manhole needs a positive whole number, got \"%1\"").arg(parser.value(manhole))};
     o.png = parser.value(png);
     o.svg = parser.value(svg);
-    if (parser.isSet(size)) {
-        const QStringList parts = parser.value(size).split(QLatin1Char('x'));
-        bool okW = false;
-        bool okH = false;
-        if (parts.size() == 2) o.size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
-        if (!okW || !okH || o.size.width() < 200 || o.size.height() < 200 || o.size.width() > 10000 ||
-            o.size.height() > 10000)
-            return QStringLiteral("--size needs WIDTHxHEIGHT between 200 and 10000 pixels, got \"%1\"")
-                .arg(parser.value(size));
-    }
-    if (!QFileInfo(o.db).isFile()) return QStringLiteral("database file \"%1\" not found").arg(o.db);
-    return std::nullopt;
+    if (parser.isSet(size)) o.size = ReadSize(parser.value(size));
+    RequireDatabaseFile(o.db);
+    return o;
 }
 
 bool WritePng(const TElevationData& data, const ElevationOptions& o, QIODevice& file)
@@ -114,61 +105,56 @@ bool WriteOutputs(const TElevationData& data, const ElevationOptions& o, QTextSt
     return true;
 }
 
-} // namespace
+class ElevationCommand final : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("elevation"); }
+    QString summary() const override { return QStringLiteral("draw the stack of a stored manhole as PNG or SVG"); }
+    bool draws() const override { return true; }
+    void declareOptions(QCommandLineParser& parser) const override;
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
 
-int RunElevationCommand(const QStringList& arguments)
+protected:
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "usage: kelvada-cli elevation --db FILE --manhole ID --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n");
+    }
+};
+
+void ElevationCommand::declareOptions(QCommandLineParser& parser) const
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QCommandLineParser parser;
-    ElevationOptions o;
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        ParseOptions(parser, {}, o);
-        out << parser.helpText();
-        return 0;
-    }
-    if (const auto usage = ParseOptions(parser, arguments, o)) {
-        err << "kelvada-cli elevation: " << *usage << "\n"
-            << "usage: kelvada-cli elevation --db FILE --manhole ID --png OUT [--svg OUT] [--size WIDTHxHEIGHT]\n";
-        return 2;
-    }
+    parser.addOptions(
+        {{QStringLiteral("db"), QStringLiteral("The Kelvada database (pelkom.sdb)."), QStringLiteral("FILE")},
+         {QStringLiteral("manhole"), QStringLiteral("The manhole's identifier (akna.azon)."), QStringLiteral("ID")},
+         {QStringLiteral("png"), QStringLiteral("Write the drawing as a PNG picture."), QStringLiteral("OUT")},
+         {QStringLiteral("svg"), QStringLiteral("Write the drawing as an SVG drawing."), QStringLiteral("OUT")},
+         {QStringLiteral("size"), QStringLiteral("Size of the drawing in pixels (default 800x1000)."),
+          QStringLiteral("WIDTHxHEIGHT")}});
+}
+
+CommandOutcome ElevationCommand::run(const QCommandLineParser& options, CommandStreams& io) const
+{
+    const ElevationOptions o = ReadOptions(options);
     Datasets datasets;
     datasets.setDatabaseFile(o.db);
-    ConsolePrompter prompter(err);
+    ConsolePrompter prompter(io.err);
     int stored = 0;
     if (!QueryInteger(datasets.dsCom2, FormatSQL(QStringLiteral("SELECT count(*) FROM akna WHERE azon=%d"), o.manhole),
                       stored, prompter))
-        return 1;
-    if (stored == 0) {
-        err << "kelvada-cli elevation: no manhole with the identifier " << o.manhole << "\n";
-        return 1;
-    }
+        return CommandOutcome::Failed;
+    if (stored == 0) throw CommandFailure{QStringLiteral("no manhole with the identifier %1").arg(o.manhole)};
     TElevationData data;
-    if (!QueryElevationData(datasets, o.manhole, data, prompter)) return 1;
-    if (!WriteOutputs(data, o, err)) return 1;
-    out << data.Name << ": " << data.Modules.size() << " modules, " << data.Connectors.size() << " connectors\n";
-    return 0;
-}
-
-namespace {
-
-// Standard error carries the command's own messages; Qt's note about a missing runtime folder of a
-// screenless session is not one of them.
-void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-    QTextStream(stderr) << qFormatLogMessage(type, context, message) << "\n";
+    if (!QueryElevationData(datasets, o.manhole, data, prompter)) return CommandOutcome::Failed;
+    if (!WriteOutputs(data, o, io.err)) return CommandOutcome::Failed;
+    io.out << data.Name << ": " << data.Modules.size() << " modules, " << data.Connectors.size() << " connectors\n";
+    return CommandOutcome::Done;
 }
 
 } // namespace
 
-int RunElevationMain(int argc, char** argv)
+std::unique_ptr<CliCommand> MakeElevationCommand()
 {
-    // Drawing needs fonts and painters but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(FilterQtMessages);
-    QGuiApplication app(argc, argv);
-    return RunElevationCommand(app.arguments().mid(2));
+    return std::make_unique<ElevationCommand>();
 }
 
 } // namespace kelvada

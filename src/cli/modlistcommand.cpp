@@ -1,7 +1,10 @@
-#include "cli/modlistcommand.h"
+// kelvada-cli modlist --db FILE (--project ID | --section ID | --manhole ID) [--json]
+// The rows of the module list window (module, quantity, total mass, total height, unit and total
+// price) and its aggregate mass and price, as a text table or as JSON.
 
+#include "cli/commands.h"
 #include "cli/consoleprompter.h"
-#include "cli/nodeoptions.h"
+#include "cli/nodedocumentcommand.h"
 #include "documents/modulelist.h"
 #include "pricing/currencies.h"
 #include "pricing/manufacturers.h"
@@ -90,33 +93,44 @@ void WriteTable(QTextStream& out, const TDocNode& node, const QList<TModListRow>
     out << "Aggregate Price: " << AggrPriceText(sums.price, currency, currencies, AppSettings().ShowSKKTotal) << "\n";
 }
 
-} // namespace
+class ModListCommand final : public NodeDocumentCommand {
+public:
+    QString name() const override { return QStringLiteral("modlist"); }
+    QString summary() const override { return QStringLiteral("the module list of a node with its aggregates"); }
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
 
-int RunModListCommand(const QStringList& arguments)
+protected:
+    void declareDocumentOptions(QCommandLineParser& parser) const override
+    {
+        parser.addOption({QStringLiteral("json"), QStringLiteral("Write the list as JSON.")});
+    }
+};
+
+CommandOutcome ModListCommand::run(const QCommandLineParser& options, CommandStreams& io) const
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QCommandLineParser parser;
-    AddNodeOptions(parser, true);
-    parser.addOption({QStringLiteral("json"), QStringLiteral("Write the list as JSON.")});
-    if (!ParseCommandLine(parser, QStringLiteral("modlist"), arguments, err)) return kExitUsage;
-
-    ConsolePrompter prompter(err);
+    ConsolePrompter prompter(io.err);
     Datasets datasets;
     TDocNode node;
-    if (const int code = OpenNode(parser, true, datasets, node, err, prompter); code != kExitDone) return code;
+    if (!openNode(options, datasets, node, io.err, prompter)) return CommandOutcome::Failed;
     TCurrencyTable currencies;
     LoadCurrencies(datasets.dsCom, currencies, prompter);
-    if (!CheckMfCurrency(datasets.dsCom, currencies, node.projectID, prompter)) return kExitFailed;
+    if (!CheckMfCurrency(datasets.dsCom, currencies, node.projectID, prompter)) return CommandOutcome::Failed;
     QString currency;
     if (!QueryCurrencyOfProject(datasets.dsCom, node.projectID, currency, prompter)) currency = QStringLiteral("?");
     QList<TModListRow> rows;
-    if (!QueryModuleList(datasets.dsCom, node, rows, prompter)) return kExitFailed;
-    if (parser.isSet(QStringLiteral("json")))
-        out << QJsonDocument(ToJson(node, rows, currency, currencies)).toJson(QJsonDocument::Indented);
+    if (!QueryModuleList(datasets.dsCom, node, rows, prompter)) return CommandOutcome::Failed;
+    if (options.isSet(QStringLiteral("json")))
+        io.out << QJsonDocument(ToJson(node, rows, currency, currencies)).toJson(QJsonDocument::Indented);
     else
-        WriteTable(out, node, rows, currency, currencies);
-    return kExitDone;
+        WriteTable(io.out, node, rows, currency, currencies);
+    return CommandOutcome::Done;
+}
+
+} // namespace
+
+std::unique_ptr<CliCommand> MakeModListCommand()
+{
+    return std::make_unique<ModListCommand>();
 }
 
 } // namespace kelvada

@@ -1,86 +1,83 @@
-#include "cli/rendercommand.h"
+// kelvada-cli render DEFINITION.xml [--pdf OUT.pdf] [--png-dir DIR] [--dpi 150] [--quality 90]
+// Lays a table definition out on an A4 portrait printer with the preview's margins and page numbers,
+// writes it as PDF and/or one PNG per page, and prints the page count. An invalid definition is a
+// failure (exit code 1) with the table printer's message.
 
-#include "cli/guiapplication.h"
+#include "cli/commands.h"
 #include "documents/definitionfile.h"
 #include "documents/documentfonts.h"
 #include "documents/renderdocument.h"
 #include "shell/resources.h"
 
-#include <QGuiApplication>
-#include <QTextStream>
-
 namespace kelvada {
 
 namespace {
 
-struct RenderOptions : TRenderOptions {
-    QString definition;
+// One of the allowed values, or a bad argument.
+int ReadChoice(const QCommandLineParser& options, const QString& name, int low, int high, const QList<int>& allowed,
+               int fallback)
+{
+    if (!options.isSet(name)) return fallback;
+    bool ok = false;
+    const int value = options.value(name).toInt(&ok);
+    if (!ok || value < low || value > high || (!allowed.isEmpty() && !allowed.contains(value)))
+        throw CommandUsageError{QStringLiteral("--%1 does not take \"%2\"").arg(name, options.value(name))};
+    return value;
+}
+
+class RenderCommand final : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("render"); }
+    QString summary() const override { return QStringLiteral("render a table definition to PDF or PNG pages"); }
+    bool draws() const override { return true; }
+    qsizetype positionalArguments() const override { return 1; }
+    void declareOptions(QCommandLineParser& parser) const override;
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
+    // Every bad argument gets the usage line alone.
+    void reportUsageError(QTextStream& err, const QString&) const override
+    {
+        err << "usage: kelvada-cli render DEFINITION.xml [--pdf OUT.pdf] [--png-dir DIR] "
+               "[--dpi 100|150|300] [--quality 10..100]\n";
+    }
 };
 
-bool ParseOptions(const QStringList& arguments, RenderOptions& options)
+void RenderCommand::declareOptions(QCommandLineParser& parser) const
 {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        bool ok = true;
-        if (arg == QLatin1String("--pdf") && hasValue) {
-            options.pdf = arguments[++i];
-        } else if (arg == QLatin1String("--png-dir") && hasValue) {
-            options.pngDir = arguments[++i];
-        } else if (arg == QLatin1String("--dpi") && hasValue) {
-            options.dpi = arguments[++i].toInt(&ok);
-            ok = ok && (options.dpi == 100 || options.dpi == 150 || options.dpi == 300);
-        } else if (arg == QLatin1String("--quality") && hasValue) {
-            options.quality = arguments[++i].toInt(&ok);
-            ok = ok && options.quality >= 10 && options.quality <= 100;
-        } else if (!arg.startsWith(QLatin1String("--")) && options.definition.isEmpty()) {
-            options.definition = arg;
-        } else {
-            ok = false;
-        }
-        if (!ok) return false;
-    }
-    return !options.definition.isEmpty() && (!options.pdf.isEmpty() || !options.pngDir.isEmpty());
+    parser.addPositionalArgument(QStringLiteral("DEFINITION.xml"), QStringLiteral("The table definition."));
+    parser.addOptions(
+        {{QStringLiteral("pdf"), QStringLiteral("Write the document as a PDF file."), QStringLiteral("OUT.pdf")},
+         {QStringLiteral("png-dir"), QStringLiteral("Write one PNG picture per page into the folder."),
+          QStringLiteral("DIR")},
+         {QStringLiteral("dpi"), QStringLiteral("Resolution of the pages: 100, 150 or 300 (default 150)."),
+          QStringLiteral("DPI")},
+         {QStringLiteral("quality"), QStringLiteral("JPEG quality of the PDF pages, 10..100 (default 90)."),
+          QStringLiteral("Q")}});
+}
+
+CommandOutcome RenderCommand::run(const QCommandLineParser& options, CommandStreams& io) const
+{
+    TRenderOptions render;
+    render.pdf = options.value(QStringLiteral("pdf"));
+    render.pngDir = options.value(QStringLiteral("png-dir"));
+    render.dpi = ReadChoice(options, QStringLiteral("dpi"), 100, 300, {100, 150, 300}, render.dpi);
+    render.quality = ReadChoice(options, QStringLiteral("quality"), 10, 100, {}, render.quality);
+    render.definitionFile = options.positionalArguments().value(0);
+    if (render.definitionFile.isEmpty()) throw CommandUsageError{QStringLiteral("the definition is missing")};
+    if (render.pdf.isEmpty() && render.pngDir.isEmpty())
+        throw CommandUsageError{QStringLiteral("--pdf or --png-dir is required")};
+    const QStringList definition = ReadDefinitionFile(render.definitionFile);
+    InitResources();
+    RegisterDocumentFonts();
+    SilentProgress progress;
+    io.out << RenderDocument(definition, render, progress) << "\n";
+    return CommandOutcome::Done;
 }
 
 } // namespace
 
-int RunRenderCommand(const QStringList& arguments)
+std::unique_ptr<CliCommand> MakeRenderCommand()
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    RenderOptions options;
-    if (!ParseOptions(arguments, options)) {
-        err << "usage: kelvada-cli render DEFINITION.xml [--pdf OUT.pdf] [--png-dir DIR] "
-               "[--dpi 100|150|300] [--quality 10..100]\n";
-        return 2;
-    }
-    options.definitionFile = options.definition;
-    try {
-        const QStringList definition = ReadDefinitionFile(options.definition);
-        InitResources();
-        RegisterDocumentFonts();
-        SilentProgress progress;
-        out << RenderDocument(definition, options, progress) << "\n";
-    } catch (const ETPXmlError& e) {
-        err << GetResString(TablePrinterConsts::serrtptabledef) << "\n" << e.message() << "\n";
-        return 1;
-    } catch (const ETableError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const std::bad_alloc&) {
-        err << GetResString(AppConsts::serroutofmemory) << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        err << e.what() << "\n";
-        return 1;
-    }
-    return 0;
-}
-
-int RunRenderMain(int argc, char** argv)
-{
-    return RunWithGuiApplication(argc, argv, RunRenderCommand);
+    return std::make_unique<RenderCommand>();
 }
 
 } // namespace kelvada

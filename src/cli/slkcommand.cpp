@@ -1,33 +1,53 @@
-#include "cli/slkcommand.h"
+// kelvada-cli slk --db FILE (--project ID | --section ID) --out FILE.slk
+// The manhole level summary of "Export Manhole Level Summary...", written as a SYLK file.
 
+#include "cli/commands.h"
 #include "cli/consoleprompter.h"
-#include "cli/nodeoptions.h"
+#include "cli/nodedocumentcommand.h"
 #include "documents/manholesummary.h"
 #include "shell/resstrings.h"
 
 namespace kelvada {
 
-int RunSlkCommand(const QStringList& arguments)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QCommandLineParser parser;
-    AddNodeOptions(parser, false);
-    parser.addOption({QStringLiteral("out"), QStringLiteral("The SYLK file to write."), QStringLiteral("FILE.slk")});
-    if (!ParseCommandLine(parser, QStringLiteral("slk"), arguments, err)) return kExitUsage;
-    const QString file = parser.value(QStringLiteral("out"));
-    if (file.isEmpty()) {
-        err << "The output file is missing (--out FILE.slk).\n";
-        return kExitUsage;
+namespace {
+
+class SlkCommand final : public NodeDocumentCommand {
+public:
+    QString name() const override { return QStringLiteral("slk"); }
+    QString summary() const override
+    {
+        return QStringLiteral("the manhole level summary of a project or section as a SYLK file");
     }
-    ConsolePrompter prompter(err);
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
+
+protected:
+    bool allowsManhole() const override { return false; }
+    void declareDocumentOptions(QCommandLineParser& parser) const override
+    {
+        parser.addOption(
+            {QStringLiteral("out"), QStringLiteral("The SYLK file to write."), QStringLiteral("FILE.slk")});
+    }
+};
+
+CommandOutcome SlkCommand::run(const QCommandLineParser& options, CommandStreams& io) const
+{
+    const QString file = options.value(QStringLiteral("out"));
+    if (file.isEmpty()) throw CommandUsageError{QStringLiteral("The output file is missing (--out FILE.slk).")};
+    ConsolePrompter prompter(io.err);
     Datasets datasets;
     TDocNode node;
-    if (const int code = OpenNode(parser, false, datasets, node, err, prompter); code != kExitDone) return code;
+    if (!openNode(options, datasets, node, io.err, prompter)) return CommandOutcome::Failed;
     SilentProgress progress;
-    if (!ExportManholeSummary(datasets.dsCom, node, file, prompter, progress)) return kExitFailed;
-    out << GetResString(AppConsts::sinfopexecuted) << "\n";
-    return kExitDone;
+    if (!ExportManholeSummary(datasets.dsCom, node, file, prompter, progress)) return CommandOutcome::Failed;
+    io.out << GetResString(AppConsts::sinfopexecuted) << "\n";
+    return CommandOutcome::Done;
+}
+
+} // namespace
+
+std::unique_ptr<CliCommand> MakeSlkCommand()
+{
+    return std::make_unique<SlkCommand>();
 }
 
 } // namespace kelvada

@@ -1,7 +1,12 @@
-#include "cli/summarycommand.h"
+// kelvada-cli summary --db FILE (--project ID | --section ID | --manhole ID) [--no-consignation]
+//     (--xml OUT.xml | --pdf OUT.pdf [--dpi 100|150|300] [--quality 10..100])
+// The summary list document of a node, built by the same code as "Print Summary List...": written as
+// the table definition the preview receives, or laid out on A4 with the preview's margins and saved
+// as a PDF of page pictures. An output file is replaced only when it is complete.
 
+#include "cli/commands.h"
 #include "cli/consoleprompter.h"
-#include "cli/nodeoptions.h"
+#include "cli/nodedocumentcommand.h"
 #include "documents/documentfonts.h"
 #include "documents/renderdocument.h"
 #include "documents/sumlistdoc.h"
@@ -30,72 +35,76 @@ bool ReadRange(const QCommandLineParser& parser, const QString& name, const QLis
     return allowed.isEmpty() ? value >= low && value <= high : allowed.contains(value);
 }
 
-} // namespace
+class SummaryCommand final : public NodeDocumentCommand {
+public:
+    QString name() const override { return QStringLiteral("summary"); }
+    QString summary() const override
+    {
+        return QStringLiteral("the summary list of a node, as its table definition or a PDF");
+    }
+    bool draws() const override { return true; }
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
 
-int RunSummaryCommand(const QStringList& arguments)
+protected:
+    void declareDocumentOptions(QCommandLineParser& parser) const override
+    {
+        parser.addOption(
+            {QStringLiteral("no-consignation"), QStringLiteral("Only the module list, no consignation forms.")});
+        parser.addOption(
+            {QStringLiteral("xml"), QStringLiteral("Write the table definition."), QStringLiteral("OUT.xml")});
+        parser.addOption(
+            {QStringLiteral("pdf"), QStringLiteral("Write a PDF of page pictures."), QStringLiteral("OUT.pdf")});
+        parser.addOption({QStringLiteral("dpi"), QStringLiteral("PDF resolution: 100, 150 or 300."),
+                          QStringLiteral("DPI"), QStringLiteral("150")});
+        parser.addOption({QStringLiteral("quality"), QStringLiteral("JPEG quality of the PDF pages, 10..100."),
+                          QStringLiteral("Q"), QStringLiteral("90")});
+    }
+};
+
+CommandOutcome SummaryCommand::run(const QCommandLineParser& options, CommandStreams& io) const
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QCommandLineParser parser;
-    AddNodeOptions(parser, true);
-    parser.addOption(
-        {QStringLiteral("no-consignation"), QStringLiteral("Only the module list, no consignation forms.")});
-    parser.addOption({QStringLiteral("xml"), QStringLiteral("Write the table definition."), QStringLiteral("OUT.xml")});
-    parser.addOption(
-        {QStringLiteral("pdf"), QStringLiteral("Write a PDF of page pictures."), QStringLiteral("OUT.pdf")});
-    parser.addOption({QStringLiteral("dpi"), QStringLiteral("PDF resolution: 100, 150 or 300."), QStringLiteral("DPI"),
-                      QStringLiteral("150")});
-    parser.addOption({QStringLiteral("quality"), QStringLiteral("JPEG quality of the PDF pages, 10..100."),
-                      QStringLiteral("Q"), QStringLiteral("90")});
-    if (!ParseCommandLine(parser, QStringLiteral("summary"), arguments, err)) return kExitUsage;
-
-    const bool toXml = parser.isSet(QStringLiteral("xml"));
-    const bool toPdf = parser.isSet(QStringLiteral("pdf"));
+    const bool toXml = options.isSet(QStringLiteral("xml"));
+    const bool toPdf = options.isSet(QStringLiteral("pdf"));
     TRenderOptions render;
-    if (toXml == toPdf) {
-        err << "Give exactly one of --xml and --pdf.\n";
-        return kExitUsage;
-    }
-    if (!ReadRange(parser, QStringLiteral("dpi"), {100, 150, 300}, 0, 0, render.dpi) ||
-        !ReadRange(parser, QStringLiteral("quality"), {}, 10, 100, render.quality)) {
-        err << "--dpi takes 100, 150 or 300 and --quality 10..100.\n";
-        return kExitUsage;
-    }
+    if (toXml == toPdf) throw CommandUsageError{QStringLiteral("Give exactly one of --xml and --pdf.")};
+    if (!ReadRange(options, QStringLiteral("dpi"), {100, 150, 300}, 0, 0, render.dpi) ||
+        !ReadRange(options, QStringLiteral("quality"), {}, 10, 100, render.quality))
+        throw CommandUsageError{QStringLiteral("--dpi takes 100, 150 or 300 and --quality 10..100.")};
 
-    ConsolePrompter prompter(err);
+    ConsolePrompter prompter(io.err);
     Datasets datasets;
     TDocNode node;
-    if (const int code = OpenNode(parser, true, datasets, node, err, prompter); code != kExitDone) return code;
+    if (!openNode(options, datasets, node, io.err, prompter)) return CommandOutcome::Failed;
 
     TCurrencyTable currencies;
     LoadCurrencies(datasets.dsCom, currencies, prompter);
-    if (!CheckMfCurrency(datasets.dsCom, currencies, node.projectID, prompter)) return kExitFailed;
+    if (!CheckMfCurrency(datasets.dsCom, currencies, node.projectID, prompter)) return CommandOutcome::Failed;
     TSumListContext ctx{datasets.dsCom, prompter, currencies, AppSettings().ShowSKKTotal};
     QStringList lines;
-    if (!GenSumListDoc(ctx, node, !parser.isSet(QStringLiteral("no-consignation")), lines)) return kExitFailed;
+    if (!GenSumListDoc(ctx, node, !options.isSet(QStringLiteral("no-consignation")), lines))
+        return CommandOutcome::Failed;
 
     if (toXml) {
-        const QString file = parser.value(QStringLiteral("xml"));
+        const QString file = options.value(QStringLiteral("xml"));
         if (const TWriteResult written = WriteDefinition(lines, file); !written) {
-            err << written.message << "\n";
-            return kExitFailed;
+            io.err << written.message << "\n";
+            return CommandOutcome::Failed;
         }
-        return kExitDone;
+        return CommandOutcome::Done;
     }
     InitResources();
     RegisterDocumentFonts();
-    render.pdf = parser.value(QStringLiteral("pdf"));
-    try {
-        SilentProgress progress;
-        out << RenderDocument(lines, render, progress) << "\n";
-    } catch (const ETableError& e) {
-        err << e.message() << "\n";
-        return kExitFailed;
-    } catch (const std::exception& e) {
-        err << e.what() << "\n";
-        return kExitFailed;
-    }
-    return kExitDone;
+    render.pdf = options.value(QStringLiteral("pdf"));
+    SilentProgress progress;
+    io.out << RenderDocument(lines, render, progress) << "\n";
+    return CommandOutcome::Done;
+}
+
+} // namespace
+
+std::unique_ptr<CliCommand> MakeSummaryCommand()
+{
+    return std::make_unique<SummaryCommand>();
 }
 
 } // namespace kelvada

@@ -6,11 +6,7 @@
 
 #include "fuzzsupport.h"
 
-#include "cli/bulkcommands.h"
-#include "cli/modlistcommand.h"
-#include "cli/slkcommand.h"
-#include "cli/summarycommand.h"
-#include "manhole/generatecommand.h"
+#include "cli/dispatcher.h"
 
 #include "projects/projectfile.h"
 
@@ -51,38 +47,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QStringList args = text.split(QLatin1Char('\n'));
+    const QStringList args = text.split(QLatin1Char('\n'));
     if (args.size() > 64) return 0;
     for (const QString& arg : args)
         if (arg.contains(QLatin1Char('/')) || arg.contains(QLatin1String(".."))) return -1;
+    // The drawings of render and elevation have targets of their own (fuzz_tabledef); a picture of
+    // the largest size takes longer than an input may.
+    const QString command = args.value(0);
+    if (command == QLatin1String("render") || command == QLatin1String("elevation")) return -1;
     fuzz::FreshDatabase(g_template);
     const fuzz::WorkDirScope inWorkDir;
-    const QString command = args.takeFirst();
     QString outText;
     QString errText;
     QTextStream out(&outText);
     QTextStream err(&errText);
-    int code = 2;
-    if (command == QLatin1String("generate")) {
-        fuzz::QuietPrompter prompter;
-        code = RunGenerateCommand(args, out, err, prompter);
-    } else if (command == QLatin1String("modlist")) {
-        code = RunModListCommand(args);
-    } else if (command == QLatin1String("slk")) {
-        code = RunSlkCommand(args);
-    } else if (command == QLatin1String("summary")) {
-        code = RunSummaryCommand(args);
-    } else if (command == QLatin1String("export")) {
-        code = RunExportCommand(args, out, err);
-    } else if (command == QLatin1String("import")) {
-        code = RunImportCommand(args, out, err);
-    } else if (command == QLatin1String("gensection")) {
-        code = RunGenSectionCommand(args, out, err);
-    } else if (command == QLatin1String("convert")) {
-        code = RunConvertCommand(args, out, err);
-    } else if (command == QLatin1String("copy-project")) {
-        code = RunCopyProjectCommand(args, out, err);
-    }
+    const int code = RunCommandLine(args, out, err);
     if (code < 0 || code > 2) std::abort();
     return 0;
 }

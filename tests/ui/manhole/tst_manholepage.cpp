@@ -3,8 +3,8 @@
 // the lists, picking angles on the dial, pressing Save), every message answered by the scripted
 // prompter, and the stored rows compared with the command-line generator.
 
+#include "cli/dispatcher.h"
 #include "manhole/elevationdrawing.h"
-#include "manhole/generatecommand.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
@@ -282,7 +282,8 @@ class TestManholePage : public QObject {
     // The command line's stack for the same manhole: type|code|count rows.
     QStringList generated(const Entry& e, const QString& levelDiffCm, int* rubberRings = nullptr)
     {
-        QStringList args{QStringLiteral("--db"),
+        QStringList args{QStringLiteral("generate"),
+                         QStringLiteral("--db"),
                          QStringLiteral("pelkom.sdb"),
                          QStringLiteral("--manufacturer"),
                          QStringLiteral("TORVA"),
@@ -313,10 +314,7 @@ class TestManholePage : public QObject {
         if (!e.hole.isEmpty()) args << QStringLiteral("--hole") << e.hole;
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
-        ScriptedPrompter quiet;
-        const int code = RunGenerateCommand(args, outStream, errStream, quiet);
-        outStream.flush();
-        errStream.flush();
+        const int code = RunCommandLine(args, outStream, errStream);
         if (code != 0) qWarning() << args << out << err;
         QStringList stack;
         const QJsonObject result = QJsonDocument::fromJson(out.toUtf8()).object();

@@ -1,4 +1,4 @@
-#include "cli/nodeoptions.h"
+#include "cli/nodedocumentcommand.h"
 
 #include <QFileInfo>
 
@@ -18,76 +18,69 @@ const NodeOption kNodeOptions[] = {{"project", TRecordLevel::Project, "project"}
 
 } // namespace
 
-void AddNodeOptions(QCommandLineParser& parser, bool allowManhole)
+void NodeDocumentCommand::declareOptions(QCommandLineParser& parser) const
 {
     parser.addOption({QStringLiteral("db"), QStringLiteral("The database file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("project"), QStringLiteral("A project by its id."), QStringLiteral("ID")});
     parser.addOption({QStringLiteral("section"), QStringLiteral("A section by its id."), QStringLiteral("ID")});
-    if (allowManhole)
+    if (allowsManhole())
         parser.addOption({QStringLiteral("manhole"), QStringLiteral("A manhole by its id."), QStringLiteral("ID")});
+    declareDocumentOptions(parser);
 }
 
-bool ParseCommandLine(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
-                      QTextStream& err)
+void NodeDocumentCommand::reportParseError(QTextStream& err, const QCommandLineParser& parser, const QStringList&) const
 {
-    parser.setApplicationDescription(QString());
-    if (parser.parse(QStringList{QStringLiteral("kelvada-cli ") + command} + arguments) &&
-        parser.positionalArguments().isEmpty())
-        return true;
     err << (parser.errorText().isEmpty()
                 ? QStringLiteral("Unexpected argument \"%1\".").arg(parser.positionalArguments().value(0))
                 : parser.errorText())
         << "\n"
         << parser.helpText();
-    err.flush();
-    return false;
 }
 
-int OpenNode(const QCommandLineParser& parser, bool allowManhole, Datasets& datasets, TDocNode& node, QTextStream& err,
-             Prompter& prompter)
+void NodeDocumentCommand::reportUsageError(QTextStream& err, const QString& message) const
 {
-    const QString file = parser.value(QStringLiteral("db"));
-    if (file.isEmpty()) {
-        err << "The database file is missing (--db FILE).\n";
-        return kExitUsage;
-    }
+    err << message << "\n";
+}
+
+bool NodeDocumentCommand::openNode(const QCommandLineParser& options, Datasets& datasets, TDocNode& node,
+                                   QTextStream& err, Prompter& prompter) const
+{
+    const QString file = options.value(QStringLiteral("db"));
+    if (file.isEmpty()) throw CommandUsageError{QStringLiteral("The database file is missing (--db FILE).")};
     const NodeOption* chosen = nullptr;
     int given = 0;
     for (const NodeOption& option : kNodeOptions) {
-        if (!allowManhole && option.level == TRecordLevel::Manhole) continue;
-        if (parser.isSet(QString::fromLatin1(option.name))) {
+        if (!allowsManhole() && option.level == TRecordLevel::Manhole) continue;
+        if (options.isSet(QString::fromLatin1(option.name))) {
             chosen = &option;
             ++given;
         }
     }
-    if (given != 1) {
-        err << (allowManhole ? "Give exactly one of --project, --section and --manhole.\n"
-                             : "Give exactly one of --project and --section.\n");
-        return kExitUsage;
-    }
+    if (given != 1)
+        throw CommandUsageError{allowsManhole()
+                                    ? QStringLiteral("Give exactly one of --project, --section and --manhole.")
+                                    : QStringLiteral("Give exactly one of --project and --section.")};
     bool ok = false;
-    const QString text = parser.value(QString::fromLatin1(chosen->name));
+    const QString text = options.value(QString::fromLatin1(chosen->name));
     const int id = text.toInt(&ok);
-    if (!ok || id <= 0) {
-        err << "Invalid " << chosen->noun << " id \"" << text << "\".\n";
-        return kExitUsage;
-    }
+    if (!ok || id <= 0)
+        throw CommandUsageError{QStringLiteral("Invalid %1 id \"%2\".").arg(QLatin1String(chosen->noun), text)};
     // SQLite would create a missing file; a document is never made from an empty database.
     if (!QFileInfo(file).isFile()) {
         err << "Database file not found: \"" << file << "\".\n";
-        return kExitFailed;
+        return false;
     }
     datasets.setDatabaseFile(file);
     switch (QueryDocNode(datasets.dsCom, chosen->level, id, node, prompter)) {
     case TDocNodeLookup::Found:
-        return kExitDone;
+        return true;
     case TDocNodeLookup::NotFound:
         err << "There is no " << chosen->noun << " with id " << id << " in \"" << file << "\".\n";
-        return kExitFailed;
+        return false;
     case TDocNodeLookup::Failed:
         break;
     }
-    return kExitFailed;
+    return false;
 }
 
 } // namespace kelvada

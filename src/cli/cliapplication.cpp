@@ -1,4 +1,6 @@
-#include "cli/guiapplication.h"
+#include "cli/cliapplication.h"
+
+#include "cli/dispatcher.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -17,12 +19,13 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 
 } // namespace
 
-int RunWithGuiApplication(int argc, char** argv, const std::function<int(const QStringList&)>& command)
+std::unique_ptr<QCoreApplication> CreateCliApplication(int& argc, char** argv)
 {
+    const CliCommand* command = argc > 1 ? FindCliCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
+    if (!command || !command->draws()) return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(FilterQtMessages);
-    QGuiApplication app(argc, argv);
-    return command(app.arguments().mid(2));
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace kelvada

@@ -1,8 +1,7 @@
 // kelvada-cli generate: exact output on a fixture catalogue, usage errors, and one manhole of each
 // system on the delivered catalogue.
 
-#include "manhole/generatecommand.h"
-#include "scriptedprompter.h"
+#include "cli/dispatcher.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -23,12 +22,9 @@ Run Generate(const QString& db, const QString& arguments)
     Run run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    ScriptedPrompter prompter;
-    QStringList args{QStringLiteral("--db"), db};
+    QStringList args{QStringLiteral("generate"), QStringLiteral("--db"), db};
     args += arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    run.code = RunGenerateCommand(args, out, err, prompter);
-    out.flush();
-    err.flush();
+    run.code = RunCommandLine(args, out, err);
     return run;
 }
 
@@ -200,9 +196,7 @@ void TestGenerateCommand::help()
     Run run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    ScriptedPrompter prompter;
-    QCOMPARE(RunGenerateCommand({QStringLiteral("--help")}, out, err, prompter), 0);
-    out.flush();
+    QCOMPARE(RunCommandLine({QStringLiteral("generate"), QStringLiteral("--help")}, out, err), 0);
     for (const char* option : {"--db", "--manufacturer", "--weight-limit", "--system", "--level-diff", "--lower-part",
                                "--wall", "--jointing", "--cunette", "--sand-trap", "--ladder", "--without-base",
                                "--cover", "--cover-height", "--taper", "--base", "--connector", "--hole", "--json"})

@@ -1,12 +1,16 @@
-#include "manhole/generatecommand.h"
+// kelvada-cli generate: the manhole generator from the command line, for batch use and for checking
+// stacks without windows. It runs what saving the manhole page runs: the page's check, the
+// generation, the connectors appended outflow first, then the hole, then equal modules merged. Exit
+// codes: 0 generated, 1 generation failed or the database cannot be read, 2 bad arguments (including
+// values the manhole page's check refuses).
 
+#include "cli/commands.h"
+#include "cli/consoleprompter.h"
 #include "db/sqltext.h"
 #include "manhole/cataloguequeries.h"
 #include "manhole/checkmanhole.h"
 #include "manhole/generator.h"
 #include "manhole/pcurows.h"
-
-#include <QFileInfo>
 
 #include <optional>
 
@@ -15,17 +19,16 @@ namespace kelvada {
 namespace {
 
 // A bad argument: printed with the usage hint, exit code 2.
-struct UsageError {
-    QString message;
-};
-
 [[noreturn]] void Usage(const QString& message)
 {
-    throw UsageError{message};
+    throw CommandUsageError{message};
 }
 
 // The database could not be read; its query error has been shown. Exit code 1.
-struct DatabaseFailure {};
+[[noreturn]] void DatabaseFailure()
+{
+    throw CommandFailure{QStringLiteral("the database cannot be read")};
+}
 
 struct Options {
     QString db;
@@ -57,56 +60,36 @@ int ParseMM(const QString& option, const QString& text)
     return value;
 }
 
-Options ParseOptions(const QStringList& args)
+// The options as given; a bad number is a usage error naming its option.
+Options ParseOptions(const QCommandLineParser& parser)
 {
     Options o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&]() -> QString {
-            if (i + 1 >= args.size()) Usage(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        };
-        if (a == QLatin1String("--db"))
-            o.db = value();
-        else if (a == QLatin1String("--manufacturer"))
-            o.manufacturer = value();
-        else if (a == QLatin1String("--weight-limit"))
-            o.weightLimit = ParseMM(a, value());
-        else if (a == QLatin1String("--system"))
-            o.system = value();
-        else if (a == QLatin1String("--level-diff"))
-            o.levelDiff = ParseMM(a, value());
-        else if (a == QLatin1String("--lower-part"))
-            o.lowerPart = ParseMM(a, value());
-        else if (a == QLatin1String("--wall"))
-            o.wall = ParseMM(a, value());
-        else if (a == QLatin1String("--jointing"))
-            o.jointing = value();
-        else if (a == QLatin1String("--cunette"))
-            o.cunette = true;
-        else if (a == QLatin1String("--sand-trap"))
-            o.sandTrap = true;
-        else if (a == QLatin1String("--ladder"))
-            o.ladder = true;
-        else if (a == QLatin1String("--without-base"))
-            o.withoutBase = ParseMM(a, value());
-        else if (a == QLatin1String("--cover"))
-            o.cover = value();
-        else if (a == QLatin1String("--cover-height"))
-            o.coverHeight = ParseMM(a, value());
-        else if (a == QLatin1String("--taper"))
-            o.taper = value();
-        else if (a == QLatin1String("--base"))
-            o.base = value();
-        else if (a == QLatin1String("--connector"))
-            o.connectors << value();
-        else if (a == QLatin1String("--hole"))
-            o.hole = value();
-        else if (a == QLatin1String("--json"))
-            o.json = true;
-        else
-            Usage(QStringLiteral("unknown argument \"%1\"").arg(a));
-    }
+    const auto text = [&](const char* name) { return parser.value(QLatin1String(name)); };
+    const auto number = [&](const char* name) {
+        std::optional<int> value;
+        for (const QString& given : parser.values(QLatin1String(name)))
+            value = ParseMM(QStringLiteral("--") + QLatin1String(name), given);
+        return value;
+    };
+    o.db = text("db");
+    o.manufacturer = text("manufacturer");
+    o.weightLimit = number("weight-limit");
+    o.system = text("system");
+    o.levelDiff = number("level-diff");
+    o.lowerPart = number("lower-part");
+    o.wall = number("wall");
+    o.jointing = text("jointing");
+    o.cunette = parser.isSet(QStringLiteral("cunette"));
+    o.sandTrap = parser.isSet(QStringLiteral("sand-trap"));
+    o.ladder = parser.isSet(QStringLiteral("ladder"));
+    o.withoutBase = number("without-base");
+    o.cover = text("cover");
+    o.coverHeight = number("cover-height");
+    o.taper = text("taper");
+    o.base = text("base");
+    o.connectors = parser.values(QStringLiteral("connector"));
+    o.hole = text("hole");
+    o.json = parser.isSet(QStringLiteral("json"));
     const auto require = [](bool present, const char* option) {
         if (!present) Usage(QStringLiteral("%1 is required").arg(QLatin1String(option)));
     };
@@ -161,7 +144,7 @@ void QueryList(CatalogueContext& ctx, TModuleList& list, const QString& type, co
                             (type == QLatin1String("AFE") || type == QLatin1String("ASZ")) && rubber,
                             type == QLatin1String("AFE") && o.cunette, type == QLatin1String("ASZ") ? *o.wall : 0,
                             type == QLatin1String("ASZ") && o.ladder, o.manufacturer, o.system))
-        throw DatabaseFailure{};
+        DatabaseFailure();
 }
 
 bool IsCustomerCover(const QString& code)
@@ -335,7 +318,7 @@ bool ManufacturerExists(CatalogueContext& ctx, const QString& code)
     int count = 0;
     if (!QueryCatalogueInteger(ctx, FormatSQL(QStringLiteral("SELECT count(*) FROM gyarto WHERE kod='%s'"), code),
                                count))
-        throw DatabaseFailure{};
+        DatabaseFailure();
     return count > 0;
 }
 
@@ -361,11 +344,9 @@ void CheckAsPage(CatalogueContext& ctx, const Options& o, const Selection& s)
     v.Hole = s.hole;
     const CheckManholeResult check = CheckManholeValues(ctx, v);
     if (check.Ok) return;
-    if (check.Message.isEmpty()) throw DatabaseFailure{};
+    if (check.Message.isEmpty()) DatabaseFailure();
     Usage(QStringLiteral("%1 (%2)").arg(check.Message, check.Control));
 }
-
-} // namespace
 
 QString GenerateCommandHelp()
 {
@@ -414,58 +395,115 @@ QString GenerateCommandHelp()
         "2 bad arguments, unknown codes or values the check refuses.\n");
 }
 
-int RunGenerateCommand(const QStringList& args, QTextStream& out, QTextStream& err, Prompter& prompter)
+// The option as typed: "--colour=red" for the option "colour".
+bool NamesOption(const QString& argument, const QString& option)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out << GenerateCommandHelp();
-        return 0;
-    }
-    try {
-        const Options o = ParseOptions(args);
-        if (!QFileInfo(o.db).isFile()) Usage(QStringLiteral("database file \"%1\" not found").arg(o.db));
-        Dataset ds(QStringLiteral("dsCom"));
-        ds.setDatabaseName(o.db);
-        CatalogueContext ctx{ds, prompter};
-        if (!ManufacturerExists(ctx, o.manufacturer))
-            Usage(QStringLiteral("unknown manufacturer \"%1\"").arg(o.manufacturer));
-        Selection s;
-        SelectModules(ctx, o, s, prompter);
-        CheckAsPage(ctx, o, s);
+    QString name = argument;
+    while (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    return argument.startsWith(QLatin1Char('-')) && name.section(QLatin1Char('='), 0, 0) == option;
+}
 
-        GenerateManholeParams p;
-        p.PCUs = &s.pcus;
-        p.BaseModule = s.base;
-        p.TaperModule = s.taper;
-        p.CoverModule = s.cover.get();
-        p.WeightLimit = *o.weightLimit;
-        p.RubberJointing = o.jointing == QLatin1String("G");
-        p.SandTrap = o.sandTrap;
-        p.Cunette = o.cunette;
-        p.WithoutBaseModule = o.withoutBase.has_value();
-        p.MissingBaseHeight = o.withoutBase.value_or(0);
-        p.WallWidth = *o.wall;
-        p.Ladder = o.ladder;
-        p.ManufacturerCode = o.manufacturer;
-        p.LowerPartHeight = o.system == QLatin1String("AK") ? *o.lowerPart : 0;
-        p.LevelDiff = *o.levelDiff;
-        p.System = o.system;
-        p.SelectedBaseModule = s.base;
-        GenerateManholeResult r;
-        const bool ok = GenerateFromPage(ctx, p, s.hole, r);
-        if (!ok && r.Message.isEmpty()) r.Message = r.ErrorText;
-        PrintResult(out, o, ok, r);
-        return ok ? 0 : 1;
-    } catch (const UsageError& error) {
-        err << "kelvada-cli generate: " << error.message << "\n"
-            << "Try \"kelvada-cli generate --help\".\n";
-        return 2;
-    } catch (const DatabaseFailure&) {
-        err << "kelvada-cli generate: the database cannot be read\n";
-        return 1;
-    } catch (const EDatabase& error) {
-        err << "kelvada-cli generate: database error: " << error.errorText() << "\n";
-        return 1;
+// What the parser refused, worded as this command has always worded it.
+QString ParseErrorMessage(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        for (const QString& argument : arguments)
+            if (NamesOption(argument, unknown.constFirst()))
+                return QStringLiteral("unknown argument \"%1\"").arg(argument);
     }
+    if (parser.errorText().isEmpty())
+        return QStringLiteral("unknown argument \"%1\"").arg(parser.positionalArguments().value(0));
+    // Only the last argument can miss its value.
+    const QString last = arguments.value(arguments.size() - 1);
+    if (last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('=')))
+        return QStringLiteral("%1 needs a value").arg(last);
+    return parser.errorText();
+}
+
+struct OptionSpec {
+    const char* name;
+    const char* value; // null for a switch
+};
+
+const OptionSpec kOptions[] = {
+    {"db", "FILE"},           {"manufacturer", "CODE"}, {"weight-limit", "KG"}, {"system", "S"},
+    {"level-diff", "MM"},     {"lower-part", "MM"},     {"wall", "MM"},         {"jointing", "C|G"},
+    {"cunette", nullptr},     {"sand-trap", nullptr},   {"ladder", nullptr},    {"without-base", "MM"},
+    {"cover", "CODE"},        {"cover-height", "MM"},   {"taper", "CODE"},      {"base", "CODE"},
+    {"connector", "C:D:F:A"}, {"hole", "T:D:TOP:LEFT"}, {"json", nullptr}};
+
+class GenerateCommand final : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("generate"); }
+    QString summary() const override { return QStringLiteral("generate the module stack of one manhole"); }
+    void declareOptions(QCommandLineParser& parser) const override;
+    CommandOutcome run(const QCommandLineParser& options, CommandStreams& io) const override;
+    // The options are described in the help text, with their rules.
+    QString helpText(const QCommandLineParser&) const override { return GenerateCommandHelp(); }
+    void reportParseError(QTextStream& err, const QCommandLineParser& parser,
+                          const QStringList& arguments) const override
+    {
+        reportUsageError(err, ParseErrorMessage(parser, arguments));
+    }
+
+protected:
+    QString usage() const override { return QStringLiteral("Try \"kelvada-cli generate --help\".\n"); }
+};
+
+void GenerateCommand::declareOptions(QCommandLineParser& parser) const
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const OptionSpec& option : kOptions)
+        parser.addOption({QString::fromLatin1(option.name), QString(),
+                          option.value ? QString::fromLatin1(option.value) : QString()});
+}
+
+CommandOutcome GenerateCommand::run(const QCommandLineParser& options, CommandStreams& io) const
+{
+    const Options o = ParseOptions(options);
+    RequireDatabaseFile(o.db);
+    ConsolePrompter prompter(io.err);
+    Dataset ds(QStringLiteral("dsCom"));
+    ds.setDatabaseName(o.db);
+    CatalogueContext ctx{ds, prompter};
+    if (!ManufacturerExists(ctx, o.manufacturer))
+        Usage(QStringLiteral("unknown manufacturer \"%1\"").arg(o.manufacturer));
+    Selection s;
+    SelectModules(ctx, o, s, prompter);
+    CheckAsPage(ctx, o, s);
+
+    GenerateManholeParams p;
+    p.PCUs = &s.pcus;
+    p.BaseModule = s.base;
+    p.TaperModule = s.taper;
+    p.CoverModule = s.cover.get();
+    p.WeightLimit = *o.weightLimit;
+    p.RubberJointing = o.jointing == QLatin1String("G");
+    p.SandTrap = o.sandTrap;
+    p.Cunette = o.cunette;
+    p.WithoutBaseModule = o.withoutBase.has_value();
+    p.MissingBaseHeight = o.withoutBase.value_or(0);
+    p.WallWidth = *o.wall;
+    p.Ladder = o.ladder;
+    p.ManufacturerCode = o.manufacturer;
+    p.LowerPartHeight = o.system == QLatin1String("AK") ? *o.lowerPart : 0;
+    p.LevelDiff = *o.levelDiff;
+    p.System = o.system;
+    p.SelectedBaseModule = s.base;
+    GenerateManholeResult r;
+    const bool ok = GenerateFromPage(ctx, p, s.hole, r);
+    if (!ok && r.Message.isEmpty()) r.Message = r.ErrorText;
+    PrintResult(io.out, o, ok, r);
+    return ok ? CommandOutcome::Done : CommandOutcome::Failed;
+}
+
+} // namespace
+
+std::unique_ptr<CliCommand> MakeGenerateCommand()
+{
+    return std::make_unique<GenerateCommand>();
 }
 
 } // namespace kelvada
