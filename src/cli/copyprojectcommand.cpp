@@ -3,8 +3,8 @@
 #include "bulkcommands.h"
 #include "commandline.h"
 #include "consoleprompter.h"
+#include "db/noderecords.h"
 #include "projects/copying.h"
-#include "projects/noderecords.h"
 
 namespace kelvada {
 

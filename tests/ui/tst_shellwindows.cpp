@@ -2,12 +2,12 @@
 // maintenance branch and its price button, the settings dialog, a damaged settings file, a language
 // switch relabelling the main window, a dialog and a message, and the Help items.
 
+#include "db/password.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
-#include "shell/password.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 #include "ui/app/languagetexts.h"
 #include "ui/app/maintenancepage.h"
 #include "ui/app/mainwindow.h"

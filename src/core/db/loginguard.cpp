@@ -1,6 +1,6 @@
-#include "shell/loginguard.h"
+#include "db/loginguard.h"
 
-#include "shell/password.h"
+#include "db/password.h"
 #include "shell/prompter.h"
 #include "shell/textformat.h"
 

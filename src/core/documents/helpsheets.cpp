@@ -3,7 +3,7 @@
 #include "db/access.h"
 #include "manhole/module.h"
 #include "shell/prompter.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 
 #include <QDir>
 #include <QSaveFile>

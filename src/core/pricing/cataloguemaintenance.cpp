@@ -7,8 +7,8 @@
 #include "shell/exceptions.h"
 #include "shell/prompter.h"
 #include "shell/rounding.h"
-#include "shell/stringtable.h"
 #include "shell/valuereaders.h"
+#include "strings/stringtable.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "shell/language.h"
+#include "strings/language.h"
 
 #include "shell/inifile.h"
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 
 #include <QFile>
 #include <QFileInfo>

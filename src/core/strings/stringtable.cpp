@@ -1,5 +1,8 @@
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 
+#include "db/loginguard.h"
+#include "db/password.h"
+#include "db/recordstrings.h"
 #include "documents/docstrings.h"
 #include "documents/savetopdf.h"
 #include "documents/tcexceptions.h"
@@ -9,9 +12,6 @@
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
-#include "projects/recordstrings.h"
-#include "shell/loginguard.h"
-#include "shell/password.h"
 #include "shell/settingsfile.h"
 
 namespace kelvada {

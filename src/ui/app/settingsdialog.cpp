@@ -1,9 +1,9 @@
 #include "ui/app/settingsdialog.h"
 
-#include "shell/language.h"
-#include "shell/password.h"
+#include "db/password.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
+#include "strings/language.h"
 #include "ui/app/appcontext.h"
 #include "ui/app/languagetexts.h"
 

@@ -1,10 +1,10 @@
 // Language files: reference expansion in TLinkStringList, reading the sections, and replacing string
 // table entries by qualified name.
 
-#include "shell/language.h"
-#include "shell/linkstringlist.h"
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
+#include "strings/language.h"
+#include "strings/linkstringlist.h"
+#include "strings/stringtable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
