@@ -225,7 +225,7 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrlevelcolumns,
     &BulkStrings::serrlevelorder,
     &BulkStrings::serrleveltoomany,
-    &AppConsts::serrfilenotexists,
+    &BulkStrings::serrfilenotexists,
     &PdfConsts::serrpdfwrite,
     &PdfConsts::serremptydocument,
     &LCLStrConsts::rsmbyes,
@@ -235,32 +235,20 @@ const ResString* const kDeclared[] = {
 };
 
 // Entries reached by name only: code-keyed families, document texts, help document paths (empty: the
-// language file names the documents), and texts of windows whose code keeps its own copy.
-constexpr ResString kByName[] = {
+// language file names the documents), and texts of windows whose code keeps its own copy. The
+// families the core looks up itself are declared by their owners and listed between these, so the
+// reference language file keeps its order.
+constexpr ResString kPipeTexts[] = {
     {"AppConsts", "swrnpipenotstandard", "The diameter of the pipe is not a standard diameter."},
-    {"AppConsts", "SCapCtryName_AT", "Austria"},
-    {"AppConsts", "SCapCtryName_HR", "Croatia"},
-    {"AppConsts", "SCapCtryName_HU", "Hungary"},
-    {"AppConsts", "SCapCtryName_PL", "Poland"},
-    {"AppConsts", "SCapCtryName_RO", "Romania"},
-    {"AppConsts", "SCapCtryName_SK", "Slovakia"},
+};
+constexpr ResString kDialCaptions[] = {
     {"AppConsts", "scapemptyoutflowcaption", "No outflow"},
     {"AppConsts", "scapcoveroutflowcaption", "Outflow"},
     {"AppConsts", "scapangleoutflowcaption", "Outflow"},
     {"AppConsts", "scapcovertitle", "BaseModule Cover Hole"},
     {"AppConsts", "scapangletitle", "Specify Direction Angle"},
-    {"AppConsts", "SCapColNames_AFE",
-     "Code, System, Inner Dm. [mm], Wallwidth [mm], Height [mm], Mass [kg], List Price [%s], Note"},
-    {"AppConsts", "SCapColNames_AGY",
-     "Code, System, Inner Dm. [mm], Wallwidth [mm], Height [mm], Mass [kg], List Price [%s], Note"},
-    {"AppConsts", "SCapColNames_ASZ",
-     "Code, System, Lower Inner Dm. [mm], Upper Inner Dm. [mm], Wallwidth [mm], Height [mm], Mass [kg], List "
-     "Price [%s], Note"},
-    {"AppConsts", "SCapColNames_CSE", "Code, Inner Dm. [mm], List Price [%s], Note"},
-    {"AppConsts", "SCapColNames_SZGY",
-     "Code, Inner Dm. [mm], Wallwidth [mm], Height [mm], Mass [kg], List Price [%s], Note"},
-    {"AppConsts", "SCapColNames_AF", "Code, Inner Dm. [mm], Height [mm], Mass [kg], List Price [%s], Note"},
-    {"AppConsts", "SCapColNames_EGY", "Code, List Price [%s], Note"},
+};
+constexpr ResString kByName[] = {
     {"AppConsts", "SCapTaperLabel_Upper", "Upper Module:"},
     {"AppConsts", "SCapTaperLabel_Taper", "Taper Module:"},
     {"AppConsts", "stxttransaddr", "TRANSPORT ADDRESS:"},
@@ -289,6 +277,14 @@ QList<ResString> BuildTable()
 {
     QList<ResString> table;
     for (const ResString* entry : kDeclared)
+        table.append(*entry);
+    for (const ResString& entry : kPipeTexts)
+        table.append(entry);
+    for (const ResString* entry : PricingStrings::CountryNames)
+        table.append(*entry);
+    for (const ResString& entry : kDialCaptions)
+        table.append(entry);
+    for (const ResString* entry : PricingStrings::ColumnNames)
         table.append(*entry);
     for (const ResString& entry : kByName)
         table.append(entry);

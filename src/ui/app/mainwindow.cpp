@@ -2,6 +2,7 @@
 
 #include "db/password.h"
 #include "pricing/skchangeover.h"
+#include "projects/bulkstrings.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
@@ -378,7 +379,7 @@ void TfMain::HelpMenuItemClick()
     const QString path =
         GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_") + item->objectName());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        prompter_.error(Format(GetResString(AppConsts::serrfilenotexists), path));
+        prompter_.error(Format(GetResString(BulkStrings::serrfilenotexists), path));
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
