@@ -2,8 +2,8 @@
 // start-up and the project filter run them.
 
 #include "db/access.h"
+#include "db/noderecords.h"
 #include "projects/naturalcompare.h"
-#include "projects/noderecords.h"
 #include "shell/prompter.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "cli/consoleprompter.h"
 #include "documents/documentfonts.h"
 #include "shell/appsettings.h"
-#include "shell/language.h"
+#include "strings/language.h"
 #include "shell/resources.h"
 #include "shell/wholefile.h"
 #include "ui/app/aboutdialog.h"

@@ -5,7 +5,7 @@
 #include "cli/consoleprompter.h"
 #include "db/sqltext.h"
 #include "projects/copying.h"
-#include "projects/noderecords.h"
+#include "db/noderecords.h"
 
 namespace kelvada {
 

@@ -5,10 +5,10 @@
 
 #include "fuzzsupport.h"
 
-#include "shell/language.h"
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
 #include "shell/textformat.h"
+#include "strings/language.h"
+#include "strings/stringtable.h"
 
 #include <QFile>
 

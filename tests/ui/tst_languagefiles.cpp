@@ -6,7 +6,7 @@
 #include "scriptedprompter.h"
 #include "shell/inifile.h"
 #include "shell/resources.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 #include "ui/app/languagereference.h"
 #include "ui/app/mainwindow.h"
 
@@ -178,7 +178,7 @@ private slots:
                 const auto match = matches.next();
                 const QString name = (match.captured(1) + QLatin1Char('.') + match.captured(2)).toLower();
                 QVERIFY2(table.contains(name), qPrintable(name + QStringLiteral(" of ") + file +
-                                                          QStringLiteral(" is not listed in shell/stringtable.cpp")));
+                                                          QStringLiteral(" is not listed in strings/stringtable.cpp")));
                 QVERIFY2(table.value(name) == LiteralText(match.captured(3)),
                          qPrintable(name + QStringLiteral(": the built-in texts differ")));
                 ++declared;

@@ -3,7 +3,7 @@
 // project and the names shown in the document's path block (project, section, manhole as far as the
 // level goes). The tree builds it from its nodes; batch callers read it from the database.
 
-#include "projects/noderecords.h"
+#include "db/noderecords.h"
 
 #include <QStringList>
 

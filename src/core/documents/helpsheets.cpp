@@ -1,9 +1,10 @@
 #include "documents/helpsheets.h"
 
 #include "db/access.h"
+#include "manhole/manholetexts.h"
 #include "manhole/module.h"
 #include "shell/prompter.h"
-#include "shell/stringtable.h"
+#include "shell/resstrings.h"
 #include "shell/wholefile.h"
 
 #include <QDir>
@@ -127,7 +128,8 @@ bool HelpSheetHtml(Dataset& ds, const THelpSheet& sheet, QString& html, Prompter
             if (!currentType.isEmpty()) body += QStringLiteral("</table>\n");
             currentType = type;
             body += QStringLiteral("<h2>") +
-                    Escaped(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SCapTypeName_") + type)) +
+                    Escaped(GetFamilyString(ManholeTexts::TypeNames, QStringLiteral("AppConsts"),
+                                            QStringLiteral("SCapTypeName_") + type)) +
                     QStringLiteral(" (") + Escaped(type) +
                     QStringLiteral(")</h2>\n<table>\n<tr><th>Code</th>"
                                    "<th>System</th><th>Jointing</th><th>Ladder</th>"

@@ -1,10 +1,10 @@
 #include "manhole/manholesave.h"
 
+#include "db/noderecords.h"
+#include "db/recordstrings.h"
 #include "db/sqltext.h"
 #include "manhole/cataloguequeries.h"
 #include "manhole/storedmodules.h"
-#include "projects/noderecords.h"
-#include "projects/recordstrings.h"
 #include "shell/appsettings.h"
 #include "shell/exceptions.h"
 #include "shell/prompter.h"

@@ -28,6 +28,9 @@ inline constexpr ResString SCapTypeName_CSE{"AppConsts", "SCapTypeName_CSE", "Pi
 inline constexpr ResString SCapTypeName_AFEF{"AppConsts", "SCapTypeName_AFEF", "Base Module Covers"};
 inline constexpr ResString SCapTypeName_AFLY{"AppConsts", "SCapTypeName_AFLY", "Base Module Cover Holes"};
 inline constexpr ResString SCapTypeName_EGY{"AppConsts", "SCapTypeName_EGY", "Other Modules"};
+inline constexpr const ResString* TypeNames[] = {&SCapTypeName_AF,   &SCapTypeName_SZGY, &SCapTypeName_ASZ,
+                                                 &SCapTypeName_AGY,  &SCapTypeName_AFE,  &SCapTypeName_CSE,
+                                                 &SCapTypeName_AFEF, &SCapTypeName_AFLY, &SCapTypeName_EGY};
 
 // System captions, keyed "SCapMhSys_" + system code.
 inline constexpr ResString SCapMhSys_80{"AppConsts", "SCapMhSys_80", "80"};

@@ -1,13 +1,14 @@
 #include "pricing/cataloguemaintenance.h"
 
 #include "db/sqltext.h"
+#include "manhole/manholetexts.h"
 #include "pricing/currencies.h"
 #include "pricing/manufacturers.h"
+#include "pricing/pricingstrings.h"
 #include "shell/appsettings.h"
 #include "shell/exceptions.h"
 #include "shell/prompter.h"
 #include "shell/rounding.h"
-#include "shell/stringtable.h"
 #include "shell/valuereaders.h"
 
 #include <QHash>
@@ -55,12 +56,12 @@ const QString kAppConsts = QStringLiteral("AppConsts");
 
 QString CountryCaption(const QString& countryCode)
 {
-    return GetTableString(kAppConsts, QStringLiteral("SCapCtryName_") + countryCode);
+    return GetFamilyString(PricingStrings::CountryNames, kAppConsts, QStringLiteral("SCapCtryName_") + countryCode);
 }
 
 QString TypeCaption(const QString& typeCode)
 {
-    return GetTableString(kAppConsts, QStringLiteral("SCapTypeName_") + typeCode);
+    return GetFamilyString(ManholeTexts::TypeNames, kAppConsts, QStringLiteral("SCapTypeName_") + typeCode);
 }
 
 bool QueryMtBranch(Dataset& ds, Prompter& prompter, TMtBranch& branch)
@@ -122,7 +123,8 @@ QStringList ModuleColumnTitles(const QString& typeCode, const QString& currencyS
 {
     QStringList titles;
     for (const QString& title :
-         GetTableString(kAppConsts, QStringLiteral("SCapColNames_") + typeCode).split(QLatin1Char(',')))
+         GetFamilyString(PricingStrings::ColumnNames, kAppConsts, QStringLiteral("SCapColNames_") + typeCode)
+             .split(QLatin1Char(',')))
         titles << QString(title.trimmed()).replace(QStringLiteral("%s"), currencySign);
     return titles;
 }

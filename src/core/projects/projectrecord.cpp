@@ -1,8 +1,8 @@
 #include "projects/projectrecord.h"
 
+#include "db/noderecords.h"
+#include "db/recordstrings.h"
 #include "db/sqltext.h"
-#include "projects/noderecords.h"
-#include "projects/recordstrings.h"
 #include "shell/appsettings.h"
 #include "shell/exceptions.h"
 #include "shell/prompter.h"

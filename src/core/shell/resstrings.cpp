@@ -31,6 +31,15 @@ QString GetResString(const QString& group, const QString& name, const QString& d
     return overrides().value(qualified(group, name), defaultText);
 }
 
+QString GetFamilyString(std::span<const ResString* const> family, const QString& group, const QString& name)
+{
+    for (const ResString* entry : family)
+        if (group.compare(QLatin1String(entry->group), Qt::CaseInsensitive) == 0 &&
+            name.compare(QLatin1String(entry->name), Qt::CaseInsensitive) == 0)
+            return GetResString(*entry);
+    return {};
+}
+
 void SetResString(const QString& group, const QString& name, const QString& text)
 {
     overrides().insert(qualified(group, name), text);

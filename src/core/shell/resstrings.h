@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace kelvada {
 
 struct ResString {
@@ -16,6 +18,9 @@ struct ResString {
 QString GetResString(const ResString& entry);
 // Families keyed by a code ("SCapMhSys_" + "80"): the entry's current text, or the default.
 QString GetResString(const QString& group, const QString& name, const QString& defaultText);
+// Families keyed by a code whose members are all declared ("SCapTypeName_" + type code): the current
+// text of the member of that group and name (without regard to case); "" when the family has none.
+QString GetFamilyString(std::span<const ResString* const> family, const QString& group, const QString& name);
 // Replaces the text of an entry; used by the language loader.
 void SetResString(const QString& group, const QString& name, const QString& text);
 // Back to the built-in texts.

@@ -1,7 +1,7 @@
 #include "ui/app/languagereference.h"
 
-#include "shell/helpdocuments.h"
-#include "shell/stringtable.h"
+#include "strings/helpdocuments.h"
+#include "strings/stringtable.h"
 #include "ui/app/dialogregistry.h"
 #include "ui/common/languagetexts.h"
 

@@ -4,7 +4,7 @@
 // entries name the delivered documents. Translators start from it; the delivered language files are
 // checked against the same names.
 
-#include "shell/linkstringlist.h"
+#include "strings/linkstringlist.h"
 
 #include <QList>
 #include <QString>

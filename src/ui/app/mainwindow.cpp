@@ -1,14 +1,15 @@
 #include "ui/app/mainwindow.h"
 
+#include "db/password.h"
 #include "pricing/skchangeover.h"
+#include "projects/bulkstrings.h"
 #include "shell/appsettings.h"
-#include "shell/language.h"
-#include "shell/password.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "shell/settingsfile.h"
-#include "shell/stringtable.h"
 #include "shell/textformat.h"
+#include "strings/language.h"
+#include "strings/stringtable.h"
 #include "ui/app/aboutdialog.h"
 #include "ui/app/menuitem.h"
 #include "ui/app/navtree.h"
@@ -383,7 +384,7 @@ void TfMain::HelpMenuItemClick()
     const QString path =
         GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_") + item->objectName());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        prompter_.error(Format(GetResString(AppConsts::serrfilenotexists), path));
+        prompter_.error(Format(GetResString(BulkStrings::serrfilenotexists), path));
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

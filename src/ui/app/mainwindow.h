@@ -3,7 +3,7 @@
 // `nbUI` with the editor pages, and runs the start-up sequence. Domain rules live in the core; the
 // window reads controls, calls the core and applies the answer.
 
-#include "shell/loginguard.h"
+#include "db/loginguard.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/navnodes.h"
 

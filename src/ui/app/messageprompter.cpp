@@ -1,7 +1,7 @@
 #include "ui/app/messageprompter.h"
 
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #include "ui/app/navtree.h"
 
-#include "projects/recordstrings.h"
+#include "db/recordstrings.h"
 #include "ui/app/menuitem.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/navnodes.h"

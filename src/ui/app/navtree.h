@@ -6,7 +6,7 @@
 // remembered as tnLastIns); while it is dirty or new the tree refuses to expand, collapse, rename
 // and the three keys, and asks before another node is selected or the window closes.
 
-#include "projects/noderecords.h"
+#include "db/noderecords.h"
 #include "ui/common/projecttree.h"
 
 #include <QObject>

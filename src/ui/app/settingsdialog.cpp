@@ -1,7 +1,7 @@
 #include "ui/app/settingsdialog.h"
 
-#include "shell/language.h"
-#include "shell/password.h"
+#include "strings/language.h"
+#include "db/password.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
 #include "ui/common/appcontext.h"

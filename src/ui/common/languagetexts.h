@@ -6,7 +6,7 @@
 // language files by having entries in them. A widget whose text is data rather than a caption is
 // marked with MarkAsData and is left alone (and needs no entry).
 
-#include "shell/linkstringlist.h"
+#include "strings/linkstringlist.h"
 
 #include <QString>
 #include <QStringList>

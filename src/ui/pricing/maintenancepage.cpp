@@ -3,7 +3,7 @@
 #include "manhole/module.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/manufacturers.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/navnodes.h"
 

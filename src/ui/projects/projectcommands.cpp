@@ -1,5 +1,6 @@
 #include "ui/projects/projectcommands.h"
 
+#include "db/noderecords.h"
 #include "db/sqltext.h"
 #include "pricing/currencies.h"
 #include "pricing/manufacturers.h"
@@ -8,7 +9,6 @@
 #include "projects/bulkstrings.h"
 #include "projects/copying.h"
 #include "projects/gensection.h"
-#include "projects/noderecords.h"
 #include "projects/projectfile.h"
 #include "shell/resources.h"
 #include "ui/common/appcontext.h"

@@ -2,8 +2,8 @@
 // checks, the currency-change question and its price updates in one transaction), change detection,
 // renaming, deleting, duplicate names and the natural name order.
 
+#include "db/noderecords.h"
 #include "projects/naturalcompare.h"
-#include "projects/noderecords.h"
 #include "projects/projectrecord.h"
 #include "shell/appsettings.h"
 

@@ -1,7 +1,7 @@
 // Section records: weight limit bounds from the catalogue, the defaults of a new section, the check
 // with its interval message, saving, change detection and deleting with the manholes.
 
-#include "projects/noderecords.h"
+#include "db/noderecords.h"
 #include "projects/sectionrecord.h"
 #include "shell/appsettings.h"
 

@@ -26,8 +26,4 @@ inline constexpr ResString rsmbok{"LCLStrConsts", "rsMbOK", "&OK"};
 inline constexpr ResString rsmbcancel{"LCLStrConsts", "rsMbCancel", "Cancel"};
 } // namespace LCLStrConsts
 
-namespace AppConsts {
-inline constexpr ResString serrfilenotexists{"AppConsts", "serrfilenotexists", "The file \"%s\" does not exist."};
-} // namespace AppConsts
-
 } // namespace kelvada

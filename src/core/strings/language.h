@@ -5,7 +5,7 @@
 // The core reads a file into its caption list and applies its resources to the string table; the
 // windows apply the captions (ui/common/languagetexts).
 
-#include "shell/linkstringlist.h"
+#include "strings/linkstringlist.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "shell/language.h"
+#include "strings/language.h"
 
 #include "shell/boundedfile.h"
 #include "shell/inifile.h"
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 
 #include <QDir>
 

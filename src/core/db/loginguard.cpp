@@ -1,8 +1,8 @@
-#include "shell/loginguard.h"
+#include "db/loginguard.h"
 
 #include "db/access.h"
 #include "db/sqltext.h"
-#include "shell/password.h"
+#include "db/password.h"
 #include "shell/prompter.h"
 #include "shell/textformat.h"
 

@@ -4,8 +4,8 @@
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
-#include "shell/loginguard.h"
-#include "shell/password.h"
+#include "db/loginguard.h"
+#include "db/password.h"
 
 #include <QRandomGenerator>
 #include <QTest>

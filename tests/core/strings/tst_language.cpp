@@ -2,10 +2,12 @@
 // table entries by qualified name, and the files that are neither read nor listed (FIFOs, devices,
 // folders, huge files).
 
-#include "shell/language.h"
-#include "shell/linkstringlist.h"
+#include "manhole/manholetexts.h"
+#include "pricing/pricingstrings.h"
 #include "shell/resstrings.h"
-#include "shell/stringtable.h"
+#include "strings/language.h"
+#include "strings/linkstringlist.h"
+#include "strings/stringtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,9 @@
 #include <sys/stat.h>
 
 using namespace kelvada;
+
+using Family = std::span<const ResString* const>;
+Q_DECLARE_METATYPE(Family)
 
 namespace {
 
@@ -168,6 +173,34 @@ private slots:
         QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_miUserGuide")), QString());
         QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("nosuch")), QString());
         QCOMPARE(GetLanguageFile(QStringLiteral("german")), QStringLiteral("Languages/german.lng"));
+    }
+
+    // The core looks these families up among their owners' members, not in the table: a member
+    // missing from its family would show as an empty caption.
+    void familiesHoldEveryEntryOfTheirPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<Family>("family");
+        QTest::newRow("countries") << QStringLiteral("SCapCtryName_") << Family(PricingStrings::CountryNames);
+        QTest::newRow("module types") << QStringLiteral("SCapTypeName_") << Family(ManholeTexts::TypeNames);
+        QTest::newRow("grid columns") << QStringLiteral("SCapColNames_") << Family(PricingStrings::ColumnNames);
+    }
+
+    void familiesHoldEveryEntryOfTheirPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(Family, family);
+        int members = 0;
+        for (const ResString& entry : StringTable()) {
+            const QString name = QString::fromLatin1(entry.name);
+            if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            const QString group = QString::fromLatin1(entry.group);
+            SetResString(group, name, QStringLiteral("translated ") + name);
+            QCOMPARE(GetFamilyString(family, group.toUpper(), name.toLower()), QStringLiteral("translated ") + name);
+            ++members;
+        }
+        QCOMPARE(members, static_cast<int>(family.size()));
+        QCOMPARE(GetFamilyString(family, QStringLiteral("AppConsts"), prefix + QStringLiteral("XX")), QString());
     }
 
     void tableNamesAreUnique()

@@ -1,4 +1,4 @@
-#include "shell/stringtable.h"
+#include "strings/stringtable.h"
 
 #include "db/access.h"
 #include "documents/docstrings.h"
@@ -11,10 +11,10 @@
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
-#include "projects/recordstrings.h"
+#include "db/recordstrings.h"
 #include "shell/failuretext.h"
-#include "shell/loginguard.h"
-#include "shell/password.h"
+#include "db/loginguard.h"
+#include "db/password.h"
 #include "shell/settingsfile.h"
 #include "shell/wholefile.h"
 
@@ -239,7 +239,7 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrlevelfilerefused,
     &BulkStrings::serrlevelfileunreadable,
     &BulkStrings::serrgensctnorows,
-    &AppConsts::serrfilenotexists,
+    &BulkStrings::serrfilenotexists,
     &PdfConsts::serrpdfwrite,
     &PdfConsts::serremptydocument,
     &PrintMarginsTexts::serrdocnotfit,

@@ -1,4 +1,4 @@
-#include "shell/helpdocuments.h"
+#include "strings/helpdocuments.h"
 
 namespace kelvada {
 

@@ -1,4 +1,4 @@
-#include "shell/linkstringlist.h"
+#include "strings/linkstringlist.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "projects/noderecords.h"
+#include "db/noderecords.h"
 
+#include "db/recordstrings.h"
 #include "db/sqltext.h"
-#include "projects/recordstrings.h"
 #include "shell/prompter.h"
 
 namespace kelvada {

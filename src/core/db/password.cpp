@@ -1,4 +1,4 @@
-#include "shell/password.h"
+#include "db/password.h"
 
 #include "db/access.h"
 #include "shell/prompter.h"
