@@ -12,7 +12,7 @@
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
 #include "db/recordstrings.h"
-#include "shell/failuretext.h"
+#include "documents/failuretext.h"
 #include "db/loginguard.h"
 #include "db/password.h"
 #include "shell/settingsfile.h"

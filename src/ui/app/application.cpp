@@ -1,7 +1,7 @@
 #include "ui/app/application.h"
 
 #include "documents/documentfonts.h"
-#include "shell/failuretext.h"
+#include "documents/failuretext.h"
 #include "shell/prompter.h"
 #include "shell/resources.h"
 #include "shell/wholefile.h"

@@ -8,7 +8,7 @@
 #include "documents/printcopies.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
-#include "shell/failuretext.h"
+#include "documents/failuretext.h"
 #include "shell/rounding.h"
 #include "shell/textformat.h"
 

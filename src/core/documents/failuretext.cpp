@@ -1,4 +1,4 @@
-#include "shell/failuretext.h"
+#include "documents/failuretext.h"
 
 #include "db/access.h"
 #include "documents/tcexceptions.h"
