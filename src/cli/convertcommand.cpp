@@ -5,6 +5,7 @@
 #include "commandline.h"
 #include "consoleprompter.h"
 #include "db/sqltext.h"
+#include "projects/bulkstrings.h"
 #include "projects/convsection.h"
 
 namespace kelvada {
@@ -92,7 +93,16 @@ int RunConvertCommand(const QStringList& args, QTextStream& out, QTextStream& er
         p.cunette = line.parser.isSet(QStringLiteral("cunette"));
         QList<TConvChoice> manufacturers;
         if (!QueryConvManufacturers(datasets.dsCom, project, manufacturers, prompter)) return kExitFailed;
-        if (manufacturers.isEmpty()) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
+        if (manufacturers.isEmpty()) {
+            int exists = 0;
+            if (!QueryInteger(datasets.dsCom,
+                              FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), project), exists,
+                              prompter))
+                return kExitFailed;
+            if (exists == 0) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
+            prompter.error(GetResString(BulkStrings::serrnomanufacturer));
+            return kExitFailed;
+        }
         QString current;
         if (!QueryString(datasets.dsCom,
                          FormatSQL(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%d"), project), current,

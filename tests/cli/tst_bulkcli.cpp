@@ -116,8 +116,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty file") << "empty.xdb" << "" << "The file \"%1\" is not a project file.";
-        QTest::newRow("device") << "/dev/null" << "" << "The file \"%1\" is not a regular file.";
+        QTest::newRow("empty file") << "empty.xdb"
+                                    << ""
+                                    << "The file \"%1\" is not a project file.";
+        QTest::newRow("device") << "/dev/null"
+                                << ""
+                                << "The file \"%1\" is not a regular file.";
         QTest::newRow("rows moved to the existing project")
             << "moved.xdb"
             << "UPDATE szakasz SET projektazon=0; UPDATE akna SET projektazon=0, szakaszazon=0; UPDATE aknaelem SET "
@@ -163,7 +167,8 @@ private slots:
         db.datasets().dsCom2.disconnect();
         const QString xdb = db.dir() + QStringLiteral("/p.xdb");
         QCOMPARE(RunCli({"export", "--db", db.fileName(), "--project", QString::number(p), "--out", xdb}), 0);
-        const QString file = EditedFile(xdb, QStringLiteral("nomaker.xdb"), QStringLiteral("UPDATE projekt SET gyartokod=NULL"));
+        const QString file =
+            EditedFile(xdb, QStringLiteral("nomaker.xdb"), QStringLiteral("UPDATE projekt SET gyartokod=NULL"));
         QString out, err;
         QCOMPARE(RunCli({"import", "--db", db.fileName(), "--in", file}, &out), 0);
         const QString imported = out.trimmed();
@@ -172,8 +177,8 @@ private slots:
                         nullptr, &err),
                  1);
         QVERIFY2(err.contains(QStringLiteral("The project has no manufacturer.")), qPrintable(err));
-        QCOMPARE(RunCli({"convert", "--db", db.fileName(), "--project", "99", "--from-system", "100", "--system",
-                         "100", "--wall", "90", "--jointing", "C"},
+        QCOMPARE(RunCli({"convert", "--db", db.fileName(), "--project", "99", "--from-system", "100", "--system", "100",
+                         "--wall", "90", "--jointing", "C"},
                         nullptr, &err),
                  2);
         QVERIFY2(err.contains(QStringLiteral("no project 99")), qPrintable(err));

@@ -21,13 +21,23 @@ TestDatabase::TestDatabase(const QStringList& scripts)
     build(scripts);
 }
 
+TestDatabase::TestDatabase(CopyOf copy)
+{
+    fileName_ = dir_.path() + QStringLiteral("/pelkom.sdb");
+    if (!QFile::copy(copy.original.fileName(), fileName_))
+        qFatal("cannot copy %s", qPrintable(copy.original.fileName()));
+    QFile::setPermissions(fileName_, QFile::ReadOwner | QFile::WriteOwner);
+    datasets_.setDatabaseFile(fileName_);
+}
+
 void TestDatabase::build(const QStringList& scripts)
 {
     fileName_ = dir_.path() + QStringLiteral("/pelkom.sdb");
     Dataset builder;
     builder.setDatabaseName(fileName_);
     QStringList all{QStringLiteral(KELVADA_SCHEMA_SQL)};
-    for (const QString& script : scripts) all << FixturePath(script);
+    for (const QString& script : scripts)
+        all << FixturePath(script);
     for (const QString& path : all) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));

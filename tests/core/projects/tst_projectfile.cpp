@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <memory>
+
 using namespace kelvada;
 using namespace kelvada::test;
 using Kind = ScriptedPrompter::Kind;
@@ -139,7 +141,18 @@ const QString kNotProjectFile = QStringLiteral("The file \"%1\" is not a project
 class TestProjectFile : public QObject {
     Q_OBJECT
 
+    // Built once: the exported project the hostile files are made from, and the database they are
+    // imported into (each case imports into a copy of it).
+    std::unique_ptr<ExportedProject> exported_;
+    std::unique_ptr<TestDatabase> target_;
+
 private slots:
+    void initTestCase()
+    {
+        exported_ = std::make_unique<ExportedProject>();
+        target_ = std::make_unique<TestDatabase>();
+        BuildTarget(*target_);
+    }
     void roundTripTwice()
     {
         TestDatabase source;
@@ -481,9 +494,10 @@ private slots:
         QTest::newRow("project id as a blob") << "UPDATE ar SET projektazon=x'02'" << kBadId.arg("projektazon", "ar");
         QTest::newRow("negative project id") << "UPDATE ar SET projektazon=-1" << kBadId.arg("projektazon", "ar");
         QTest::newRow("section id of 63 bits")
-            << "UPDATE szakasz SET azon=9223372036854775806 WHERE azon=" + emptySection << kBadId.arg("azon", "szakasz");
-        QTest::newRow("section id of 2^31") << "UPDATE szakasz SET azon=2147483648 WHERE azon=" + emptySection
-                                            << kBadId.arg("azon", "szakasz");
+            << "UPDATE szakasz SET azon=9223372036854775806 WHERE azon=" + emptySection
+            << kBadId.arg("azon", "szakasz");
+        QTest::newRow("section id of 2^31")
+            << "UPDATE szakasz SET azon=2147483648 WHERE azon=" + emptySection << kBadId.arg("azon", "szakasz");
         QTest::newRow("new section ids beyond 2^31-1")
             << "UPDATE szakasz SET azon=2147483647 WHERE azon=" + emptySection << kNoRoom.arg("szakasz");
         // Tables that compute their values, and values beyond the bound.
@@ -504,9 +518,12 @@ private slots:
             << kNotOwnTable.arg("szotar");
         QTest::newRow("text of 4001 characters")
             << "UPDATE akna SET megnev=substr(hex(zeroblob(2001)), 1, 4001)" << kLongValue.arg("megnev", "akna");
-        QTest::newRow("blob of 4001 bytes") << "UPDATE projekt SET megj=zeroblob(4001)" << kLongValue.arg("megj", "projekt");
+        QTest::newRow("blob of 4001 bytes")
+            << "UPDATE projekt SET megj=zeroblob(4001)" << kLongValue.arg("megj", "projekt");
         QTest::newRow("blob of 50 MB") << "UPDATE ar SET kulonbozet=zeroblob(50000000)"
                                        << kLongValue.arg("kulonbozet", "ar");
+        QTest::newRow("text of 2 MB") << "UPDATE akna SET megj=hex(zeroblob(1000000))"
+                                      << kLongValue.arg("megj", "akna");
         QTest::newRow("long version entry")
             << "UPDATE szotar SET ertek=printf('%.5000c', '8')" << kLongValue.arg("ertek", "szotar");
     }
@@ -514,10 +531,8 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, message);
-        ExportedProject exported;
-        const QString file = exported.edited(QStringLiteral("hostile.xdb"), sql);
-        TestDatabase target;
-        BuildTarget(target);
+        const QString file = exported_->edited(QStringLiteral("hostile.xdb"), sql);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         ExpectRefused(target, file, message);
     }
 
@@ -529,28 +544,28 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("text of 4000 characters")
             << "UPDATE akna SET megj=substr(hex(zeroblob(2000)), 1, 4000)"
-            << "SELECT length(megj), typeof(megj) FROM akna WHERE projektazon=%1 LIMIT 1" << "4000|text";
+            << "SELECT length(megj), typeof(megj) FROM akna WHERE projektazon=%1 LIMIT 1"
+            << "4000|text";
         QTest::newRow("4000 characters of two bytes")
             << "UPDATE projekt SET megj=replace(hex(zeroblob(2000)), '0', 'ő')"
-            << "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1" << "4000|8000";
+            << "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1"
+            << "4000|8000";
         QTest::newRow("gaps between the ids")
             << "UPDATE szakasz SET azon=1000 WHERE azon=(SELECT MAX(azon) FROM szakasz)"
             << "SELECT group_concat(azon - (SELECT MIN(azon) FROM szakasz WHERE projektazon=%1)) FROM szakasz WHERE "
                "projektazon=%1"
             << "0,997";
-        QTest::newRow("a column of a newer build")
-            << "ALTER TABLE akna ADD COLUMN ujoszlop TEXT DEFAULT 'x'"
-            << "SELECT count(*) FROM akna WHERE projektazon=%1" << "2";
+        QTest::newRow("a column of a newer build") << "ALTER TABLE akna ADD COLUMN ujoszlop TEXT DEFAULT 'x'"
+                                                   << "SELECT count(*) FROM akna WHERE projektazon=%1"
+                                                   << "2";
     }
     void projectFilesAtTheBounds()
     {
         QFETCH(QString, sql);
         QFETCH(QString, check);
         QFETCH(QString, expected);
-        ExportedProject exported;
-        const QString file = exported.edited(QStringLiteral("edge.xdb"), sql);
-        TestDatabase target;
-        BuildTarget(target);
+        const QString file = exported_->edited(QStringLiteral("edge.xdb"), sql);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         ScriptedPrompter prompter;
         SilentProgress progress;
         prompter.expect(Kind::Information, kOk);
@@ -563,15 +578,36 @@ private slots:
         ExpectSequencesAtLargestIds(target);
     }
 
+    // The copy is checked before its commit: a row written outside the new project, or a counter moved
+    // beyond the largest id given, rolls the whole import back.
+    void strayingCopyIsRolledBack_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("a section for the existing project")
+            << "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'stray'); END";
+        QTest::newRow("a module row of the existing project changed")
+            << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET projektazon=NEW.projektazon WHERE azon=(SELECT MIN(azon) "
+               "FROM aknaelem); END";
+        QTest::newRow("a counter moved further")
+            << "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END";
+    }
+    void strayingCopyIsRolledBack()
+    {
+        QFETCH(QString, trigger);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.exec(QStringLiteral("CREATE TRIGGER stray ") + trigger);
+        ExpectRefused(
+            target, exported_->file,
+            QStringLiteral("The import was rolled back: not every row it wrote belonged to the new project."));
+    }
+
     void tableOfTooManyRows()
     {
-        ExportedProject exported;
-        const QString file = exported.edited(
+        const QString file = exported_->edited(
             QStringLiteral("rows.xdb"), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
                                                        "WHERE i < 1000000) INSERT INTO ar SELECT %P, 'AF', 'X' || i, "
                                                        "1, 0 FROM n"));
-        TestDatabase target;
-        BuildTarget(target);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         ExpectRefused(target, file,
                       QStringLiteral("The table \"ar\" of the project file holds more than 1000000 rows."));
     }
@@ -586,11 +622,9 @@ private slots:
     void exhaustedCounters()
     {
         QFETCH(QString, seq);
-        ExportedProject exported;
-        TestDatabase target;
-        BuildTarget(target);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         target.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='akna'").arg(seq));
-        ExpectRefused(target, exported.file, kNoRoom.arg("akna"));
+        ExpectRefused(target, exported_->file, kNoRoom.arg("akna"));
     }
 
     void filesThatAreNoProjectFiles_data()
@@ -603,8 +637,7 @@ private slots:
     void filesThatAreNoProjectFiles()
     {
         QFETCH(QByteArray, content);
-        TestDatabase target;
-        BuildTarget(target);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         const QString file = target.dir() + QStringLiteral("/not a project.xdb");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -623,8 +656,7 @@ private slots:
     void onlyRegularFilesAreRead()
     {
         QFETCH(QString, file);
-        TestDatabase target;
-        BuildTarget(target);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         if (file.isEmpty()) file = target.dir();
         ExpectRefused(target, file, QStringLiteral("The file \"%1\" is not a regular file.").arg(file), false);
     }
@@ -633,25 +665,26 @@ private slots:
     // file is changed (no checkpoint, no removed log, no shared-memory file beside them).
     void writeAheadLogIsReadButNotFolded()
     {
-        ExportedProject exported;
-        const QString dir = exported.source.dir();
-        const QString file = dir + QStringLiteral("/wal.xdb");
+        const QString written =
+            exported_->edited(QStringLiteral("written.xdb"), QStringLiteral("PRAGMA journal_mode=WAL"));
+        const QString file = exported_->source.dir() + QStringLiteral("/wal.xdb");
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-wal"));
         {
             Dataset writer;
-            writer.setDatabaseName(exported.file);
+            writer.setDatabaseName(written);
             writer.execSQL(QStringLiteral("PRAGMA journal_mode=WAL"));
             writer.execSQL(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
             writer.execSQL(QStringLiteral("UPDATE projekt SET megnev='from the log'"));
             // The file as it is handed over while its writer still has it open.
-            QVERIFY(QFile::copy(exported.file, file));
-            QVERIFY(QFile::copy(exported.file + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+            QVERIFY(QFile::copy(written, file));
+            QVERIFY(QFile::copy(written + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
             writer.disconnect();
         }
         const QByteArray fileBefore = FileBytes(file);
         const QByteArray logBefore = FileBytes(file + QStringLiteral("-wal"));
         QVERIFY(logBefore.size() > 0);
-        TestDatabase target;
-        BuildTarget(target);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         ScriptedPrompter prompter;
         SilentProgress progress;
         prompter.expect(Kind::Information, kOk);
@@ -668,11 +701,10 @@ private slots:
     // A file name that reads like a URI, or has characters a URI escapes, names the file itself.
     void fileNamesAreTakenAsNames()
     {
-        ExportedProject exported;
-        const QString file = exported.source.dir() + QStringLiteral("/file:a?mode=memory#b%41 ő's.xdb");
-        QVERIFY(QFile::copy(exported.file, file));
-        TestDatabase target;
-        BuildTarget(target);
+        const QString file = exported_->source.dir() + QStringLiteral("/file:a?mode=memory#b%41 ő's.xdb");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(exported_->file, file));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
         ScriptedPrompter prompter;
         SilentProgress progress;
         prompter.expect(Kind::Information, kOk);
