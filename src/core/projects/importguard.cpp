@@ -51,8 +51,8 @@ bool ImportGuard::holds()
     return parentsHold();
 }
 
-// All of the file's rows arrived, with whole-number ids in range, and the counter stands at the
-// largest of them.
+// All of the file's rows arrived, with whole-number ids in range and values within the bound, and the
+// counter stands at the largest id.
 bool ImportGuard::ownRowsHold(const ProjectFileTable& table)
 {
     const SqlRaw key{ProjectKey(table.name)};
@@ -66,6 +66,14 @@ bool ImportGuard::ownRowsHold(const ProjectFileTable& table)
                              SqlRaw{table.name}, key, projectID_, id, id, id, kMaxProjectId)) > 0)
             return false;
     }
+    QStringList tooLong;
+    for (const QString& column : table.programColumns)
+        tooLong << FormatSQL(QStringLiteral("length(%s)>%d"), SqlRaw{QuoteSQLIdentifier(column)},
+                             kMaxProjectFileValueLength);
+    if (!tooLong.isEmpty() &&
+        number(FormatSQL(QStringLiteral("SELECT count(*) FROM %s WHERE %s=%d AND (%s)"), SqlRaw{table.name}, key,
+                         projectID_, SqlRaw{tooLong.join(QStringLiteral(" OR "))})) > 0)
+        return false;
     if (!ProjectFileIdColumns(table.name).contains(QLatin1String("azon"))) return true;
     const qint64 expected = table.rows == 0 ? before_[table.name].seq
                                             : number(FormatSQL(QStringLiteral("SELECT MAX(azon) FROM %s WHERE %s=%d"),

@@ -2,9 +2,9 @@
 // What an import may write: the rows of the new project, every row of the file, and nothing else.
 // The guard reads the database inside the import's transaction before the copy and checks it after
 // the copy, before the commit: no row of another project added, every row of the new project with
-// whole-number ids in range and its parents in the new project, and every table's counter moved no
-// further than to the largest id the import gave. So neither a file changed after it was checked nor
-// a copy gone wrong can leave a row outside the new project.
+// whole-number ids in range, values within the bound and its parents in the new project, and every
+// table's counter moved no further than to the largest id the import gave. So neither a file changed after it was
+// checked nor a copy gone wrong can leave a row outside the new project.
 
 #include "db/dataset.h"
 #include "projects/projectfilereader.h"

@@ -83,11 +83,6 @@ bool IsOldLayout(const QString& table, int version)
     return false;
 }
 
-QString QuoteIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 // The value an older layout's missing column receives; nullopt when the layout never lacked it.
 std::optional<QString> OldLayoutDefault(const QString& table, const QString& column, const QString& ladder)
 {
@@ -186,7 +181,7 @@ QString Importer::readLadder()
 // A column of the file as the program names it; id columns are shifted by their table's offset.
 QString Importer::sourceExpression(const QString& table, const QString& column) const
 {
-    const QString quoted = QuoteIdentifier(column);
+    const QString quoted = QuoteSQLIdentifier(column);
     for (const auto& [owner, offset] : offsets_) {
         const bool own = owner == table && column == QLatin1String("azon");
         if (own || column == owner + QStringLiteral("azon")) return quoted + QStringLiteral("+(%1)").arg(offset);
@@ -294,17 +289,17 @@ struct FileConnection {
     ~FileConnection() { ds.disconnect(); }
 };
 
-// Reads and checks the file on dsExt, asks about a later build, and composes the copy. nullopt when
-// the user declined.
+// The statements of the copy and what the guard checks it against.
 struct ImportPlan {
     QStringList statements;
     std::vector<ProjectFileTable> tables;
     qint64 projectID = 0;
 };
 
+// Reads and checks the file on dsExt, asks about a later build, and composes the copy; nullopt when
+// the user declined.
 std::optional<ImportPlan> PlanImport(Datasets& datasets, const QString& fileName, int buildNo, Prompter& prompter)
 {
-    ExecCommand(datasets.dsExt, QStringLiteral("PRAGMA trusted_schema=OFF"));
     ProjectFileInspector inspector(datasets.dsExt, fileName, ProgramTables(datasets.dsCom));
     inspector.checkStructure();
     const int version = inspector.readVersion();

@@ -19,11 +19,6 @@ constexpr qint64 kMaxProjectFileBytes = qint64(kMaxProjectFileMB) * 1024 * 1024;
 // being loaded whole (4,000 characters of four bytes each fit well below it).
 constexpr int kReadLengthLimit = 1024 * 1024;
 
-QString QuoteIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 } // namespace
 
 QStringList ProjectFileIdColumns(const QString& table)
@@ -124,6 +119,8 @@ qint64 ProjectFileInspector::queryNumber(const QString& sql)
 void ProjectFileInspector::checkStructure()
 {
     try {
+        // Nothing the file's schema names runs with the program's trust.
+        ExecCommand(file_, QStringLiteral("PRAGMA trusted_schema=OFF"));
         sqlite3_limit(file_.handle(), SQLITE_LIMIT_LENGTH, kReadLengthLimit);
     } catch (const EDatabase&) {
         refuseAsNoProjectFile();
@@ -203,7 +200,8 @@ void ProjectFileInspector::readDefinition(ProjectFileTable& table)
 
 void ProjectFileInspector::checkRowCount(ProjectFileTable& table)
 {
-    table.rows = queryNumber(FormatSQL(QStringLiteral("SELECT count(*) FROM %s"), SqlRaw{QuoteIdentifier(table.name)}));
+    table.rows =
+        queryNumber(FormatSQL(QStringLiteral("SELECT count(*) FROM %s"), SqlRaw{QuoteSQLIdentifier(table.name)}));
     if (table.rows > kMaxProjectFileRows)
         refuse(Format(GetResString(BulkStrings::serrprojectfilerows), table.name, kMaxProjectFileRows));
 }
@@ -217,7 +215,7 @@ void ProjectFileInspector::checkValueLengths(const ProjectFileTable& table)
         bool tooLong = false;
         try {
             RunQuery(file_, FormatSQL(QStringLiteral("SELECT 1 FROM %s WHERE length(%s) > %d LIMIT 1"),
-                                      SqlRaw{QuoteIdentifier(table.name)}, SqlRaw{QuoteIdentifier(column)},
+                                      SqlRaw{QuoteSQLIdentifier(table.name)}, SqlRaw{QuoteSQLIdentifier(column)},
                                       kMaxProjectFileValueLength));
             tooLong = !file_.eof();
             file_.close();
@@ -259,9 +257,9 @@ void ProjectFileInspector::checkRows()
 // Whole numbers from 1 to kMaxProjectId only: no NULL, text, real or blob, nothing beyond 32 bits.
 void ProjectFileInspector::checkIds(ProjectFileTable& table)
 {
-    const SqlRaw name{QuoteIdentifier(table.name)};
+    const SqlRaw name{QuoteSQLIdentifier(table.name)};
     for (const QString& column : ProjectFileIdColumns(table.name)) {
-        const SqlRaw id{QuoteIdentifier(column)};
+        const SqlRaw id{QuoteSQLIdentifier(column)};
         const qint64 bad = queryNumber(
             FormatSQL(QStringLiteral("SELECT count(*) FROM %s WHERE typeof(%s)<>'integer' OR %s<1 OR %s>%d"), name, id,
                       id, id, kMaxProjectId));
@@ -285,7 +283,7 @@ void ProjectFileInspector::checkParents(const ProjectFileTable& table)
 {
     if (table.name == QLatin1String("szotar") || table.name == QLatin1String("projekt")) return;
     QString sql = FormatSQL(QStringLiteral("SELECT count(*) FROM %s t WHERE t.projektazon<>%d"),
-                            SqlRaw{QuoteIdentifier(table.name)}, projectID_);
+                            SqlRaw{QuoteSQLIdentifier(table.name)}, projectID_);
     if (table.name == QLatin1String("akna"))
         sql += QStringLiteral(" OR NOT EXISTS (SELECT 1 FROM szakasz s WHERE s.azon=t.szakaszazon)");
     if (table.name == QLatin1String("aknaelem"))
