@@ -1,8 +1,8 @@
 #pragma once
 // What an import may write: the rows of the new project, every row of the file, and nothing else.
 // The guard reads the database inside the import's transaction before the copy and checks it after
-// the copy, before the commit: no row of another project added, every row of the new project with
-// whole-number ids in range, values within the bound and its parents in the new project, and every
+// the copy, before the commit: no row of another project added, every row of the file arrived as a
+// row of the new project with whole-number ids in range and its parents in the new project, and every
 // table's counter moved no further than to the largest id the import gave. So neither a file changed after it was
 // checked nor a copy gone wrong can leave a row outside the new project.
 
@@ -23,14 +23,15 @@ public:
 
 private:
     struct Before {
-        qint64 others = 0;
+        qint64 rows = 0; // of the table
+        qint64 own = 0;  // of the new project
         qint64 seq = 0;
     };
     qint64 number(const QString& sql);
-    qint64 otherRows(const QString& table);
+    qint64 rowCount(const QString& table);
+    qint64 ownRowCount(const QString& table);
     qint64 counter(const QString& table);
-    bool ownRowsHold(const ProjectFileTable& table);
-    bool parentsHold();
+    bool tableHolds(const ProjectFileTable& table);
 
     Dataset& ds_;
     qint64 projectID_;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 namespace kelvada {
@@ -206,27 +208,46 @@ void ProjectFileInspector::checkRowCount(ProjectFileTable& table)
         refuse(Format(GetResString(BulkStrings::serrprojectfilerows), table.name, kMaxProjectFileRows));
 }
 
+// The first column of a row where its condition holds ("" when none), in one pass over the table. A
+// value beyond the read limit fails its read: then the columns are looked at one by one to name it.
+QString ProjectFileInspector::firstColumnWhere(const ProjectFileTable& table, const QStringList& columns,
+                                               const std::function<QString(const QString&)>& condition)
+{
+    if (columns.isEmpty()) return {};
+    QStringList cases, conditions;
+    for (const QString& column : columns) {
+        const QString holds = QLatin1Char('(') + condition(QuoteSQLIdentifier(column)) + QLatin1Char(')');
+        cases << FormatSQL(QStringLiteral("WHEN %s THEN '%s'"), SqlRaw{holds}, column);
+        conditions << holds;
+    }
+    try {
+        RunQuery(file_, FormatSQL(QStringLiteral("SELECT CASE %s END FROM %s WHERE %s LIMIT 1"),
+                                  SqlRaw{cases.join(QLatin1Char(' '))}, SqlRaw{QuoteSQLIdentifier(table.name)},
+                                  SqlRaw{conditions.join(QStringLiteral(" OR "))}));
+        const QString column = file_.eof() ? QString() : file_.field(0).asString();
+        file_.close();
+        return column;
+    } catch (const EDatabase& error) {
+        if (!error.errorText().startsWith(QLatin1String("SQLITE_TOOBIG"))) refuseAsNoProjectFile();
+        if (columns.size() == 1) return columns.first();
+        for (const QString& column : columns)
+            if (const QString found = firstColumnWhere(table, {column}, condition); !found.isEmpty()) return found;
+        return columns.first();
+    }
+}
+
 // Every value that is read; a blob's length is known without reading it, a text beyond the read limit
 // fails its read.
 void ProjectFileInspector::checkValueLengths(const ProjectFileTable& table)
 {
-    for (const QString& column : table.fileColumns) {
-        if (!table.programColumns.contains(column)) continue;
-        bool tooLong = false;
-        try {
-            RunQuery(file_, FormatSQL(QStringLiteral("SELECT 1 FROM %s WHERE length(%s) > %d LIMIT 1"),
-                                      SqlRaw{QuoteSQLIdentifier(table.name)}, SqlRaw{QuoteSQLIdentifier(column)},
-                                      kMaxProjectFileValueLength));
-            tooLong = !file_.eof();
-            file_.close();
-        } catch (const EDatabase& error) {
-            if (!error.errorText().startsWith(QLatin1String("SQLITE_TOOBIG"))) refuseAsNoProjectFile();
-            tooLong = true;
-        }
-        if (tooLong)
-            refuse(Format(GetResString(BulkStrings::serrprojectfilevalue), column, table.name,
-                          kMaxProjectFileValueLength));
-    }
+    QStringList read;
+    for (const QString& column : table.fileColumns)
+        if (table.programColumns.contains(column)) read << column;
+    const QString column = firstColumnWhere(table, read, [](const QString& value) {
+        return FormatSQL(QStringLiteral("length(%s)>%d"), SqlRaw{value}, kMaxProjectFileValueLength);
+    });
+    if (!column.isEmpty())
+        refuse(Format(GetResString(BulkStrings::serrprojectfilevalue), column, table.name, kMaxProjectFileValueLength));
 }
 
 int ProjectFileInspector::readVersion()
@@ -257,15 +278,14 @@ void ProjectFileInspector::checkRows()
 // Whole numbers from 1 to kMaxProjectId only: no NULL, text, real or blob, nothing beyond 32 bits.
 void ProjectFileInspector::checkIds(ProjectFileTable& table)
 {
-    const SqlRaw name{QuoteSQLIdentifier(table.name)};
-    for (const QString& column : ProjectFileIdColumns(table.name)) {
-        const SqlRaw id{QuoteSQLIdentifier(column)};
-        const qint64 bad = queryNumber(
-            FormatSQL(QStringLiteral("SELECT count(*) FROM %s WHERE typeof(%s)<>'integer' OR %s<1 OR %s>%d"), name, id,
-                      id, id, kMaxProjectId));
-        if (bad > 0) refuse(Format(GetResString(BulkStrings::serrprojectfileid), column, table.name, kMaxProjectId));
-    }
+    const QString column = firstColumnWhere(table, ProjectFileIdColumns(table.name), [](const QString& id) {
+        return FormatSQL(QStringLiteral("typeof(%s)<>'integer' OR %s<1 OR %s>%d"), SqlRaw{id}, SqlRaw{id}, SqlRaw{id},
+                         kMaxProjectId);
+    });
+    if (!column.isEmpty())
+        refuse(Format(GetResString(BulkStrings::serrprojectfileid), column, table.name, kMaxProjectId));
     if (!ProjectFileIdColumns(table.name).contains(QLatin1String("azon")) || table.rows == 0) return;
+    const SqlRaw name{QuoteSQLIdentifier(table.name)};
     table.firstId = queryNumber(FormatSQL(QStringLiteral("SELECT MIN(azon) FROM %s"), name));
     table.lastId = queryNumber(FormatSQL(QStringLiteral("SELECT MAX(azon) FROM %s"), name));
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
     void checkPlainTable(const ProjectFileTable& table);
     void readDefinition(ProjectFileTable& table);
     void checkRowCount(ProjectFileTable& table);
+    QString firstColumnWhere(const ProjectFileTable& table, const QStringList& columns,
+                             const std::function<QString(const QString&)>& condition);
     void checkValueLengths(const ProjectFileTable& table);
     void checkIds(ProjectFileTable& table);
     void checkOneProject();

@@ -588,8 +588,9 @@ private slots:
         QTest::newRow("a module row of the existing project changed")
             << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET projektazon=NEW.projektazon WHERE azon=(SELECT MIN(azon) "
                "FROM aknaelem); END";
-        QTest::newRow("a value beyond the bound")
-            << "AFTER INSERT ON akna BEGIN UPDATE akna SET megj=hex(zeroblob(2001)) WHERE azon=NEW.azon; END";
+        QTest::newRow("a module row under another manhole")
+            << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET aknaazon=1 WHERE azon=(SELECT MAX(azon) FROM aknaelem); "
+               "END";
         QTest::newRow("a counter moved further")
             << "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END";
     }
