@@ -45,7 +45,7 @@ ProjectFileSource::ProjectFileSource(const QString& fileName) : path_(fileName)
     QStringList companions;
     qint64 total = info.size();
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-        // Only a companion SQLite itself would read counts; the immutable read looks at none.
+        // A companion counts when SQLite itself would read it: a regular file that is not empty.
         const QFileInfo companion(fileName + suffix);
         if (!companion.isFile() || companion.size() == 0) continue;
         companions << suffix;

@@ -650,6 +650,20 @@ private slots:
         QCOMPARE(FileBytes(file), content);
     }
 
+    // A sparse file: large, but no disk space taken.
+    void oversizedFileIsRefused()
+    {
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        const QString file = target.dir() + QStringLiteral("/huge.xdb");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(exported_->file, file));
+        QFile huge(file);
+        QVERIFY(huge.resize(qint64(1024) * 1024 * 1024 + 1));
+        ExpectRefused(
+            target, file,
+            QStringLiteral("The file \"%1\" is larger than 1024 MB, more than a project file holds.").arg(file));
+    }
+
     void onlyRegularFilesAreRead_data()
     {
         QTest::addColumn<QString>("file");
