@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/consoleprompter.h"
 #include "db/sqltext.h"
+#include "projects/bulkstrings.h"
 #include "projects/convsection.h"
 #include "shell/outputpath.h"
 #include "shell/textformat.h"
@@ -102,7 +103,15 @@ CommandOutcome ConvertCommand::run(const QCommandLineParser& options, CommandStr
     p.cunette = options.isSet(QStringLiteral("cunette"));
     QList<TConvChoice> manufacturers;
     if (!QueryConvManufacturers(datasets.dsCom, project, manufacturers, prompter)) return CommandOutcome::Failed;
-    if (manufacturers.isEmpty()) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
+    if (manufacturers.isEmpty()) {
+        int exists = 0;
+        if (!QueryInteger(datasets.dsCom, FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), project),
+                          exists, prompter))
+            return CommandOutcome::Failed;
+        if (exists == 0) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
+        prompter.error(GetResString(BulkStrings::serrnomanufacturer));
+        return CommandOutcome::Failed;
+    }
     QString current;
     if (!QueryString(datasets.dsCom, FormatSQL(QStringLiteral("SELECT gyartokod FROM projekt WHERE azon=%d"), project),
                      current, prompter))

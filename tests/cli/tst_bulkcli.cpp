@@ -63,6 +63,19 @@ int BigProject(TestDatabase& db, int manholes)
     return p;
 }
 
+// A copy of a project file changed by SQL.
+QString EditedFile(const QString& file, const QString& name, const QString& sql)
+{
+    const QString copy = QFileInfo(file).absolutePath() + QLatin1Char('/') + name;
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy)) QTest::qFail("cannot copy the project file", __FILE__, __LINE__);
+    Dataset ds;
+    ds.setDatabaseName(copy);
+    ds.execSQL(sql);
+    ds.disconnect();
+    return copy;
+}
+
 } // namespace
 
 class TestBulkCli : public QObject {
@@ -234,6 +247,80 @@ private slots:
         QVERIFY(QFile(list).size() > 0);
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna WHERE megnev LIKE 'K-%' OR megnev LIKE '(!)%'")),
                  2);
+    }
+
+    // A refused file ends with exit code 1, says what is wrong with it, and leaves the database as it was.
+    void refusedFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty file") << "empty.xdb"
+                                    << ""
+                                    << "The file \"%1\" is not a project file.";
+        QTest::newRow("device") << "/dev/null"
+                                << ""
+                                << "The file \"%1\" is not a regular file.";
+        QTest::newRow("rows moved to the existing project")
+            << "moved.xdb"
+            << "UPDATE szakasz SET projektazon=0; UPDATE akna SET projektazon=0, szakaszazon=0; UPDATE aknaelem SET "
+               "projektazon=0, szakaszazon=0, aknaazon=0; INSERT INTO ar VALUES (1, 'AF', 'D400-625', 1, 0)"
+            << "The column \"projektazon\" of the table \"szakasz\" in the project file holds an id that is not a "
+               "whole number from 1 to 2147483647.";
+    }
+    void refusedFilesSayWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, sql);
+        QFETCH(QString, reason);
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        AddManhole(db, p, AddSection(db, p, QStringLiteral("S")), QStringLiteral("M"), 2500);
+        db.datasets().dsCom.disconnect();
+        db.datasets().dsCom2.disconnect();
+        const QString xdb = db.dir() + QStringLiteral("/p.xdb");
+        QCOMPARE(RunCli({"export", "--db", db.fileName(), "--project", QString::number(p), "--out", xdb}), 0);
+        QString file = name;
+        if (!name.startsWith(QLatin1Char('/'))) {
+            file = db.dir() + QLatin1Char('/') + name;
+            if (sql.isEmpty()) {
+                QFile empty(file);
+                QVERIFY(empty.open(QIODevice::WriteOnly));
+            } else {
+                file = EditedFile(xdb, name, sql);
+            }
+        }
+        const QByteArray before = FileBytes(db.fileName());
+        QString err;
+        QCOMPARE(RunCli({"import", "--db", db.fileName(), "--in", file}, nullptr, &err), 1);
+        QVERIFY2(err.contains(reason.arg(file)), qPrintable(err));
+        QVERIFY(FileBytes(db.fileName()) == before);
+    }
+
+    void convertNamesAMissingManufacturer()
+    {
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        AddManhole(db, p, AddSection(db, p, QStringLiteral("S")), QStringLiteral("M"), 2500);
+        db.datasets().dsCom.disconnect();
+        db.datasets().dsCom2.disconnect();
+        const QString xdb = db.dir() + QStringLiteral("/p.xdb");
+        QCOMPARE(RunCli({"export", "--db", db.fileName(), "--project", QString::number(p), "--out", xdb}), 0);
+        const QString file =
+            EditedFile(xdb, QStringLiteral("nomaker.xdb"), QStringLiteral("UPDATE projekt SET gyartokod=NULL"));
+        QString out, err;
+        QCOMPARE(RunCli({"import", "--db", db.fileName(), "--in", file}, &out), 0);
+        const QString imported = out.trimmed();
+        QCOMPARE(RunCli({"convert", "--db", db.fileName(), "--project", imported, "--from-system", "100", "--system",
+                         "100", "--wall", "90", "--jointing", "C"},
+                        nullptr, &err),
+                 1);
+        QVERIFY2(err.contains(QStringLiteral("The project has no manufacturer.")), qPrintable(err));
+        QCOMPARE(RunCli({"convert", "--db", db.fileName(), "--project", "99", "--from-system", "100", "--system", "100",
+                         "--wall", "90", "--jointing", "C"},
+                        nullptr, &err),
+                 2);
+        QVERIFY2(err.contains(QStringLiteral("no project 99")), qPrintable(err));
     }
 
     void killedImportLeavesAllOrNothing()

@@ -21,6 +21,15 @@ TestDatabase::TestDatabase(const QStringList& scripts)
     build(scripts);
 }
 
+TestDatabase::TestDatabase(CopyOf copy)
+{
+    fileName_ = dir_.path() + QStringLiteral("/pelkom.sdb");
+    if (!QFile::copy(copy.original.fileName(), fileName_))
+        qFatal("cannot copy %s", qPrintable(copy.original.fileName()));
+    QFile::setPermissions(fileName_, QFile::ReadOwner | QFile::WriteOwner);
+    datasets_.setDatabaseFile(fileName_);
+}
+
 void TestDatabase::build(const QStringList& scripts)
 {
     fileName_ = dir_.path() + QStringLiteral("/pelkom.sdb");

@@ -15,6 +15,12 @@ public:
     TestDatabase();
     // The schema plus the given SQL files (absolute, or relative to the fixtures folder).
     explicit TestDatabase(const QStringList& scripts);
+    // A copy of another test database's file as it is (no transaction of its own may be open): far
+    // quicker than building one, for tables of cases that each need a database of the same content.
+    struct CopyOf {
+        const TestDatabase& original;
+    };
+    explicit TestDatabase(CopyOf copy);
 
     const QString& fileName() const { return fileName_; }
     Datasets& datasets() { return datasets_; }

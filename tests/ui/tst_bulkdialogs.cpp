@@ -312,6 +312,45 @@ private slots:
         QCOMPARE(prompter().messages().last().defaultButton, Answer::No);
     }
 
+    // A project whose manufacturer is not in the catalogue (an imported project of another installation)
+    // is not offered for conversion; the user is told why.
+    void convertWithoutManufacturerSaysWhy()
+    {
+        start();
+        {
+            Dataset ds;
+            ds.setDatabaseName(dir_->filePath(QStringLiteral("pelkom.sdb")));
+            ds.execSQL(QStringLiteral("UPDATE projekt SET gyartokod=NULL WHERE azon=%1").arg(project_));
+        }
+        commands().execDialog = [](QDialog&) {
+            QTest::qFail("the conversion dialog opened", __FILE__, __LINE__);
+            return int(QDialog::Rejected);
+        };
+        prompter().expect(Kind::Error, QStringLiteral("The project has no manufacturer."));
+        w().tnPrj->setExpanded(true);
+        choose(projectNode(), "miConvProject");
+    }
+
+    // A chosen file that is not a regular file, or not a project file, says so and imports nothing.
+    void importOfNoProjectFileSaysWhy()
+    {
+        start();
+        const QString empty = dir_->filePath(QStringLiteral("empty.xdb"));
+        QFile file(empty);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QString chosen = QStringLiteral("/dev/null");
+        commands().chooseImportFile = [&] { return chosen; };
+        prompter().expect(Kind::Error, QStringLiteral("The file \"/dev/null\" is not a regular file."));
+        choose(w().tnPrj, "miImportProject");
+        chosen = empty;
+        prompter()
+            .expect(Kind::Error, QStringLiteral("The file \"%1\" is not a project file.").arg(empty))
+            .expect(Kind::Error, QStringLiteral("Operation failed."));
+        choose(w().tnPrj, "miImportProject");
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM projekt")), QStringLiteral("1"));
+    }
+
     void specifyPrices()
     {
         start();

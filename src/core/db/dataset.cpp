@@ -1,6 +1,8 @@
 #include "db/dataset.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -49,11 +51,12 @@ Dataset::Dataset(QString name) : name_(std::move(name)) {}
 
 Dataset::~Dataset() = default;
 
-void Dataset::setDatabaseName(const QString& fileName)
+void Dataset::setDatabaseName(const QString& fileName, OpenMode mode)
 {
-    if (fileName == fileName_) return;
+    if (fileName == fileName_ && mode == mode_) return;
     disconnect();
     fileName_ = fileName;
+    mode_ = mode;
 }
 
 void Dataset::disconnect()
@@ -66,7 +69,11 @@ sqlite3* Dataset::connection()
 {
     if (!db_) {
         sqlite3* raw = nullptr;
-        lastResult_ = sqlite3_open(fileName_.toUtf8().constData(), &raw);
+        const bool readOnly = mode_ == OpenMode::ReadOnlyImmutable;
+        const QString uri = SQLiteFileUri(fileName_, readOnly ? QString::fromLatin1(kReadOnlyImmutable) : QString());
+        const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+        lastResult_ = sqlite3_open_v2(uri.toUtf8().constData(), &raw, flags, nullptr);
         db_.reset(raw);
         if (lastResult_ != SQLITE_OK) {
             const QString error = errorText();
@@ -86,7 +93,7 @@ sqlite3* Dataset::connection()
 // the connection would roll it back.
 void Dataset::followFileWritability()
 {
-    if (!db_ || !sqlite3_get_autocommit(db_.get())) return;
+    if (mode_ != OpenMode::ReadWrite || !db_ || !sqlite3_get_autocommit(db_.get())) return;
     const QFileInfo file(fileName_);
     if (!file.exists()) return;
     const bool readOnly = sqlite3_db_readonly(db_.get(), "main") == 1;
@@ -237,6 +244,17 @@ qint64 Dataset::lastInsertRowId()
 int Dataset::changes()
 {
     return sqlite3_changes(connection());
+}
+
+QString SQLiteFileUri(const QString& fileName, const QString& query)
+{
+    // No name: SQLite's private temporary database.
+    if (fileName.isEmpty()) return fileName;
+    QString path = QDir::fromNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
+    QString uri = QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    if (!query.isEmpty()) uri += QLatin1Char('?') + query;
+    return uri;
 }
 
 QString ResultCodeName(int code)

@@ -49,6 +49,15 @@ private:
     QString text_;
 };
 
+// How a dataset's connection opens its file.
+enum class OpenMode {
+    // The program's database and the files it writes: read and written, created when missing.
+    ReadWrite,
+    // A file from outside: read only and immutable, so SQLite takes no lock and neither replays,
+    // checkpoints nor removes a journal or write-ahead log beside it. Reading never changes the file.
+    ReadOnlyImmutable,
+};
+
 class Dataset {
 public:
     // Another program (a command-line run, a second window) may hold the database's write lock for a
@@ -64,8 +73,8 @@ public:
     Dataset& operator=(const Dataset&) = delete;
 
     const QString& name() const { return name_; }
-    // Changing the file closes the connection; the next use opens the new file.
-    void setDatabaseName(const QString& fileName);
+    // Changing the file or the mode closes the connection; the next use opens the new file.
+    void setDatabaseName(const QString& fileName, OpenMode mode = OpenMode::ReadWrite);
     const QString& databaseName() const { return fileName_; }
 
     void setSQL(const QString& sql) { sql_ = sql; }
@@ -116,6 +125,7 @@ private:
 
     QString name_;
     QString fileName_;
+    OpenMode mode_ = OpenMode::ReadWrite;
     QString sql_;
     struct ConnectionCloser {
         void operator()(sqlite3* db) const;
@@ -131,5 +141,12 @@ private:
 
 // Symbolic name of an SQLite result code as the C interface spells it.
 QString ResultCodeName(int code);
+
+// The URI under which SQLite opens a file: its absolute path, percent-encoded, so that no file name is
+// read as a URI of its own, followed by the query when one is given ("mode=ro&immutable=1"). Every
+// connection opens its file by URI, so ATTACH takes URIs too.
+QString SQLiteFileUri(const QString& fileName, const QString& query = {});
+// The query of a file from outside that is only read.
+inline constexpr char kReadOnlyImmutable[] = "mode=ro&immutable=1";
 
 } // namespace kelvada

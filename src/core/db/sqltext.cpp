@@ -16,6 +16,13 @@ QString EscapeSQLText(const QString& text)
     return escaped;
 }
 
+QString QuoteSQLIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 namespace {
 
 struct MaskShape {

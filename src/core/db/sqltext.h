@@ -15,6 +15,9 @@ class Field;
 
 // The text with each single quote doubled, for use between single quotes.
 QString EscapeSQLText(const QString& text);
+// A name as an SQL identifier: between double quotes, each double quote doubled. For names that come
+// from a file (column names of a project file), so no name is read as SQL.
+QString QuoteSQLIdentifier(const QString& name);
 
 struct SqlRaw {
     QString text;

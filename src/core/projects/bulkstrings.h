@@ -52,4 +52,40 @@ inline constexpr ResString serrgensctnorows{
     "AppConsts", "serrgensctnorows",
     "No manhole to generate: no named row has a level difference.|The template manhole was kept."};
 
+// Project files that are not read, and why.
+inline constexpr ResString serrnotregularfile{"AppConsts", "serrnotregularfile",
+                                              "The file \"%s\" is not a regular file."};
+inline constexpr ResString serrfilenotread{"AppConsts", "serrfilenotread", "The file \"%s\" cannot be read."};
+inline constexpr ResString serrnotprojectfile{"AppConsts", "serrnotprojectfile",
+                                              "The file \"%s\" is not a project file."};
+inline constexpr ResString serrprojectfilesize{"AppConsts", "serrprojectfilesize",
+                                               "The file \"%s\" is larger than %d MB, more than a project file holds."};
+inline constexpr ResString serrprojectfileobject{"AppConsts", "serrprojectfileobject",
+                                                 "The project file holds \"%s\", which is not part of a project file."};
+inline constexpr ResString serrprojectfiletable{
+    "AppConsts", "serrprojectfiletable",
+    "The table \"%s\" of the project file is not defined as this program defines it."};
+inline constexpr ResString serrprojectfilecolumn{"AppConsts", "serrprojectfilecolumn",
+                                                 "The table \"%s\" of the project file lacks the column \"%s\"."};
+inline constexpr ResString serrprojectfilerows{"AppConsts", "serrprojectfilerows",
+                                               "The table \"%s\" of the project file holds more than %d rows."};
+inline constexpr ResString serrprojectfilevalue{
+    "AppConsts", "serrprojectfilevalue",
+    "The column \"%s\" of the table \"%s\" in the project file holds a value of more than %d characters or bytes."};
+inline constexpr ResString serrprojectfileid{
+    "AppConsts", "serrprojectfileid",
+    "The column \"%s\" of the table \"%s\" in the project file holds an id that is not a whole number from 1 to %d."};
+inline constexpr ResString serrprojectfileprojects{
+    "AppConsts", "serrprojectfileprojects", "The project file holds %d projects; a project file holds exactly one."};
+inline constexpr ResString serrprojectfileforeign{
+    "AppConsts", "serrprojectfileforeign",
+    "The table \"%s\" of the project file holds rows that do not belong to its project."};
+inline constexpr ResString serrnofreeids{
+    "AppConsts", "serrnofreeids",
+    "The ids of the table \"%s\" would go beyond %d: the project cannot be imported into this database."};
+inline constexpr ResString serrimportrolledback{
+    "AppConsts", "serrimportrolledback",
+    "The import was rolled back: not every row it wrote belonged to the new project."};
+inline constexpr ResString serrnomanufacturer{"AppConsts", "serrnomanufacturer", "The project has no manufacturer."};
+
 } // namespace kelvada::BulkStrings

@@ -3,6 +3,8 @@
 #include "db/sqltext.h"
 #include "documents/outputfile.h"
 #include "projects/bulkstrings.h"
+#include "projects/importguard.h"
+#include "projects/projectfilereader.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
 
@@ -26,12 +28,6 @@ QString ProjectKey(const QString& table)
 {
     return table == QLatin1String("projekt") ? QStringLiteral("azon") : QStringLiteral("projektazon");
 }
-
-// Refuses a file: the reason is shown on the update error box with the statement that found it.
-struct FileRefused {
-    QString sql;
-    QString reason;
-};
 
 // Ends an operation whose message has been shown.
 struct Stopped {};
@@ -87,11 +83,6 @@ bool IsOldLayout(const QString& table, int version)
     return false;
 }
 
-QString QuoteIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 // The value an older layout's missing column receives; nullopt when the layout never lacked it.
 std::optional<QString> OldLayoutDefault(const QString& table, const QString& column, const QString& ladder)
 {
@@ -120,102 +111,57 @@ std::optional<QString> OldLayoutDefault(const QString& table, const QString& col
     return c->second;
 }
 
-struct ImportTable {
-    QString name;
-    QStringList programColumns;
-    QStringList fileColumns;
-};
+// The next free id of a program table: one above its counter (1 when it has none). A counter that
+// has left the id range (a database damaged before) leaves no room.
+qint64 NextFreeID(Dataset& dsCom, const QString& table)
+{
+    RunQuery(dsCom,
+             FormatSQL(QStringLiteral("SELECT seq, typeof(seq) FROM sqlite_sequence WHERE LOWER(name)='%s'"), table));
+    qint64 seq = 0;
+    bool inRange = true;
+    for (; !dsCom.eof(); dsCom.next()) {
+        const qint64 value = dsCom.field(0).asInt64();
+        inRange =
+            inRange && dsCom.field(1).asString() == QLatin1String("integer") && value >= 0 && value < kMaxProjectId;
+        seq = std::max(seq, value);
+    }
+    dsCom.close();
+    if (!inRange) throw ProjectFileRefused{Format(GetResString(BulkStrings::serrnofreeids), table, kMaxProjectId)};
+    return seq + 1;
+}
 
 class Importer {
 public:
-    Importer(Datasets& datasets, Prompter& prompter) : ds_(datasets), prompter_(prompter) {}
+    Importer(Datasets& datasets, std::vector<ProjectFileTable> tables, qint64 fileProjectID)
+        : ds_(datasets), tables_(std::move(tables)), fileProjectID_(fileProjectID)
+    {
+    }
 
-    void checkFileStructure();
-    int readVersion();
-    void readColumns();
     void readOffsets();
     QString readLadder();
-    QString insertStatement(const ImportTable& table, int version, const QString& ladder) const;
-    int newProjectID() const;
-
-    std::vector<ImportTable> tables;
+    QString insertStatement(const ProjectFileTable& table, int version, const QString& ladder) const;
+    qint64 newProjectID() const { return fileProjectID_ + offsets_.at(QStringLiteral("projekt")); }
+    const std::vector<ProjectFileTable>& tables() const { return tables_; }
 
 private:
     QString sourceExpression(const QString& table, const QString& column) const;
 
     Datasets& ds_;
-    Prompter& prompter_;
+    std::vector<ProjectFileTable> tables_;
+    qint64 fileProjectID_;
     std::map<QString, qint64> offsets_;
-    qint64 firstProjectID_ = 0;
 };
 
-void Importer::checkFileStructure()
-{
-    Dataset& file = ds_.dsExt;
-    const QString others =
-        QStringLiteral("SELECT type, name FROM sqlite_master WHERE LOWER(type) IN ('view','trigger')");
-    RunQuery(file, others);
-    if (!file.eof()) {
-        const QString reason = QStringLiteral("the project file holds the %1 \"%2\"")
-                                   .arg(file.field(0).asString(), file.field(1).asString());
-        file.close();
-        throw FileRefused{others, reason};
-    }
-    file.close();
-    QStringList names = ProjectFileTables();
-    names.prepend(QStringLiteral("szotar"));
-    for (const QString& table : names) {
-        const QString sql = FormatSQL(QStringLiteral("SELECT type FROM sqlite_master WHERE LOWER(name)='%s'"), table);
-        RunQuery(file, sql);
-        const int count = file.recordCount();
-        const QString type = file.field(0).asString();
-        file.close();
-        if (count == 0) throw FileRefused{sql, QStringLiteral("the project file has no table \"%1\"").arg(table)};
-        if (count != 1 || type.toLower() != QLatin1String("table"))
-            throw FileRefused{sql, QStringLiteral("\"%1\" of the project file is not a plain table").arg(table)};
-    }
-}
-
-int Importer::readVersion()
-{
-    QString text;
-    if (!QueryString(ds_.dsExt, QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='verzio'"), text, prompter_))
-        throw Stopped{};
-    bool ok = false;
-    const int version = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw FileRefused{QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='verzio'"),
-                          QStringLiteral("the project file has no valid version entry")};
-    return version;
-}
-
-void Importer::readColumns()
-{
-    tables.clear();
-    for (const QString& name : ProjectFileTables()) {
-        ImportTable table{name, {}, {}};
-        GetTableColumns(ds_.dsCom, name, table.programColumns);
-        GetTableColumns(ds_.dsExt, name, table.fileColumns);
-        tables.push_back(table);
-    }
-}
-
+// Each table's rows get ids from the program table's next free id upward, keeping their order and
+// gaps; the largest must stay within the id range.
 void Importer::readOffsets()
 {
-    for (const ImportTable& table : tables) {
-        if (!table.fileColumns.contains(QLatin1String("azon"))) continue;
-        int next = 1;
-        // A table without a sequence entry has had no row yet: its ids start at 1.
-        const QString nextSQL =
-            FormatSQL(QStringLiteral("SELECT seq+1 FROM sqlite_sequence WHERE LOWER(name)='%s'"), table.name);
-        RunQuery(ds_.dsCom, nextSQL);
-        if (!ds_.dsCom.eof() && !ds_.dsCom.field(0).isNull()) next = ds_.dsCom.field(0).asInteger();
-        ds_.dsCom.close();
-        RunQuery(ds_.dsExt, FormatSQL(QStringLiteral("SELECT MIN(azon) FROM %s"), SqlRaw{table.name}));
-        const qint64 first = ds_.dsExt.field(0).asInt64();
-        ds_.dsExt.close();
-        offsets_[table.name] = next - first;
-        if (table.name == QLatin1String("projekt")) firstProjectID_ = first;
+    for (const ProjectFileTable& table : tables_) {
+        if (!ProjectFileIdColumns(table.name).contains(QLatin1String("azon"))) continue;
+        const qint64 next = NextFreeID(ds_.dsCom, table.name);
+        if (table.rows > 0 && next + (table.lastId - table.firstId) > kMaxProjectId)
+            throw ProjectFileRefused{Format(GetResString(BulkStrings::serrnofreeids), table.name, kMaxProjectId)};
+        offsets_[table.name] = table.rows > 0 ? next - table.firstId : 0;
     }
 }
 
@@ -232,40 +178,25 @@ QString Importer::readLadder()
     }
 }
 
-int Importer::newProjectID() const
-{
-    const auto offset = offsets_.find(QStringLiteral("projekt"));
-    return offset == offsets_.end() ? 0 : static_cast<int>(firstProjectID_ + offset->second);
-}
-
 // A column of the file as the program names it; id columns are shifted by their table's offset.
 QString Importer::sourceExpression(const QString& table, const QString& column) const
 {
-    const QString quoted = QuoteIdentifier(column);
-    for (const ImportTable& owner : tables) {
-        if (!owner.programColumns.contains(QLatin1String("azon"))) continue;
-        const bool own = owner.name == table && column == QLatin1String("azon");
-        if (!own && column != owner.name + QStringLiteral("azon")) continue;
-        const auto offset = offsets_.find(owner.name);
-        if (offset == offsets_.end())
-            throw FileRefused{
-                FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{owner.name}),
-                QStringLiteral("the table \"%1\" of the project file has no column \"azon\"").arg(owner.name)};
-        return quoted + QStringLiteral("+(%1)").arg(offset->second);
+    const QString quoted = QuoteSQLIdentifier(column);
+    for (const auto& [owner, offset] : offsets_) {
+        const bool own = owner == table && column == QLatin1String("azon");
+        if (own || column == owner + QStringLiteral("azon")) return quoted + QStringLiteral("+(%1)").arg(offset);
     }
     return quoted;
 }
 
-QString Importer::insertStatement(const ImportTable& table, int version, const QString& ladder) const
+QString Importer::insertStatement(const ProjectFileTable& table, int version, const QString& ladder) const
 {
     QStringList targets, sources;
     if (IsOldLayout(table.name, version)) {
         // Every column of the program's table, completed where the older layout lacked it.
         for (const QString& column : table.fileColumns)
             if (!table.programColumns.contains(column))
-                throw FileRefused{
-                    FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{table.name}),
-                    QStringLiteral("the table \"%1\" of the project file has an unknown column").arg(table.name)};
+                throw ProjectFileRefused{Format(GetResString(BulkStrings::serrprojectfiletable), table.name)};
         for (const QString& column : table.programColumns) {
             targets << column;
             if (table.fileColumns.contains(column)) {
@@ -274,9 +205,7 @@ QString Importer::insertStatement(const ImportTable& table, int version, const Q
             }
             const std::optional<QString> value = OldLayoutDefault(table.name, column, ladder);
             if (!value)
-                throw FileRefused{FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{table.name}),
-                                  QStringLiteral("the table \"%1\" of the project file lacks the column \"%2\"")
-                                      .arg(table.name, column)};
+                throw ProjectFileRefused{Format(GetResString(BulkStrings::serrprojectfilecolumn), table.name, column)};
             sources << *value;
         }
     } else {
@@ -290,6 +219,21 @@ QString Importer::insertStatement(const ImportTable& table, int version, const Q
     return FormatSQL(QStringLiteral("INSERT INTO main.%s \r\n(%s) \r\nSELECT %s \r\nFROM db.%s"), SqlRaw{table.name},
                      SqlRaw{targets.join(QStringLiteral(", "))}, SqlRaw{sources.join(QStringLiteral(", "))},
                      SqlRaw{table.name});
+}
+
+// The dictionary and the project tables with the program's columns.
+std::vector<ProjectFileTable> ProgramTables(Dataset& dsCom)
+{
+    QStringList names = ProjectFileTables();
+    names.prepend(QStringLiteral("szotar"));
+    std::vector<ProjectFileTable> tables;
+    for (const QString& name : names) {
+        ProjectFileTable table;
+        table.name = name;
+        GetTableColumns(dsCom, name, table.programColumns);
+        tables.push_back(table);
+    }
+    return tables;
 }
 
 // Untrusted schema off on a connection for the time of an import, then as it was.
@@ -317,10 +261,10 @@ private:
     int before_ = 1;
 };
 
-// The file attached to a connection for the time of a copy.
+// A file attached to a connection for the time of a copy, by URI (read only for a file from outside).
 class Attached {
 public:
-    Attached(Dataset& ds, const QString& fileName) : ds_(ds) { AttachDatabase(ds_, fileName, DbAlias); }
+    Attached(Dataset& ds, const QString& uri) : ds_(ds) { AttachDatabase(ds_, uri, DbAlias); }
     ~Attached()
     {
         try {
@@ -338,9 +282,58 @@ private:
 // Closes the project file's connection when the operation ends.
 struct FileConnection {
     Dataset& ds;
-    FileConnection(Dataset& dataset, const QString& fileName) : ds(dataset) { ds.setDatabaseName(fileName); }
+    FileConnection(Dataset& dataset, const QString& fileName, OpenMode mode = OpenMode::ReadWrite) : ds(dataset)
+    {
+        ds.setDatabaseName(fileName, mode);
+    }
     ~FileConnection() { ds.disconnect(); }
 };
+
+// The statements of the copy and what the guard checks it against.
+struct ImportPlan {
+    QStringList statements;
+    std::vector<ProjectFileTable> tables;
+    qint64 projectID = 0;
+};
+
+// Reads and checks the file on dsExt, asks about a later build, and composes the copy; nullopt when
+// the user declined.
+std::optional<ImportPlan> PlanImport(Datasets& datasets, const QString& fileName, int buildNo, Prompter& prompter)
+{
+    ProjectFileInspector inspector(datasets.dsExt, fileName, ProgramTables(datasets.dsCom));
+    inspector.checkStructure();
+    const int version = inspector.readVersion();
+    if (version > buildNo && !prompter.askYesNo(GetResString(BulkStrings::swrnxdbversion), Answer::No))
+        return std::nullopt;
+    inspector.checkRows();
+    // The dictionary stays behind; the project tables are copied.
+    std::vector<ProjectFileTable> tables(inspector.tables().begin() + 1, inspector.tables().end());
+    Importer importer(datasets, tables, inspector.projectID());
+    importer.readOffsets();
+    const QString ladder = importer.readLadder();
+    ImportPlan plan;
+    for (const ProjectFileTable& table : tables)
+        plan.statements << importer.insertStatement(table, version, ladder);
+    plan.tables = std::move(tables);
+    plan.projectID = importer.newProjectID();
+    return plan;
+}
+
+// The copy in one transaction, checked before the commit.
+void RunImport(Datasets& datasets, const QString& source, const ImportPlan& plan, Progress& progress)
+{
+    TrustedSchemaOff untrusted(datasets.dsCom);
+    Attached attached(datasets.dsCom, SQLiteFileUri(source, QString::fromLatin1(kReadOnlyImmutable)));
+    ProgressScope scope(progress);
+    Transaction transaction(datasets.dsCom);
+    ImportGuard guard(datasets.dsCom, plan.projectID, plan.tables);
+    for (int k = 0; k < plan.statements.size(); ++k) {
+        ExecCommand(datasets.dsCom, plan.statements[k]);
+        scope.step(k + 1, static_cast<int>(plan.statements.size()));
+    }
+    if (!guard.holds()) throw ProjectFileRefused{GetResString(BulkStrings::serrimportrolledback)};
+    transaction.commit();
+}
 
 } // namespace
 
@@ -377,7 +370,7 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
         // A new file that replaces the target only when complete needs no rollback journal: a failed
         // export removes it. Everything is written in one transaction.
         ExecCommand(out, QStringLiteral("PRAGMA journal_mode=OFF"));
-        Attached attached(out, datasets.dsCom.databaseName());
+        Attached attached(out, SQLiteFileUri(datasets.dsCom.databaseName()));
         ProgressScope scope(progress);
         Transaction transaction(out, TransactionLock::Deferred);
         try {
@@ -415,41 +408,30 @@ bool ImportProject(Datasets& datasets, const QString& fileName, int buildNo, Pro
                    int* newProjectID)
 {
     if (newProjectID) *newProjectID = 0;
-    if (!QFileInfo(fileName).isFile()) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
         prompter.error(Format(GetResString(BulkStrings::serrfilenotexists), fileName));
         return false;
     }
-    Importer importer(datasets, prompter);
-    int projectID = 0;
+    if (!info.isFile()) {
+        prompter.error(Format(GetResString(BulkStrings::serrnotregularfile), fileName));
+        return false;
+    }
+    qint64 projectID = 0;
     try {
-        FileConnection file(datasets.dsExt, fileName);
-        // The file is only read, and nothing its schema names may run with the program's trust.
-        ExecCommand(datasets.dsExt, QStringLiteral("PRAGMA trusted_schema=OFF"));
-        ExecCommand(datasets.dsExt, QStringLiteral("PRAGMA query_only=ON"));
-        importer.checkFileStructure();
-        const int version = importer.readVersion();
-        if (version > buildNo && !prompter.askYesNo(GetResString(BulkStrings::swrnxdbversion), Answer::No))
-            return false;
-        importer.readColumns();
-        importer.readOffsets();
-        const QString ladder = importer.readLadder();
-        QStringList statements;
-        for (const ImportTable& table : importer.tables)
-            statements << importer.insertStatement(table, version, ladder);
-        datasets.dsExt.disconnect();
-
-        TrustedSchemaOff untrusted(datasets.dsCom);
-        Attached attached(datasets.dsCom, fileName);
-        ProgressScope scope(progress);
-        Transaction transaction(datasets.dsCom);
-        for (int k = 0; k < statements.size(); ++k) {
-            ExecCommand(datasets.dsCom, statements[k]);
-            scope.step(k + 1, static_cast<int>(statements.size()));
+        const ProjectFileSource source(fileName);
+        std::optional<ImportPlan> plan;
+        {
+            // Read only and immutable: reading the file never changes it.
+            FileConnection file(datasets.dsExt, source.path(), OpenMode::ReadOnlyImmutable);
+            plan = PlanImport(datasets, fileName, buildNo, prompter);
         }
-        transaction.commit();
-        projectID = importer.newProjectID();
-    } catch (const FileRefused& refused) {
-        ShowUpdateError(prompter, EDatabase(refused.sql, refused.reason));
+        if (!plan) return false;
+        RunImport(datasets, source.path(), *plan, progress);
+        projectID = plan->projectID;
+    } catch (const ProjectFileRefused& refused) {
+        datasets.dsCom.close();
+        prompter.error(refused.message);
         FailOperation(prompter);
         return false;
     } catch (const EDatabase& error) {
@@ -457,11 +439,8 @@ bool ImportProject(Datasets& datasets, const QString& fileName, int buildNo, Pro
         ShowUpdateError(prompter, error);
         FailOperation(prompter);
         return false;
-    } catch (const Stopped&) {
-        FailOperation(prompter);
-        return false;
     }
-    if (newProjectID) *newProjectID = projectID;
+    if (newProjectID) *newProjectID = static_cast<int>(projectID);
     prompter.information(GetResString(AppConsts::sinfopexecuted));
     return true;
 }

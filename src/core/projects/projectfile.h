@@ -4,9 +4,10 @@
 // Export writes a temporary file next to the target and renames it over the target only when it is
 // complete. Import is one transaction: the rows get ids from the database's next free ids upward, and
 // files of older builds (up to 68, 76, 79, 83) have their missing columns completed. A project file
-// comes from outside: import refuses a file whose tables are not plain tables or that holds views or
-// triggers, reads it with trusted_schema off, and copies only the columns the program's tables have,
-// naming them as the program does.
+// comes from outside: import reads it read only and checks it first (projects/projectfilereader:
+// one project and its own rows, whole-number ids within 1..2^31-1, plain tables without computed
+// columns, bounded rows and values), copies only the columns the program's tables have, naming them
+// as the program does, and checks the copy before the commit (projects/importguard).
 
 #include "db/access.h"
 
@@ -29,8 +30,8 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
 
 // Reads the project file into the program database. A file of a later build than buildNo is read only
 // after the user agreed. Shows "Operation executed successfully." or "Operation failed." (after the
-// update error naming the failing statement or the reason the file was refused). newProjectID
-// receives the id of the imported project.
+// reason the file was refused, or the update error naming the failing statement); a missing or
+// irregular file only says so. newProjectID receives the id of the imported project (0 on failure).
 bool ImportProject(Datasets& datasets, const QString& fileName, int buildNo, Prompter& prompter, Progress& progress,
                    int* newProjectID = nullptr);
 

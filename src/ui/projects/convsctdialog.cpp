@@ -93,6 +93,11 @@ bool TfConvSct::FormCreate(int projectID, int sectionID)
     Prompter& prompter = context_.prompter();
     QList<TConvChoice> items;
     if (!QueryConvManufacturers(ds, projectID, items, prompter)) return false;
+    // Without a manufacturer of the catalogue nothing can be generated.
+    if (items.isEmpty()) {
+        prompter.error(GetResString(BulkStrings::serrnomanufacturer));
+        return false;
+    }
     fill(cbManufac, items);
     cbManufac->setEnabled(sectionID == -1);
     cbLadderNeeded->setEnabled(sectionID == -1);

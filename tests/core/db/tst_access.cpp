@@ -6,6 +6,8 @@
 #include "scriptedprompter.h"
 #include "shell/exceptions.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +203,59 @@ private slots:
         QCOMPARE(value, 5);
         DetachDatabase(ds_->dsCom, QStringLiteral("ext"));
         QVERIFY(QFile::exists(other));
+    }
+
+    // Every connection opens its file by URI: a name that reads like a URI names a file all the same,
+    // and ATTACH takes a URI with its query.
+    void fileNamesAreNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("uri-like") << "file:x.sdb?mode=memory";
+        QTest::newRow("escapes") << "a%41 b#c?d ő's.sdb";
+    }
+    void fileNamesAreNames()
+    {
+        QFETCH(QString, name);
+        const QString file = dir_.filePath(name);
+        Dataset ds;
+        ds.setDatabaseName(file);
+        ExecCommand(ds, QStringLiteral("CREATE TABLE t (a); INSERT INTO t VALUES (7)"));
+        ds.disconnect();
+        QVERIFY(QFileInfo(file).isFile());
+        AttachDatabase(ds_->dsCom, SQLiteFileUri(file, QString::fromLatin1(kReadOnlyImmutable)),
+                       QStringLiteral("ext"));
+        ScriptedPrompter prompter;
+        int value = 0;
+        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT a FROM ext.t"), value, prompter));
+        QCOMPARE(value, 7);
+        DetachDatabase(ds_->dsCom, QStringLiteral("ext"));
+    }
+
+    // A file from outside opened read only and immutable is never written, not even by a statement
+    // that tries.
+    void readOnlyImmutableNeverWrites()
+    {
+        ds_->dsCom.disconnect();
+        const QString file = dir_.filePath(QStringLiteral("t.sdb"));
+        QFile original(file);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        Dataset ds;
+        ds.setDatabaseName(file, OpenMode::ReadOnlyImmutable);
+        ScriptedPrompter prompter;
+        int count = -1;
+        QVERIFY(QueryInteger(ds, QStringLiteral("SELECT count(*) FROM projekt"), count, prompter));
+        QCOMPARE(count, 0);
+        try {
+            ExecCommand(ds, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('x')"));
+            QFAIL("the insert was not refused");
+        } catch (const EDatabase& error) {
+            QVERIFY2(error.errorText().startsWith(QLatin1String("SQLITE_READONLY")), qPrintable(error.errorText()));
+        }
+        ds.disconnect();
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QVERIFY(original.readAll() == before);
     }
 
     void resultCodeNames_data()

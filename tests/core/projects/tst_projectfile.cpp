@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <memory>
+
 using namespace kelvada;
 using namespace kelvada::test;
 using Kind = ScriptedPrompter::Kind;
@@ -48,12 +50,109 @@ QString MakeFile(TestDatabase& db, const QString& name, const QString& sql)
     ds.disconnect();
     return file;
 }
+
+// The second project of a database of its own, exported: its ids (project 2, sections 3 and 4,
+// manholes 3 and 4) are not those of the importing database's rows.
+struct ExportedProject {
+    TestDatabase source;
+    int id = 0;
+    QString file;
+    ExportedProject()
+    {
+        BuildProject(source);
+        id = BuildProject(source);
+        file = source.dir() + QStringLiteral("/p.xdb");
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        if (!ExportProject(source.datasets(), id, file, QStringLiteral("86"), prompter, progress))
+            QTest::qFail("cannot export the project", __FILE__, __LINE__);
+    }
+    // A copy of the file changed by SQL, in which %P stands for the file's project id.
+    QString edited(const QString& name, const QString& sql) const
+    {
+        const QString copy = source.dir() + QLatin1Char('/') + name;
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy)) QTest::qFail("cannot copy the project file", __FILE__, __LINE__);
+        Dataset ds;
+        ds.setDatabaseName(copy);
+        try {
+            ds.execSQL(QString(sql).replace(QStringLiteral("%P"), QString::number(id)));
+        } catch (const EDatabase& error) {
+            QTest::qFail(qPrintable(error.errorText() + QStringLiteral(" in ") + sql), __FILE__, __LINE__);
+        }
+        ds.disconnect();
+        return copy;
+    }
+};
+
+// The database a file is imported into: a project of its own (project 1, sections 1 and 2, manholes 1
+// and 2, a price row) and one more section, so the next section id (4) lies above the file's first.
+void BuildTarget(TestDatabase& target)
+{
+    const int p = BuildProject(target);
+    AddSection(target, p, QStringLiteral("extra"));
+    target.datasets().dsCom.disconnect();
+    target.datasets().dsCom2.disconnect();
+}
+
+// Imports a file that must be refused with `message`: nothing else is shown but "Operation failed."
+// (when `failed`), and the database is the same to the byte.
+void ExpectRefused(TestDatabase& target, const QString& file, const QString& message, bool failed = true)
+{
+    target.datasets().dsCom.disconnect();
+    target.datasets().dsCom2.disconnect();
+    const QByteArray before = FileBytes(target.fileName());
+    ScriptedPrompter prompter;
+    SilentProgress progress;
+    prompter.expect(Kind::Error, message);
+    if (failed) prompter.expect(Kind::Error, kFailed);
+    int imported = -1;
+    QVERIFY(!ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+    QVERIFY(prompter.allSeen());
+    QCOMPARE(imported, 0);
+    target.datasets().dsCom.disconnect();
+    QVERIFY(FileBytes(target.fileName()) == before);
+}
+
+// Every table's counter is the largest id it gave: an import moves none further than its rows need.
+void ExpectSequencesAtLargestIds(TestDatabase& db)
+{
+    for (const QString& table : ProjectFileTables()) {
+        if (table == QLatin1String("ar")) continue;
+        QCOMPARE(db.value(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='%1'").arg(table)),
+                 db.value(QStringLiteral("SELECT MAX(azon) FROM %1").arg(table)));
+    }
+}
+
+const QString kForeign =
+    QStringLiteral("The table \"%1\" of the project file holds rows that do not belong to its project.");
+const QString kBadId = QStringLiteral("The column \"%1\" of the table \"%2\" in the project file holds an id that is "
+                                      "not a whole number from 1 to 2147483647.");
+const QString kNotOwnTable =
+    QStringLiteral("The table \"%1\" of the project file is not defined as this program defines it.");
+const QString kLongValue = QStringLiteral("The column \"%1\" of the table \"%2\" in the project file holds a value of "
+                                          "more than 4000 characters or bytes.");
+const QString kNoRoom = QStringLiteral(
+    "The ids of the table \"%1\" would go beyond 2147483647: the project cannot be imported into this database.");
+const QString kNotProjectFile = QStringLiteral("The file \"%1\" is not a project file.");
 } // namespace
 
 class TestProjectFile : public QObject {
     Q_OBJECT
 
+    // Built once: the exported project the hostile files are made from, and the database they are
+    // imported into (each case imports into a copy of it).
+    std::unique_ptr<ExportedProject> exported_;
+    std::unique_ptr<TestDatabase> target_;
+
 private slots:
+    void initTestCase()
+    {
+        exported_ = std::make_unique<ExportedProject>();
+        target_ = std::make_unique<TestDatabase>();
+        BuildTarget(*target_);
+    }
     void roundTripTwice()
     {
         TestDatabase source;
@@ -268,39 +367,44 @@ private slots:
     void hostileFilesAreRefused_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("message");
         const QString base = "CREATE TABLE szotar (kulcs, ertek); INSERT INTO szotar VALUES ('verzio','86');"
                              "CREATE TABLE szakasz (projektazon, azon, megnev); CREATE TABLE akna (projektazon, azon);"
                              "CREATE TABLE aknaelem (projektazon, azon); CREATE TABLE ar (projektazon, tipuskod);";
         QTest::newRow("view") << base + "CREATE TABLE t (x); CREATE VIEW projekt AS SELECT 1 AS azon;"
-                              << "the project file holds the view \"projekt\"";
+                              << "The project file holds \"projekt\", which is not part of a project file.";
         QTest::newRow("trigger") << base + "CREATE TABLE projekt (azon, megnev); CREATE TRIGGER t AFTER INSERT ON "
                                            "projekt BEGIN DELETE FROM ar; END;"
-                                 << "the project file holds the trigger \"t\"";
-        QTest::newRow("missing table") << base << "the project file has no table \"projekt\"";
-        QTest::newRow("no version") << "CREATE TABLE szotar (kulcs, ertek); CREATE TABLE projekt (azon); CREATE TABLE "
-                                       "szakasz (azon); CREATE TABLE akna (azon); CREATE TABLE aknaelem (azon); CREATE "
-                                       "TABLE ar (projektazon);"
-                                    << "the project file has no valid version entry";
+                                 << "The project file holds \"t\", which is not part of a project file.";
+        QTest::newRow("missing table") << base << kNotProjectFile;
+        QTest::newRow("no version") << "CREATE TABLE szotar (kulcs, ertek); CREATE TABLE projekt (azon INTEGER "
+                                       "PRIMARY KEY); CREATE TABLE szakasz (azon INTEGER PRIMARY KEY, projektazon); "
+                                       "CREATE TABLE akna (azon INTEGER PRIMARY KEY, projektazon, szakaszazon); "
+                                       "CREATE TABLE aknaelem (azon INTEGER PRIMARY KEY, projektazon, szakaszazon, "
+                                       "aknaazon); CREATE TABLE ar (projektazon);"
+                                    << kNotProjectFile;
+        QTest::newRow("version not a number") << "CREATE TABLE szotar (kulcs, ertek); INSERT INTO szotar VALUES "
+                                                 "('verzio', 'x86'); CREATE TABLE projekt (azon INTEGER PRIMARY KEY); "
+                                                 "CREATE TABLE szakasz (azon INTEGER PRIMARY KEY, projektazon); CREATE "
+                                                 "TABLE akna (azon INTEGER PRIMARY KEY, projektazon, szakaszazon); "
+                                                 "CREATE TABLE aknaelem (azon INTEGER PRIMARY KEY, projektazon, "
+                                                 "szakaszazon, aknaazon); CREATE TABLE ar (projektazon);"
+                                              << kNotProjectFile;
+        QTest::newRow("section without its project")
+            << "CREATE TABLE szotar (kulcs, ertek); INSERT INTO szotar VALUES ('verzio', '86'); CREATE TABLE projekt "
+               "(azon INTEGER PRIMARY KEY); CREATE TABLE szakasz (azon INTEGER PRIMARY KEY, megnev); CREATE TABLE akna "
+               "(azon INTEGER PRIMARY KEY, projektazon, szakaszazon); CREATE TABLE aknaelem (azon INTEGER PRIMARY KEY, "
+               "projektazon, szakaszazon, aknaazon); CREATE TABLE ar (projektazon);"
+            << "The table \"szakasz\" of the project file lacks the column \"projektazon\".";
     }
     void hostileFilesAreRefused()
     {
         QFETCH(QString, sql);
-        QFETCH(QString, reason);
+        QFETCH(QString, message);
         TestDatabase db;
         BuildProject(db);
         const QString file = MakeFile(db, QStringLiteral("bad.xdb"), sql);
-        db.datasets().dsCom.disconnect();
-        db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
-        ScriptedPrompter prompter;
-        SilentProgress progress;
-        prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.")).expect(Kind::Error, kFailed);
-        QVERIFY(!ImportProject(db.datasets(), file, 86, prompter, progress));
-        QVERIFY(prompter.allSeen());
-        QVERIFY2(prompter.messages()[0].text.contains(reason), qPrintable(prompter.messages()[0].text));
-        db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        ExpectRefused(db, file, message.contains(QLatin1String("%1")) ? message.arg(file) : message);
     }
 
     void hostileColumnNamesAreNotCopied()
@@ -342,6 +446,288 @@ private slots:
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
         QCOMPARE(FileBytes(db.fileName()), before);
+    }
+
+    // Each file holds one project and its own rows, or is refused with nothing written: rows that name
+    // another project, ids that are no whole numbers in 1..2^31-1, tables that compute their values,
+    // values and tables beyond the bounds.
+    void hostileProjectFiles_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        const QString firstSection = QStringLiteral("(SELECT MIN(azon) FROM szakasz)");
+        const QString emptySection = QStringLiteral("(SELECT MAX(azon) FROM szakasz)");
+        QTest::newRow("section of another project")
+            << "UPDATE szakasz SET projektazon=1 WHERE azon=" + firstSection << kForeign.arg("szakasz");
+        QTest::newRow("manhole of another project") << "UPDATE akna SET projektazon=1" << kForeign.arg("akna");
+        QTest::newRow("manhole in a section outside the file")
+            << "UPDATE akna SET szakaszazon=1" << kForeign.arg("akna");
+        QTest::newRow("module row of a manhole outside the file")
+            << "UPDATE aknaelem SET aknaazon=1" << kForeign.arg("aknaelem");
+        QTest::newRow("module row under another section than its manhole")
+            << "UPDATE aknaelem SET szakaszazon=" + emptySection << kForeign.arg("aknaelem");
+        QTest::newRow("module row of another project")
+            << "UPDATE aknaelem SET projektazon=1" << kForeign.arg("aknaelem");
+        QTest::newRow("price row of another project")
+            << "INSERT INTO ar VALUES (1, 'AF', 'D400-625', 1, 0)" << kForeign.arg("ar");
+        QTest::newRow("children moved to id 0, a price row for the existing project")
+            << "UPDATE szakasz SET projektazon=0; UPDATE akna SET projektazon=0, szakaszazon=0; UPDATE aknaelem SET "
+               "projektazon=0, szakaszazon=0, aknaazon=0; INSERT INTO ar VALUES (1, 'AF', 'D400-625', 1, 0)"
+            << kBadId.arg("projektazon", "szakasz");
+        QTest::newRow("two projects") << "INSERT INTO projekt (azon, megnev) VALUES (%P+1, 'second')"
+                                      << "The project file holds 2 projects; a project file holds exactly one.";
+        QTest::newRow("no project") << "DELETE FROM projekt"
+                                    << "The project file holds 0 projects; a project file holds exactly one.";
+        // Ids that are not whole numbers, or beyond 32 bits.
+        QTest::newRow("project id NULL")
+            << "CREATE TABLE p2 AS SELECT * FROM projekt; DROP TABLE projekt; ALTER TABLE p2 RENAME TO projekt; "
+               "UPDATE projekt SET azon=NULL"
+            << kNotOwnTable.arg("projekt");
+        QTest::newRow("section's project id NULL")
+            << "CREATE TABLE s2 (projektazon INTEGER, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, sulykorlat "
+               "INTEGER, hagcsodb INTEGER, glettdbz INTEGER, megj VARCHAR(250), hagcso TEXT); INSERT INTO s2 SELECT * "
+               "FROM szakasz; DROP TABLE szakasz; ALTER TABLE s2 RENAME TO szakasz; UPDATE szakasz SET projektazon=NULL"
+            << kBadId.arg("projektazon", "szakasz");
+        QTest::newRow("section id as text") << "UPDATE akna SET szakaszazon='x3'" << kBadId.arg("szakaszazon", "akna");
+        QTest::newRow("manhole id as a real number")
+            << "UPDATE aknaelem SET aknaazon=3.5" << kBadId.arg("aknaazon", "aknaelem");
+        QTest::newRow("project id as a blob") << "UPDATE ar SET projektazon=x'02'" << kBadId.arg("projektazon", "ar");
+        QTest::newRow("negative project id") << "UPDATE ar SET projektazon=-1" << kBadId.arg("projektazon", "ar");
+        QTest::newRow("section id of 63 bits")
+            << "UPDATE szakasz SET azon=9223372036854775806 WHERE azon=" + emptySection
+            << kBadId.arg("azon", "szakasz");
+        QTest::newRow("section id of 2^31")
+            << "UPDATE szakasz SET azon=2147483648 WHERE azon=" + emptySection << kBadId.arg("azon", "szakasz");
+        QTest::newRow("new section ids beyond 2^31-1")
+            << "UPDATE szakasz SET azon=2147483647 WHERE azon=" + emptySection << kNoRoom.arg("szakasz");
+        // Tables that compute their values, and values beyond the bound.
+        QTest::newRow("generated notes")
+            << "ALTER TABLE projekt DROP COLUMN megj; ALTER TABLE projekt ADD COLUMN megj AS (zeroblob(10000000))"
+            << kNotOwnTable.arg("projekt");
+        QTest::newRow("generated extra column")
+            << "ALTER TABLE aknaelem ADD COLUMN extra AS (zeroblob(10000000))" << kNotOwnTable.arg("aknaelem");
+        QTest::newRow("stored generated column")
+            << "CREATE TABLE r2 (projektazon INTEGER NOT NULL, tipuskod TEXT NOT NULL, elemkod TEXT NOT NULL, "
+               "gylistaar REAL, kulonbozet REAL AS (length(zeroblob(1000))) STORED); INSERT INTO r2 (projektazon, "
+               "tipuskod, elemkod, gylistaar) SELECT projektazon, tipuskod, elemkod, gylistaar FROM ar; DROP TABLE "
+               "ar; ALTER TABLE r2 RENAME TO ar"
+            << kNotOwnTable.arg("ar");
+        QTest::newRow("virtual table")
+            << "DROP TABLE szotar; CREATE VIRTUAL TABLE szotar USING fts5(kulcs, ertek); INSERT INTO szotar VALUES "
+               "('verzio', '86')"
+            << kNotOwnTable.arg("szotar");
+        QTest::newRow("text of 4001 characters")
+            << "UPDATE akna SET megnev=substr(hex(zeroblob(2001)), 1, 4001)" << kLongValue.arg("megnev", "akna");
+        QTest::newRow("blob of 4001 bytes")
+            << "UPDATE projekt SET megj=zeroblob(4001)" << kLongValue.arg("megj", "projekt");
+        QTest::newRow("blob of 50 MB") << "UPDATE ar SET kulonbozet=zeroblob(50000000)"
+                                       << kLongValue.arg("kulonbozet", "ar");
+        QTest::newRow("text of 2 MB") << "UPDATE akna SET megj=hex(zeroblob(1000000))"
+                                      << kLongValue.arg("megj", "akna");
+        QTest::newRow("long version entry")
+            << "UPDATE szotar SET ertek=printf('%.5000c', '8')" << kLongValue.arg("ertek", "szotar");
+    }
+    void hostileProjectFiles()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        const QString file = exported_->edited(QStringLiteral("hostile.xdb"), sql);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        ExpectRefused(target, file, message);
+    }
+
+    // Files at the edge of the bounds, and of a newer build, are read whole.
+    void projectFilesAtTheBounds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text of 4000 characters")
+            << "UPDATE akna SET megj=substr(hex(zeroblob(2000)), 1, 4000)"
+            << "SELECT length(megj), typeof(megj) FROM akna WHERE projektazon=%1 LIMIT 1"
+            << "4000|text";
+        QTest::newRow("4000 characters of two bytes")
+            << "UPDATE projekt SET megj=replace(hex(zeroblob(2000)), '0', 'ő')"
+            << "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1"
+            << "4000|8000";
+        QTest::newRow("gaps between the ids")
+            << "UPDATE szakasz SET azon=1000 WHERE azon=(SELECT MAX(azon) FROM szakasz)"
+            << "SELECT group_concat(azon - (SELECT MIN(azon) FROM szakasz WHERE projektazon=%1)) FROM szakasz WHERE "
+               "projektazon=%1"
+            << "0,997";
+        QTest::newRow("a column of a newer build") << "ALTER TABLE akna ADD COLUMN ujoszlop TEXT DEFAULT 'x'"
+                                                   << "SELECT count(*) FROM akna WHERE projektazon=%1"
+                                                   << "2";
+    }
+    void projectFilesAtTheBounds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        const QString file = exported_->edited(QStringLiteral("edge.xdb"), sql);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        QCOMPARE(imported, 2);
+        QCOMPARE(Rows(target, check.arg(imported)), QStringList{expected});
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE projektazon=1")),
+                 target.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE projektazon=2")));
+        ExpectSequencesAtLargestIds(target);
+    }
+
+    // The copy is checked before its commit: a row written outside the new project, or a counter moved
+    // beyond the largest id given, rolls the whole import back.
+    void strayingCopyIsRolledBack_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("a section for the existing project")
+            << "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'stray'); END";
+        QTest::newRow("a module row of the existing project changed")
+            << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET projektazon=NEW.projektazon WHERE azon=(SELECT MIN(azon) "
+               "FROM aknaelem); END";
+        QTest::newRow("a module row under another manhole")
+            << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET aknaazon=1 WHERE azon=(SELECT MAX(azon) FROM aknaelem); "
+               "END";
+        QTest::newRow("a counter moved further")
+            << "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END";
+    }
+    void strayingCopyIsRolledBack()
+    {
+        QFETCH(QString, trigger);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.exec(QStringLiteral("CREATE TRIGGER stray ") + trigger);
+        ExpectRefused(
+            target, exported_->file,
+            QStringLiteral("The import was rolled back: not every row it wrote belonged to the new project."));
+    }
+
+    void tableOfTooManyRows()
+    {
+        const QString file = exported_->edited(
+            QStringLiteral("rows.xdb"), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                                                       "WHERE i < 1000000) INSERT INTO ar SELECT %P, 'AF', 'X' || i, "
+                                                       "1, 0 FROM n"));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        ExpectRefused(target, file,
+                      QStringLiteral("The table \"ar\" of the project file holds more than 1000000 rows."));
+    }
+
+    // A database whose counter is already beyond 32 bits, or at the end of them, takes no project.
+    void exhaustedCounters_data()
+    {
+        QTest::addColumn<QString>("seq");
+        QTest::newRow("63 bits") << "9223372036854775806";
+        QTest::newRow("2^31-1") << "2147483647";
+    }
+    void exhaustedCounters()
+    {
+        QFETCH(QString, seq);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='akna'").arg(seq));
+        ExpectRefused(target, exported_->file, kNoRoom.arg("akna"));
+    }
+
+    void filesThatAreNoProjectFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("projekt;szakasz;akna\n");
+        QTest::newRow("damaged database") << QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x7f');
+    }
+    void filesThatAreNoProjectFiles()
+    {
+        QFETCH(QByteArray, content);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        const QString file = target.dir() + QStringLiteral("/not a project.xdb");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        ExpectRefused(target, file, kNotProjectFile.arg(file));
+        QCOMPARE(FileBytes(file), content);
+    }
+
+    // A sparse file: large, but no disk space taken.
+    void oversizedFileIsRefused()
+    {
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        const QString file = target.dir() + QStringLiteral("/huge.xdb");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(exported_->file, file));
+        QFile huge(file);
+        QVERIFY(huge.resize(qint64(1024) * 1024 * 1024 + 1));
+        ExpectRefused(
+            target, file,
+            QStringLiteral("The file \"%1\" is larger than 1024 MB, more than a project file holds.").arg(file));
+    }
+
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("device") << "/dev/null";
+        QTest::newRow("folder") << "";
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, file);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        if (file.isEmpty()) file = target.dir();
+        ExpectRefused(target, file, QStringLiteral("The file \"%1\" is not a regular file.").arg(file), false);
+    }
+
+    // A file in write-ahead log mode with its log beside it: the log's content is read, and neither
+    // file is changed (no checkpoint, no removed log, no shared-memory file beside them).
+    void writeAheadLogIsReadButNotFolded()
+    {
+        const QString written =
+            exported_->edited(QStringLiteral("written.xdb"), QStringLiteral("PRAGMA journal_mode=WAL"));
+        const QString file = exported_->source.dir() + QStringLiteral("/wal.xdb");
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-wal"));
+        {
+            Dataset writer;
+            writer.setDatabaseName(written);
+            writer.execSQL(QStringLiteral("PRAGMA journal_mode=WAL"));
+            writer.execSQL(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+            writer.execSQL(QStringLiteral("UPDATE projekt SET megnev='from the log'"));
+            // The file as it is handed over while its writer still has it open.
+            QVERIFY(QFile::copy(written, file));
+            QVERIFY(QFile::copy(written + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+            writer.disconnect();
+        }
+        const QByteArray fileBefore = FileBytes(file);
+        const QByteArray logBefore = FileBytes(file + QStringLiteral("-wal"));
+        QVERIFY(logBefore.size() > 0);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        QCOMPARE(target.value(QStringLiteral("SELECT megnev FROM projekt WHERE azon=%1").arg(imported)),
+                 QStringLiteral("from the log"));
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1").arg(imported)), 2);
+        QVERIFY(FileBytes(file) == fileBefore);
+        QVERIFY(FileBytes(file + QStringLiteral("-wal")) == logBefore);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-shm")));
+    }
+
+    // A file name that reads like a URI, or has characters a URI escapes, names the file itself.
+    void fileNamesAreTakenAsNames()
+    {
+        const QString file = exported_->source.dir() + QStringLiteral("/file:a?mode=memory#b%41 ő's.xdb");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(exported_->file, file));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1").arg(imported)), 2);
     }
 };
 
