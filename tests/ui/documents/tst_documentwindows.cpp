@@ -650,12 +650,10 @@ void TestDocumentWindows::mainWindowMenuItems()
         QVERIFY(window->nav().PrepareContextMenu(alpha));
 
         QStringList seen;
-        DocumentCommandHooks().setShowModList([&](TfModList& w) {
-            seen << QStringLiteral("modlist %1").arg(w.dbgMain->rowCount());
-        });
-        DocumentCommandHooks().setShowPreview([&](TfPrintPv& p) {
-            seen << QStringLiteral("preview %1").arg(p.tpDoc().PageCount());
-        });
+        DocumentCommandHooks().setShowModList(
+            [&](TfModList& w) { seen << QStringLiteral("modlist %1").arg(w.dbgMain->rowCount()); });
+        DocumentCommandHooks().setShowPreview(
+            [&](TfPrintPv& p) { seen << QStringLiteral("preview %1").arg(p.tpDoc().PageCount()); });
         DocumentCommandHooks().setSummaryFileName([&] { return dir.filePath(QStringLiteral("alpha.slk")); });
         DocumentCommandHooks().setOpenDocument([&](const QString& file) {
             seen << QFileInfo(file).fileName();
