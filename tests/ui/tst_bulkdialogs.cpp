@@ -1,6 +1,6 @@
 // The bulk commands as a user meets them: the real main window offscreen, the context menu items of
 // the tree, the dialogs filled as typed or pasted, and the result read back in the tree and the
-// database. Modal dialogs are driven through the commands' execDialog hook.
+// database. Modal dialogs are driven through the commands' setExecDialog.
 
 #include "filesizelimit.h"
 #include "projectfixture.h"
@@ -166,7 +166,7 @@ private slots:
         start();
         QTreeWidgetItem* manhole = Child(sectionNode(), QStringLiteral("K1"));
         w().nav().SelectNode(manhole);
-        commands().execDialog = [](QDialog& dialog) {
+        commands().setExecDialog([](QDialog& dialog) {
             auto& d = static_cast<TfCopyMh&>(dialog);
             if (d.sgMain->rowCount() != 2) return int(QDialog::Rejected);
             d.sgMain->item(1, 1)->setText(QStringLiteral("1001"));
@@ -177,7 +177,7 @@ private slots:
             d.sgMain->item(1, 3)->setText(QStringLiteral("7"));
             d.bOK->click();
             return d.result();
-        };
+        });
         prompter().expect(Kind::Error, QStringLiteral("Invalid value. It must be between 0 and 1000."));
         choose(manhole, "miCopyManhole");
         QTreeWidgetItem* other = Child(projectNode(), QStringLiteral("T"));
@@ -205,13 +205,13 @@ private slots:
             g.write("Name;Surface;Flow\nA1;105,20;102,00\nA2;104,00;101,00\n");
         }
         QStringList afterCsv;
-        commands().execDialog = [&](QDialog& dialog) {
+        commands().setExecDialog([&](QDialog& dialog) {
             auto& d = static_cast<TfGenSct&>(dialog);
             if (d.sgMain->item(1, 0)->text() != QLatin1String("K2")) return int(QDialog::Rejected);
-            d.chooseLevelFile = [&] { return bad; };
+            d.setChooseLevelFile([&] { return bad; });
             d.bImportLevels->click();
             if (d.sgMain->item(1, 0)->text() != QLatin1String("K2")) return int(QDialog::Rejected);
-            d.chooseLevelFile = [&] { return good; };
+            d.setChooseLevelFile([&] { return good; });
             d.bImportLevels->click();
             afterCsv = {d.sgMain->item(1, 0)->text(), d.sgMain->item(1, 1)->text(), d.sgMain->item(2, 0)->text()};
             // Two more rows pasted from a spreadsheet below them, with a decimal comma.
@@ -219,7 +219,7 @@ private slots:
             d.PasteRows(QStringLiteral("B1\t\t103,5\t101\r\nB2\t250\r\n"));
             d.bOK->click();
             return d.result();
-        };
+        });
         prompter().expect(Kind::Error,
                           QStringLiteral("Line 3, column 2: \"1O4,00\" is not a valid value.|Nothing was imported."));
         choose(manhole, "miGenSection");
@@ -249,16 +249,16 @@ private slots:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.close();
         QStringList listed;
-        commands().execDialog = [&](QDialog& dialog) {
+        commands().setExecDialog([&](QDialog& dialog) {
             auto& d = static_cast<TfConvSct&>(dialog);
             if (d.cbSystemFrom->currentText() != QLatin1String("100") ||
                 d.cbManufac->currentText() != QLatin1String("Torva"))
                 return int(QDialog::Rejected);
             d.cbSystemTo->setCurrentIndex(d.cbSystemTo->findData(QStringLiteral("80")));
-            d.showErrors = [&](const QStringList& errors) {
+            d.setShowErrors([&](const QStringList& errors) {
                 listed = errors;
                 TfConvErrs errorsDialog(w(), errors);
-                errorsDialog.chooseFile = [&] { return errorsFile; };
+                errorsDialog.setChooseFile([&] { return errorsFile; });
                 {
                     // Beyond the file size limit the list cannot be written, as on a full disk: the
                     // reason is shown and the old file stays.
@@ -268,10 +268,10 @@ private slots:
                 QCOMPARE(FileBytes(errorsFile), QByteArray());
                 QCOMPARE(EntriesOf(dir_->path()).filter(QStringLiteral("errors")), QStringList{"errors.txt"});
                 errorsDialog.bSave->click();
-            };
+            });
             d.bOK->click();
             return d.result();
-        };
+        });
         prompter().expect(Kind::YesNo, QStringLiteral("The file \"%1\" already exists. Overwrite ?").arg(errorsFile),
                           Answer::Yes);
         prompter().expect(Kind::Error, QStringLiteral("Operation failed.\r\nCannot write the file \"%1\": %2")
@@ -293,8 +293,8 @@ private slots:
     {
         start();
         const QString file = dir_->filePath(QStringLiteral("p.xdb"));
-        commands().chooseExportFile = [&] { return file; };
-        commands().chooseImportFile = [&] { return file; };
+        commands().setChooseExportFile([&] { return file; });
+        commands().setChooseImportFile([&] { return file; });
         w().tnPrj->setExpanded(true);
         prompter().expect(Kind::Information, kOk);
         choose(projectNode(), "miExportProject");
@@ -356,7 +356,7 @@ private slots:
         start();
         w().tnPrj->setExpanded(true);
         QString typedBack;
-        commands().execDialog = [&](QDialog& dialog) {
+        commands().setExecDialog([&](QDialog& dialog) {
             auto& d = static_cast<TfPrices&>(dialog);
             if (d.sgMain->rowCount() < 3) return int(QDialog::Rejected);
             d.sgMain->item(0, 3)->setText(QStringLiteral("12x")); // refused, previous price shown again
@@ -364,7 +364,7 @@ private slots:
             typedBack = d.sgMain->item(1, 3)->text();
             d.bOK->click();
             return d.result();
-        };
+        });
         prompter().expect(Kind::Error, QStringLiteral("Invalid value."));
         choose(projectNode(), "miSpecPrices");
         // HUF has no decimals.

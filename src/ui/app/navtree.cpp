@@ -174,11 +174,11 @@ void TNavTree::buildContextMenu()
     onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(app_, node); });
 
     commands = new TProjectCommands(*this, app_, this);
-    commands->showPrices = [this](std::vector<TModuleInfo> modules, int projectID, const QString& currency) {
+    commands->setShowPrices([this](std::vector<TModuleInfo> modules, int projectID, const QString& currency) {
         TfPrices dialog(app_, app_.dialogParent());
         dialog.InitForm(std::move(modules), projectID, currency);
         commands->execDialog(dialog);
-    };
+    });
     const std::pair<const char*, void (TProjectCommands::*)()> bulk[] = {
         {"miCopyProject", &TProjectCommands::miCopyProjectClick},
         {"miCopyManhole", &TProjectCommands::miCopyManholeClick},

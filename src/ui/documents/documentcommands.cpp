@@ -58,6 +58,33 @@ TDocumentCommandHooks& DocumentCommandHooks()
     return hooks;
 }
 
+void TDocumentCommandHooks::showPreview(TfPrintPv& preview) const
+{
+    if (showPreview_)
+        showPreview_(preview);
+    else
+        preview.exec();
+}
+
+void TDocumentCommandHooks::showModList(TfModList& window) const
+{
+    if (showModList_)
+        showModList_(window);
+    else
+        window.exec();
+}
+
+QString TDocumentCommandHooks::summaryFileName(QWidget* dialogParent) const
+{
+    return summaryFileName_ ? summaryFileName_() : SaveSummaryDialog(dialogParent);
+}
+
+bool TDocumentCommandHooks::openDocument(const QString& fileName) const
+{
+    if (openDocument_) return openDocument_(fileName);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+}
+
 bool DocNodeFromTree(const QTreeWidgetItem* node, const QTreeWidgetItem* projectsRoot, TDocNode& docNode)
 {
     if (!node || !projectsRoot || !IsBelow(node, projectsRoot)) return false;
@@ -86,10 +113,7 @@ bool PrintSumListClick(TAppContext& app, const TDocNode& node, bool withConsPage
     if (!GenSumListDoc(ctx, node, withConsPages, lines)) return false;
     preview.tpDoc().SetTableDef(lines);
     if (!preview.InitForm()) return false;
-    if (DocumentCommandHooks().showPreview)
-        DocumentCommandHooks().showPreview(preview);
-    else
-        preview.exec();
+    DocumentCommandHooks().showPreview(preview);
     return true;
 }
 
@@ -107,18 +131,14 @@ bool miModListClick(TAppContext& app, const TDocNode& node)
         TElevationData elevation;
         if (QueryElevationData(app.datasets(), node.id, elevation, app.prompter())) window.ShowElevation(elevation);
     }
-    if (DocumentCommandHooks().showModList)
-        DocumentCommandHooks().showModList(window);
-    else
-        window.exec();
+    DocumentCommandHooks().showModList(window);
     return true;
 }
 
 bool miExportManholeSummaryClick(TAppContext& app, const TDocNode& node)
 {
     if (node.level == TRecordLevel::Manhole) return false;
-    const QString fileName = DocumentCommandHooks().summaryFileName ? DocumentCommandHooks().summaryFileName()
-                                                                    : SaveSummaryDialog(app.dialogParent());
+    const QString fileName = DocumentCommandHooks().summaryFileName(app.dialogParent());
     if (fileName.isEmpty()) return false;
     if (QFileInfo::exists(fileName) &&
         !app.prompter().askYesNo(Format(GetResString(DocStrings::scnffileexists), fileName), Answer::No))
@@ -130,11 +150,7 @@ bool miExportManholeSummaryClick(TAppContext& app, const TDocNode& node)
     }
     if (!written) return false;
     app.prompter().information(GetResString(AppConsts::sinfopexecuted));
-    const auto open = DocumentCommandHooks().openDocument;
-    if (open)
-        open(fileName);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+    DocumentCommandHooks().openDocument(fileName);
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "ui/common/appcontext.h"
 
 #include <functional>
+#include <utility>
 
 class QTreeWidgetItem;
+class QWidget;
 
 namespace kelvada::ui {
 
@@ -28,14 +30,31 @@ bool miModListClick(TAppContext& app, const TDocNode& node);
 // with the progress window and opens it with the associated program.
 bool miExportManholeSummaryClick(TAppContext& app, const TDocNode& node);
 
-// Hooks for driving the commands without modal windows: how a window is shown (default exec) and
-// which file the save dialog gives, and how a written file is opened (default the desktop's
-// associated program).
-struct TDocumentCommandHooks {
-    std::function<void(TfPrintPv&)> showPreview;
-    std::function<void(TfModList&)> showModList;
-    std::function<QString()> summaryFileName;
-    std::function<bool(const QString&)> openDocument;
+// How the commands show their windows (exec()), which file the save dialog gives and how a written
+// file is opened (the desktop's associated program). Each can be replaced so that the commands run
+// without modal windows (scripts and tests); an empty function brings the real one back.
+class TDocumentCommandHooks {
+public:
+    void showPreview(TfPrintPv& preview) const;
+    void showModList(TfModList& window) const;
+    // Empty when the save dialog was cancelled.
+    QString summaryFileName(QWidget* dialogParent) const;
+    bool openDocument(const QString& fileName) const;
+
+    // Replaces exec() of the print preview.
+    void setShowPreview(std::function<void(TfPrintPv&)> show) { showPreview_ = std::move(show); }
+    // Replaces exec() of the module list window.
+    void setShowModList(std::function<void(TfModList&)> show) { showModList_ = std::move(show); }
+    // Replaces the save dialog asking for the summary file.
+    void setSummaryFileName(std::function<QString()> choose) { summaryFileName_ = std::move(choose); }
+    // Replaces opening the written file with the desktop's associated program.
+    void setOpenDocument(std::function<bool(const QString&)> open) { openDocument_ = std::move(open); }
+
+private:
+    std::function<void(TfPrintPv&)> showPreview_;
+    std::function<void(TfModList&)> showModList_;
+    std::function<QString()> summaryFileName_;
+    std::function<bool(const QString&)> openDocument_;
 };
 TDocumentCommandHooks& DocumentCommandHooks();
 

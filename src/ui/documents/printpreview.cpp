@@ -77,11 +77,11 @@ TfPrintPv::TfPrintPv(TAppContext& app, QWidget* parent)
     printer_.setPageOrientation(QPageLayout::Portrait);
     printer_.setFullPage(true);
     buildControls();
-    execPrintDialog = [this](QPrinter& printer, int& copies) { return RealPrintDialog(this, printer, copies); };
-    execPageSetupDialog = [this](QPrinter& printer, QMarginsF& tenths) {
+    execPrintDialog_ = [this](QPrinter& printer, int& copies) { return RealPrintDialog(this, printer, copies); };
+    execPageSetupDialog_ = [this](QPrinter& printer, QMarginsF& tenths) {
         return RealPageSetupDialog(this, printer, tenths);
     };
-    execSaveDialog = [this] { return RealSaveDialog(this); };
+    execSaveDialog_ = [this] { return RealSaveDialog(this); };
 
     SetupDocumentPrinter(tpDoc_);
     pictures_.InflowLetter =
@@ -281,7 +281,7 @@ void TfPrintPv::updateNavigation()
 void TfPrintPv::bPrintClick()
 {
     int copies = 1;
-    if (!execPrintDialog || !execPrintDialog(printer_, copies)) return;
+    if (!execPrintDialog_ || !execPrintDialog_(printer_, copies)) return;
     // Each copy is a job of its own; the printer is not asked to repeat them.
     printer_.setCopyCount(1);
     try {
@@ -297,7 +297,7 @@ void TfPrintPv::bPageSetupClick()
     const QPageLayout previousLayout = printer_.pageLayout();
     const TTCRect previousWorkRect = tpDoc_.WorkRect();
     QMarginsF tenths = margins_;
-    if (!execPageSetupDialog || !execPageSetupDialog(printer_, tenths)) {
+    if (!execPageSetupDialog_ || !execPageSetupDialog_(printer_, tenths)) {
         printer_.setPageLayout(previousLayout);
         return;
     }
@@ -334,7 +334,7 @@ bool TfPrintPv::LayOutOnPaper(const QMarginsF& tenths)
 
 void TfPrintPv::bSaveToPDFClick()
 {
-    const QString fileName = execSaveDialog ? execSaveDialog() : QString();
+    const QString fileName = execSaveDialog_ ? execSaveDialog_() : QString();
     if (fileName.isEmpty()) return;
     if (QFileInfo::exists(fileName) &&
         !app_.prompter().askYesNo(Format(GetResString(DocStrings::scnffileexists), fileName), Answer::No))

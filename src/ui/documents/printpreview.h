@@ -16,6 +16,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -58,12 +59,16 @@ public:
     // Page margins as the page setup dialog keeps them, in tenths of a millimetre.
     QMarginsF marginsTenths() const { return margins_; }
 
-    // The standard dialogs, replaceable so that the window can be driven without them. The print
-    // dialog answers whether to print and sets the copies; the page setup dialog edits margins in
-    // tenths of a millimetre; the save dialog gives a file name or an empty text.
-    std::function<bool(QPrinter& printer, int& copies)> execPrintDialog;
-    std::function<bool(QPrinter& printer, QMarginsF& tenths)> execPageSetupDialog;
-    std::function<QString()> execSaveDialog;
+    using PrintDialog = std::function<bool(QPrinter& printer, int& copies)>;
+    using PageSetupDialog = std::function<bool(QPrinter& printer, QMarginsF& tenths)>;
+    using SaveDialog = std::function<QString()>;
+
+    // Replace the standard dialogs so that the window can be driven without them (scripts and
+    // tests). The print dialog answers whether to print and sets the copies; the page setup dialog
+    // edits margins in tenths of a millimetre; the save dialog gives a file name or an empty text.
+    void setExecPrintDialog(PrintDialog exec) { execPrintDialog_ = std::move(exec); }
+    void setExecPageSetupDialog(PageSetupDialog exec) { execPageSetupDialog_ = std::move(exec); }
+    void setExecSaveDialog(SaveDialog exec) { execSaveDialog_ = std::move(exec); }
 
     QWidget* pBtnBar;
     QPushButton* bPrint;
@@ -97,6 +102,9 @@ private:
     void updateNavigation();
 
     TAppContext& app_;
+    PrintDialog execPrintDialog_;
+    PageSetupDialog execPageSetupDialog_;
+    SaveDialog execSaveDialog_;
     QPrinter printer_;
     TQtPrinter device_;
     TTablePrinter tpDoc_;

@@ -35,7 +35,7 @@ TfConvErrs::TfConvErrs(TAppContext& context, const QStringList& errors, QWidget*
     layout->addWidget(mErrors);
     layout->addWidget(buttons);
     resize(600, 360);
-    chooseFile = [this] {
+    chooseFile_ = [this] {
         QFileDialog dialog(this, GetResString(BulkStrings::scapsavefileas), {}, QStringLiteral("TXT (*.txt)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
@@ -48,7 +48,7 @@ TfConvErrs::TfConvErrs(TAppContext& context, const QStringList& errors, QWidget*
 
 void TfConvErrs::bSaveClick()
 {
-    const QString fileName = chooseFile ? chooseFile() : QString();
+    const QString fileName = chooseFile_ ? chooseFile_() : QString();
     if (fileName.isEmpty()) return;
     if (QFileInfo::exists(fileName) &&
         !context_.prompter().askYesNo(Format(GetResString(BulkStrings::swrnfileexists), fileName), Answer::No))

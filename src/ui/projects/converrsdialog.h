@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <utility>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -23,11 +24,12 @@ public:
     QPlainTextEdit* mErrors = nullptr;
     QPushButton* bSave = nullptr;
     QPushButton* bExit = nullptr;
-    // Chooses the file to save into (a save dialog by default).
-    std::function<QString()> chooseFile;
+    // Replaces the save dialog choosing the file to save into (scripts and tests).
+    void setChooseFile(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
 
 private:
     TAppContext& context_;
+    std::function<QString()> chooseFile_;
     QStringList errors_;
 };
 

@@ -69,7 +69,7 @@ TfConvSct::TfConvSct(TAppContext& context, QWidget* parent) : QDialog(parent), c
     connect(cbWallWidth, &QComboBox::currentIndexChanged, this, [this] { rgJointingChoose(); });
     connect(cbWithLadderFrom, &QComboBox::currentIndexChanged, this, [this] { LoadSystemFromItems(); });
 
-    showErrors = [this](const QStringList& errors) {
+    showErrors_ = [this](const QStringList& errors) {
         TfConvErrs dialog(context_, errors, this);
         dialog.exec();
     };
@@ -179,7 +179,7 @@ bool TfConvSct::bOKClick()
         sbStatus->setText(text);
         QApplication::processEvents();
     };
-    feedback.showErrors = showErrors;
+    feedback.showErrors = showErrors_;
     return KonvSection(context_.datasets().dsCom, projectID_, p, result_, context_.prompter(), feedback);
 }
 

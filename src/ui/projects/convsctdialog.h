@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -50,13 +51,14 @@ public:
     QLabel* sbStatus = nullptr;
     QPushButton* bOK = nullptr;
     QPushButton* bCancel = nullptr;
-    // Shows the failures before the commit (TfConvErrs by default).
-    std::function<void(const QStringList&)> showErrors;
+    // Replaces TfConvErrs, which shows the failures before the commit (scripts and tests).
+    void setShowErrors(std::function<void(const QStringList&)> show) { showErrors_ = std::move(show); }
 
 private:
     static void fill(QComboBox* box, const QList<TConvChoice>& items);
 
     TAppContext& context_;
+    std::function<void(const QStringList&)> showErrors_;
     int projectID_ = 0;
     int sectionID_ = -1;
     TConvResult result_;

@@ -52,7 +52,7 @@ TfGenSct::TfGenSct(TAppContext& context, QWidget* parent) : QDialog(parent), con
     layout->addWidget(buttons);
     resize(640, 520);
 
-    chooseLevelFile = [this] {
+    chooseLevelFile_ = [this] {
         return QFileDialog::getOpenFileName(this, GetResString(BulkStrings::scapopenfile), {},
                                             tr("Level tables (*.csv *.txt);;All files (*)"));
     };
@@ -157,7 +157,7 @@ bool TfGenSct::ImportLevels(const QString& fileName)
 
 void TfGenSct::bImportLevelsClick()
 {
-    const QString fileName = chooseLevelFile ? chooseLevelFile() : QString();
+    const QString fileName = chooseLevelFile_ ? chooseLevelFile_() : QString();
     if (!fileName.isEmpty()) ImportLevels(fileName);
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <utility>
 
 class QPushButton;
 class QTableWidget;
@@ -39,8 +40,8 @@ public:
     QPushButton* bImportLevels = nullptr;
     QPushButton* bOK = nullptr;
     QPushButton* bCancel = nullptr;
-    // Chooses the level file (an open dialog by default).
-    std::function<QString()> chooseLevelFile;
+    // Replaces the open dialog choosing the level file (scripts and tests).
+    void setChooseLevelFile(std::function<QString()> choose) { chooseLevelFile_ = std::move(choose); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +51,7 @@ private:
     TGenSctRow row(int row) const;
 
     TAppContext& context_;
+    std::function<QString()> chooseLevelFile_;
     TGenSctTemplate template_;
     int applying_ = 0;
 };

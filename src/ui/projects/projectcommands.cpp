@@ -41,9 +41,9 @@ QString FileDialog(QWidget* parent, bool save, const ResString& title)
 TProjectCommands::TProjectCommands(TProjectTree& nav, TAppContext& context, QObject* parent)
     : QObject(parent), nav_(nav), context_(context)
 {
-    execDialog = [](QDialog& dialog) { return dialog.exec(); };
-    chooseExportFile = [this] { return FileDialog(context_.dialogParent(), true, BulkStrings::scapsavefileas); };
-    chooseImportFile = [this] { return FileDialog(context_.dialogParent(), false, BulkStrings::scapopenfile); };
+    execDialog_ = [](QDialog& dialog) { return dialog.exec(); };
+    chooseExportFile_ = [this] { return FileDialog(context_.dialogParent(), true, BulkStrings::scapsavefileas); };
+    chooseImportFile_ = [this] { return FileDialog(context_.dialogParent(), false, BulkStrings::scapopenfile); };
 }
 
 QTreeWidgetItem* TProjectCommands::nodeAt(int level) const
@@ -164,7 +164,7 @@ void TProjectCommands::miExportProjectClick()
 {
     QTreeWidgetItem* node = nodeAt(1);
     if (!node) return;
-    const QString fileName = chooseExportFile ? chooseExportFile() : QString();
+    const QString fileName = chooseExportFile_ ? chooseExportFile_() : QString();
     if (fileName.isEmpty()) return;
     Prompter& prompter = context_.prompter();
     if (QFileInfo::exists(fileName) &&
@@ -177,7 +177,7 @@ void TProjectCommands::miExportProjectClick()
 
 void TProjectCommands::miImportProjectClick()
 {
-    const QString fileName = chooseImportFile ? chooseImportFile() : QString();
+    const QString fileName = chooseImportFile_ ? chooseImportFile_() : QString();
     if (fileName.isEmpty()) return;
     Prompter& prompter = context_.prompter();
     if (!QFileInfo::exists(fileName)) {
@@ -208,7 +208,7 @@ void TProjectCommands::miSpecPricesClick()
     if (!QueryCurrencyOfProject(ds, projectID, currency, prompter)) return;
     std::vector<TModuleInfo> modules;
     if (!QueryModulesOfProject(ds, modules, projectID, prompter)) return;
-    if (showPrices) showPrices(std::move(modules), projectID, currency);
+    if (showPrices_) showPrices_(std::move(modules), projectID, currency);
 }
 
 } // namespace kelvada::ui

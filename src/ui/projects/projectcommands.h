@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QDialog;
@@ -38,14 +39,21 @@ public:
     // Adds the copied project with its sections under the projects root.
     bool AddCopiedProject(int projectID);
 
-    // Shows a modal dialog (exec() by default).
-    std::function<int(QDialog&)> execDialog;
-    // The file to export into and the file to import (file dialogs by default; empty: cancelled).
-    std::function<QString()> chooseExportFile;
-    std::function<QString()> chooseImportFile;
+    using DialogRunner = std::function<int(QDialog&)>;
+    using FileChooser = std::function<QString()>;
+    using PricesDisplay = std::function<void(std::vector<TModuleInfo> modules, int projectID, const QString& currency)>;
+
+    // Runs a modal dialog of the commands (exec() unless replaced).
+    int execDialog(QDialog& dialog) { return execDialog_(dialog); }
+    // Replaces exec() of the modal dialogs (scripts and tests).
+    void setExecDialog(DialogRunner run) { execDialog_ = std::move(run); }
+    // Replace the file dialogs choosing the file to export into and the file to import (scripts and
+    // tests); an empty name cancels.
+    void setChooseExportFile(FileChooser choose) { chooseExportFile_ = std::move(choose); }
+    void setChooseImportFile(FileChooser choose) { chooseImportFile_ = std::move(choose); }
     // Shows the agreed prices of a project after the checks passed. The dialog belongs to the pricing
     // pages, so the application sets this; it runs the dialog through execDialog.
-    std::function<void(std::vector<TModuleInfo> modules, int projectID, const QString& currency)> showPrices;
+    void setShowPrices(PricesDisplay show) { showPrices_ = std::move(show); }
 
 private:
     QTreeWidgetItem* nodeAt(int level) const;
@@ -55,6 +63,10 @@ private:
 
     TProjectTree& nav_;
     TAppContext& context_;
+    DialogRunner execDialog_;
+    FileChooser chooseExportFile_;
+    FileChooser chooseImportFile_;
+    PricesDisplay showPrices_;
 };
 
 } // namespace kelvada::ui

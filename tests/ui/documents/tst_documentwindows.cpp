@@ -179,12 +179,12 @@ void TestDocumentWindows::cleanup()
 TfPrintPv* TestDocumentWindows::openPreview(const TDocNode& node, bool cons)
 {
     TfPrintPv* shown = nullptr;
-    DocumentCommandHooks().showPreview = [&](TfPrintPv& preview) {
+    DocumentCommandHooks().setShowPreview([&](TfPrintPv& preview) {
         // Take the finished document into a window the test keeps.
         preview_ = std::make_unique<TfPrintPv>(*app_);
         preview_->tpDoc().SetTableDef(preview.tpDoc().TableDef());
         shown = preview_.get();
-    };
+    });
     if (!PrintSumListClick(*app_, node, cons)) return nullptr;
     if (shown && !shown->InitForm()) return nullptr;
     return shown;
@@ -266,11 +266,11 @@ void TestDocumentWindows::previewPageSetup()
     QCOMPARE(pv->tpDoc().WorkRect().left, MmToPixels(20, layout));
     QTest::mouseClick(pv->bLast, Qt::LeftButton);
     QMarginsF offered;
-    pv->execPageSetupDialog = [&](QPrinter&, QMarginsF& tenths) {
+    pv->setExecPageSetupDialog([&](QPrinter&, QMarginsF& tenths) {
         offered = tenths;
         tenths = QMarginsF(305, 100, 150, 150);
         return true;
-    };
+    });
     QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
     QCOMPARE(offered, QMarginsF(200, 150, 150, 150));
     // Tenths of a millimetre divided by 10: 30 mm left, 10 mm top; the preview returns to page 1.
@@ -281,17 +281,17 @@ void TestDocumentWindows::previewPageSetup()
 
     // Margins wider than the sheet are refused; the previous ones stay.
     const TTCRect before = pv->tpDoc().WorkRect();
-    pv->execPageSetupDialog = [](QPrinter&, QMarginsF& tenths) {
+    pv->setExecPageSetupDialog([](QPrinter&, QMarginsF& tenths) {
         tenths = QMarginsF(1500, 150, 1500, 150);
         return true;
-    };
+    });
     prompter_.expect(Kind::Error, QStringLiteral("Invalid work rect."));
     QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
     QCOMPARE(pv->tpDoc().WorkRect(), before);
     QCOMPARE(pv->marginsTenths(), QMarginsF(305, 100, 150, 150));
 
     // Cancel changes nothing.
-    pv->execPageSetupDialog = [](QPrinter&, QMarginsF&) { return false; };
+    pv->setExecPageSetupDialog([](QPrinter&, QMarginsF&) { return false; });
     QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
     QCOMPARE(pv->tpDoc().WorkRect(), before);
 }
@@ -329,12 +329,12 @@ void TestDocumentWindows::previewPageSetupThatDoesNotFit()
     const QPixmap shown = pv->imgPreview->pixmap();
 
     // As the page setup dialog does: it sets the chosen paper on the printer and hands back the margins.
-    pv->execPageSetupDialog = [&](QPrinter& printer, QMarginsF& chosen) {
+    pv->setExecPageSetupDialog([&](QPrinter& printer, QMarginsF& chosen) {
         printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
         printer.setPageMargins(tenths / 10, QPageLayout::Millimeter);
         chosen = tenths;
         return true;
-    };
+    });
     prompter_.expect(Kind::Error, message);
     QTest::mouseClick(pv->bPageSetup, Qt::LeftButton);
     QVERIFY(prompter_.allSeen());
@@ -362,12 +362,12 @@ void TestDocumentWindows::previewPrints()
     QTemporaryDir dir;
     QStringList jobs;
     int job = 0;
-    pv->execPrintDialog = [&](QPrinter& printer, int& copies) {
+    pv->setExecPrintDialog([&](QPrinter& printer, int& copies) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("copy%1.pdf").arg(job)));
         copies = 2;
         return true;
-    };
+    });
     QTest::mouseClick(pv->bPrint, Qt::LeftButton);
     QCOMPARE(pv->printer().copyCount(), 1);
     QFile printed(dir.filePath(QStringLiteral("copy0.pdf")));
@@ -375,10 +375,10 @@ void TestDocumentWindows::previewPrints()
     const QString pdf = QString::fromLatin1(printed.readAll());
     QCOMPARE(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b(?!s)"))), 5);
     // A cancelled print dialog prints nothing.
-    pv->execPrintDialog = [&](QPrinter&, int&) {
+    pv->setExecPrintDialog([&](QPrinter&, int&) {
         ++job;
         return false;
-    };
+    });
     QTest::mouseClick(pv->bPrint, Qt::LeftButton);
     QCOMPARE(job, 1);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("copy1.pdf"))));
@@ -390,7 +390,7 @@ void TestDocumentWindows::copiesAreJobs()
     TTablePrinter tp(printer);
     SetupDocumentPrinter(tp);
     QStringList lines;
-    DocumentCommandHooks().showPreview = [&](TfPrintPv& preview) { lines = preview.tpDoc().TableDef(); };
+    DocumentCommandHooks().setShowPreview([&](TfPrintPv& preview) { lines = preview.tpDoc().TableDef(); });
     QVERIFY(PrintSumListClick(*app_, kSection1, true));
     tp.SetTableDef(lines);
     PrintCopies(tp, 2);
@@ -404,7 +404,7 @@ void TestDocumentWindows::previewSavesPdf()
     QVERIFY(pv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("summary.pdf"));
-    pv->execSaveDialog = [&] { return path; };
+    pv->setExecSaveDialog([&] { return path; });
     pv->cbPDFResolution->setCurrentIndex(0);
     pv->sePDFQuality->setValue(60);
     QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
@@ -503,7 +503,7 @@ void TestDocumentWindows::modListWindow()
     QFETCH(QString, price);
     AppSettings().ShowSKKTotal = showSKK;
     bool shown = false;
-    DocumentCommandHooks().showModList = [&](TfModList& window) {
+    DocumentCommandHooks().setShowModList([&](TfModList& window) {
         shown = true;
         const bool manhole = node.level == TRecordLevel::Manhole;
         QCOMPARE(window.objectName(), QStringLiteral("fModList"));
@@ -518,7 +518,7 @@ void TestDocumentWindows::modListWindow()
         // A manhole's stack is drawn beside the list.
         QCOMPARE(window.imgElevation->isHidden(), !manhole);
         Shot(&window, QStringLiteral("modlist-") + QString::fromLatin1(QTest::currentDataTag()));
-    };
+    });
     QVERIFY(miModListClick(*app_, node));
     AppSettings() = TAppSettings{};
     QVERIFY(shown);
@@ -526,7 +526,7 @@ void TestDocumentWindows::modListWindow()
 
 void TestDocumentWindows::modListSortsByNumber()
 {
-    DocumentCommandHooks().showModList = [](TfModList& window) {
+    DocumentCommandHooks().setShowModList([](TfModList& window) {
         QTableWidget* grid = window.dbgMain;
         // List order until a header is clicked.
         QCOMPARE(Column(grid, 0).mid(0, 3), (QStringList{"AF C625", "AF CUSTOM 150", "SZGY R50"}));
@@ -539,7 +539,7 @@ void TestDocumentWindows::modListSortsByNumber()
         // Numbers, not texts: 60 comes before 400.
         QVERIFY(masses.indexOf(QStringLiteral("60")) < masses.indexOf(QStringLiteral("400")));
         QCOMPARE(window.lAggrWeightVal->text(), QStringLiteral("8,576 [kg]"));
-    };
+    });
     QVERIFY(miModListClick(*app_, kAlpha));
 }
 
@@ -547,11 +547,11 @@ void TestDocumentWindows::printCommandShowsPreview()
 {
     int pages = 0;
     QStringList definition;
-    DocumentCommandHooks().showPreview = [&](TfPrintPv& preview) {
+    DocumentCommandHooks().setShowPreview([&](TfPrintPv& preview) {
         pages = preview.tpDoc().PageCount();
         definition = preview.tpDoc().TableDef();
         QCOMPARE(preview.lPageVal->text(), QStringLiteral("1/%1").arg(pages));
-    };
+    });
     QVERIFY(PrintSumListClick(*app_, kSection1, true));
     QCOMPARE(pages, 3);
     QVERIFY(PrintSumListClick(*app_, kSection1, false));
@@ -566,8 +566,8 @@ void TestDocumentWindows::commandsStopWhenThePriceCheckIsRefused()
     changed.exec(QStringLiteral("UPDATE orszag SET penznemkod='EUR' WHERE kod='HU'"));
     TestContext app(changed, prompter_);
     bool shown = false;
-    DocumentCommandHooks().showPreview = [&](TfPrintPv&) { shown = true; };
-    DocumentCommandHooks().showModList = [&](TfModList&) { shown = true; };
+    DocumentCommandHooks().setShowPreview([&](TfPrintPv&) { shown = true; });
+    DocumentCommandHooks().setShowModList([&](TfModList&) { shown = true; });
     const QString question = QStringLiteral(
         "The price specification of the project is not complete (there are modules with current list prices)|and the "
         "currency of the manufacturer has been changed since the project was created.|To continue, please specify "
@@ -589,11 +589,11 @@ void TestDocumentWindows::exportSummaryCommand()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("levels.slk"));
     QStringList opened;
-    DocumentCommandHooks().summaryFileName = [&] { return path; };
-    DocumentCommandHooks().openDocument = [&](const QString& file) {
+    DocumentCommandHooks().setSummaryFileName([&] { return path; });
+    DocumentCommandHooks().setOpenDocument([&](const QString& file) {
         opened << file;
         return true;
-    };
+    });
     prompter_.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
     QVERIFY(miExportManholeSummaryClick(*app_, kSection1));
     QCOMPARE(opened, QStringList{path});
@@ -650,17 +650,15 @@ void TestDocumentWindows::mainWindowMenuItems()
         QVERIFY(window->nav().PrepareContextMenu(alpha));
 
         QStringList seen;
-        DocumentCommandHooks().showModList = [&](TfModList& w) {
-            seen << QStringLiteral("modlist %1").arg(w.dbgMain->rowCount());
-        };
-        DocumentCommandHooks().showPreview = [&](TfPrintPv& p) {
-            seen << QStringLiteral("preview %1").arg(p.tpDoc().PageCount());
-        };
-        DocumentCommandHooks().summaryFileName = [&] { return dir.filePath(QStringLiteral("alpha.slk")); };
-        DocumentCommandHooks().openDocument = [&](const QString& file) {
+        DocumentCommandHooks().setShowModList(
+            [&](TfModList& w) { seen << QStringLiteral("modlist %1").arg(w.dbgMain->rowCount()); });
+        DocumentCommandHooks().setShowPreview(
+            [&](TfPrintPv& p) { seen << QStringLiteral("preview %1").arg(p.tpDoc().PageCount()); });
+        DocumentCommandHooks().setSummaryFileName([&] { return dir.filePath(QStringLiteral("alpha.slk")); });
+        DocumentCommandHooks().setOpenDocument([&](const QString& file) {
             seen << QFileInfo(file).fileName();
             return true;
-        };
+        });
         for (const char* name : {"miModList", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"}) {
             QAction* action = window->nav().item(QString::fromLatin1(name));
             QVERIFY(action);

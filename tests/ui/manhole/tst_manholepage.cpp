@@ -708,9 +708,9 @@ private slots:
         save();
         QVERIFY(mnh().bMnhModuleList->isEnabled());
         int rows = -1;
-        DocumentCommandHooks().showModList = [&rows](TfModList& window) { rows = window.dbgMain->rowCount(); };
+        DocumentCommandHooks().setShowModList([&rows](TfModList& window) { rows = window.dbgMain->rowCount(); });
         QTest::mouseClick(mnh().bMnhModuleList, Qt::LeftButton);
-        DocumentCommandHooks().showModList = {};
+        DocumentCommandHooks().setShowModList({});
         QCOMPARE(QString::number(rows),
                  value(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1").arg(NodeID(current()))));
     }
