@@ -48,7 +48,7 @@ public:
 
 double Seconds(const QElapsedTimer& timer)
 {
-    return timer.nsecsElapsed() / 1e9;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
 template <class T> std::unique_ptr<T> Load(Dataset& ds, const QString& type, const QString& code)

@@ -126,9 +126,9 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             ok = GenerateManhole(ctx, p, r) && ok;
-            times.push_back(t.nsecsElapsed() / 1e6);
+            times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         }
-        const double seconds = total.nsecsElapsed() / 1e9;
+        const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
         const double perCall = double(ds.statementCount() - before) / calls;
         std::sort(times.begin(), times.end());
         out << QStringLiteral("%1 %2 %3 %4 %5 %6%7\n")

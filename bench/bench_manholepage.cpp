@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     page.cbMnhCoverModuleExit();
     const char* connectors[] = {"CSE KG315", "CSE KG200", "CSE KG160"};
     const char* angles[] = {"0", "90", "270"};
-    for (int row = 0; row < 3; ++row) {
+    for (std::size_t row = 0; row < 3; ++row) {
         page.cbMnhPCUType[row]->setCurrentIndex(page.cbMnhPCUType[row]->findText(QString::fromLatin1(connectors[row])));
         page.MnhPCUParFieldExit(page.cbMnhPCUType[row]);
         page.eMnhPCUAngle[row]->setText(QString::fromLatin1(angles[row]));
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         window.nav().SelectNode(manhole);
-        load.ms.push_back(timer.nsecsElapsed() / 1e6);
+        load.ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         load.statements += Statements(datasets) - before;
     }
     for (int i = 0; i < repetitions; ++i) {
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         if (!page.SaveManhole(manhole)) return 1;
-        save.ms.push_back(timer.nsecsElapsed() / 1e6);
+        save.ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         save.statements += Statements(datasets) - before;
         window.nav().SelectNode(manhole);
     }

@@ -118,7 +118,7 @@ private slots:
     void initTestCase()
     {
         bool fromEnv = false;
-        seed_ = qEnvironmentVariableIntValue("KELVADA_CRASH_SEED", &fromEnv);
+        seed_ = static_cast<quint32>(qEnvironmentVariableIntValue("KELVADA_CRASH_SEED", &fromEnv));
         if (!fromEnv) seed_ = QRandomGenerator::global()->generate();
         qInfo("KELVADA_CRASH_SEED=%u", seed_);
 

@@ -307,7 +307,7 @@ private slots:
                             test::FileTooLargeText());
         {
             // The new text does not fit below the file size limit: the write fails as on a full disk.
-            test::FileSizeLimit limit(old.size());
+            test::FileSizeLimit limit(static_cast<rlim_t>(old.size()));
             dialog.bOK->click();
         }
         QVERIFY(prompter.allSeen());

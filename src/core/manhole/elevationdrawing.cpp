@@ -661,7 +661,7 @@ void DrawLabelColumn(QPainter& painter, std::vector<TLabel>& labels, const QRect
                 QPolygonF{anchor, QPointF(bend, anchor.y()), QPointF(bend, knee.y()), knee, label.target});
         }
         painter.setPen(label.colour);
-        double baseline = label.y - lines.size() * metrics.height() / 2 + metrics.ascent();
+        double baseline = label.y - static_cast<double>(lines.size()) * metrics.height() / 2 + metrics.ascent();
         for (const auto& line : lines) {
             const QString text = metrics.elidedText(line, Qt::ElideRight, column.width());
             const double x = alignRight ? column.right() - metrics.horizontalAdvance(text) : column.left();

@@ -174,9 +174,9 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
     lAggrPriceVal->setText(AggrPriceText(sums.price, currency, currencies, showSKKTotal));
 }
 
-void TfModList::ShowElevation(const TElevationData& data)
+void TfModList::ShowElevation(const TElevationData& elevation)
 {
-    static_cast<TElevationView*>(imgElevation)->data = data;
+    static_cast<TElevationView*>(imgElevation)->data = elevation;
     if (imgElevation->isHidden()) {
         imgElevation->show();
         resize(width() + kElevationWidth + 6, height());

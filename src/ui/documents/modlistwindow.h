@@ -28,7 +28,7 @@ public:
     void InitForm(const QList<TModListRow>& rows, bool isManhole, const QString& currency,
                   const TCurrencyTable& currencies, bool showSKKTotal);
     // Shows the manhole's elevation drawing beside the list (the window grows by its width).
-    void ShowElevation(const TElevationData& data);
+    void ShowElevation(const TElevationData& elevation);
 
     QTableWidget* dbgMain;
     // The elevation drawing; hidden unless ShowElevation was called.

@@ -45,6 +45,13 @@ namespace {
 
 constexpr int kNotesLength = 250;
 
+// Rows are counted in int like the grid rows and the dialogs; the per-row arrays take the same count as
+// their index.
+constexpr std::size_t slot(int row)
+{
+    return static_cast<std::size_t>(row);
+}
+
 QLineEdit* Edit(const char* name, int width = 56)
 {
     auto* edit = Named(new QLineEdit, name);
@@ -244,30 +251,30 @@ QWidget* TManholePage::buildPCUGroup()
     const QIcon ellipse(QPixmap::fromImage(app_.ellipseGlyph()));
     for (int i = 0; i < kMaxPCURows; ++i) {
         const QString n = QString::number(i + 1);
-        lMnhPCURow[i] = Named(new QLabel(captions[i]), labelNames[i]);
-        cbMnhPCUType[i] = Named(new QComboBox, QStringLiteral("cbMnhPCUType") + n);
-        cbMnhPCUType[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        cbMnhPCUType[i]->setMinimumContentsLength(9);
-        eMnhPCUDm[i] = Named(new QLineEdit, QStringLiteral("eMnhPCUDm") + n);
-        eMnhPCUFall[i] = Named(new QLineEdit, QStringLiteral("eMnhPCUFall") + n);
-        eMnhPCUAngle[i] = Named(new QLineEdit, QStringLiteral("eMnhPCUAngle") + n);
-        for (QLineEdit* e : {eMnhPCUDm[i], eMnhPCUFall[i], eMnhPCUAngle[i]}) {
+        lMnhPCURow[slot(i)] = Named(new QLabel(captions[i]), labelNames[i]);
+        cbMnhPCUType[slot(i)] = Named(new QComboBox, QStringLiteral("cbMnhPCUType") + n);
+        cbMnhPCUType[slot(i)]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cbMnhPCUType[slot(i)]->setMinimumContentsLength(9);
+        eMnhPCUDm[slot(i)] = Named(new QLineEdit, QStringLiteral("eMnhPCUDm") + n);
+        eMnhPCUFall[slot(i)] = Named(new QLineEdit, QStringLiteral("eMnhPCUFall") + n);
+        eMnhPCUAngle[slot(i)] = Named(new QLineEdit, QStringLiteral("eMnhPCUAngle") + n);
+        for (QLineEdit* e : {eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]}) {
             e->setAlignment(Qt::AlignRight);
             e->setMaximumWidth(80);
             NumericFieldKeyPress(e);
         }
         if (i > 0) {
-            bMnhPCUAngle[i] = eMnhPCUAngle[i]->addAction(ellipse, QLineEdit::TrailingPosition);
-            bMnhPCUAngle[i]->setObjectName(QStringLiteral("bMnhPCUAngle") + n);
-            bMnhPCUAngle[i]->setToolTip(tr("Pick the direction angle on the dial"));
-            connect(bMnhPCUAngle[i], &QAction::triggered, this, [this, i] { SetAngleButtonClick(i + 1); });
+            bMnhPCUAngle[slot(i)] = eMnhPCUAngle[slot(i)]->addAction(ellipse, QLineEdit::TrailingPosition);
+            bMnhPCUAngle[slot(i)]->setObjectName(QStringLiteral("bMnhPCUAngle") + n);
+            bMnhPCUAngle[slot(i)]->setToolTip(tr("Pick the direction angle on the dial"));
+            connect(bMnhPCUAngle[slot(i)], &QAction::triggered, this, [this, i] { SetAngleButtonClick(i + 1); });
         }
-        lMnhPCURow[i]->setBuddy(cbMnhPCUType[i]);
-        grid->addWidget(lMnhPCURow[i], i + 1, 0);
-        grid->addWidget(cbMnhPCUType[i], i + 1, 1);
-        grid->addWidget(eMnhPCUDm[i], i + 1, 2);
-        grid->addWidget(eMnhPCUFall[i], i + 1, 3);
-        grid->addWidget(eMnhPCUAngle[i], i + 1, 4);
+        lMnhPCURow[slot(i)]->setBuddy(cbMnhPCUType[slot(i)]);
+        grid->addWidget(lMnhPCURow[slot(i)], i + 1, 0);
+        grid->addWidget(cbMnhPCUType[slot(i)], i + 1, 1);
+        grid->addWidget(eMnhPCUDm[slot(i)], i + 1, 2);
+        grid->addWidget(eMnhPCUFall[slot(i)], i + 1, 3);
+        grid->addWidget(eMnhPCUAngle[slot(i)], i + 1, 4);
     }
     grid->setColumnStretch(1, 1);
     return gbMnhPCU;
@@ -382,7 +389,7 @@ void TManholePage::connectHandlers()
         w->installEventFilter(this);
     for (int i = 0; i < kMaxPCURows; ++i)
         for (QWidget* w :
-             std::initializer_list<QWidget*>{cbMnhPCUType[i], eMnhPCUDm[i], eMnhPCUFall[i], eMnhPCUAngle[i]})
+             std::initializer_list<QWidget*>{cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]})
             w->installEventFilter(this);
     // Choosing from a drop-down list counts as leaving it.
     connect(cbMnhSystem, &QComboBox::activated, this, [this] { MnhGenParFieldExit(cbMnhSystem); });
@@ -476,14 +483,14 @@ int TManholePage::wallWidth() const
 const TModule* TManholePage::selected(const QComboBox* combo, const TModuleList& items) const
 {
     const int index = combo->currentIndex();
-    return index >= 0 && index < static_cast<int>(items.size()) ? items[index].get() : nullptr;
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 int TManholePage::rowOf(QObject* sender) const
 {
     for (int i = 0; i < kMaxPCURows; ++i)
-        if (sender == cbMnhPCUType[i] || sender == eMnhPCUDm[i] || sender == eMnhPCUFall[i] ||
-            sender == eMnhPCUAngle[i])
+        if (sender == cbMnhPCUType[slot(i)] || sender == eMnhPCUDm[slot(i)] || sender == eMnhPCUFall[slot(i)] ||
+            sender == eMnhPCUAngle[slot(i)])
             return i + 1;
     return 0;
 }
@@ -605,8 +612,8 @@ void TManholePage::LoadPCUTypeItems(const QString& manufacturer)
     pcuTypeItems_ = std::move(list);
     for (int i = 0; i < pcuRowCount_; ++i) {
         for (const auto& module : pcuTypeItems_)
-            cbMnhPCUType[i]->addItem(module->GetDisplayCode());
-        cbMnhPCUType[i]->setCurrentIndex(pcuTypeItems_.size() == 1 ? 0 : -1);
+            cbMnhPCUType[slot(i)]->addItem(module->GetDisplayCode());
+        cbMnhPCUType[slot(i)]->setCurrentIndex(pcuTypeItems_.size() == 1 ? 0 : -1);
     }
 }
 
@@ -881,36 +888,36 @@ void TManholePage::MnhPCUParFieldExit(QObject* sender)
     const bool sinkhole = systemCode() == QLatin1String("VA");
     int filled = 0;
     for (int i = 0; i < pcuRowCount_; ++i)
-        if (cbMnhPCUType[i]->currentIndex() >= 0) ++filled;
+        if (cbMnhPCUType[slot(i)]->currentIndex() >= 0) ++filled;
     const bool outflowFilled = cbMnhPCUType[0]->currentIndex() >= 0;
     for (int i = 0; i < pcuRowCount_; ++i) {
-        QComboBox* type = cbMnhPCUType[i];
+        QComboBox* type = cbMnhPCUType[slot(i)];
         const TModule* connector = selected(type, pcuTypeItems_);
         if (!connector) {
-            for (QLineEdit* e : {eMnhPCUDm[i], eMnhPCUFall[i], eMnhPCUAngle[i]}) {
+            for (QLineEdit* e : {eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]}) {
                 e->clear();
                 e->setEnabled(false);
             }
-            pcuTypeTag_[i] = -1;
+            pcuTypeTag_[slot(i)] = -1;
             continue;
         }
-        const bool changed = type->currentIndex() != pcuTypeTag_[i];
+        const bool changed = type->currentIndex() != pcuTypeTag_[slot(i)];
         const bool typed = IsSocketCode(connector->Code) || IsCustomerConnectorCode(connector->Code);
         if (changed) {
             if (typed)
-                eMnhPCUDm[i]->clear();
+                eMnhPCUDm[slot(i)]->clear();
             else
-                eMnhPCUDm[i]->setText(QString::number(connector->LowerDiameter));
-            eMnhPCUFall[i]->setText(QStringLiteral("0"));
+                eMnhPCUDm[slot(i)]->setText(QString::number(connector->LowerDiameter));
+            eMnhPCUFall[slot(i)]->setText(QStringLiteral("0"));
         }
-        eMnhPCUDm[i]->setEnabled(typed);
-        eMnhPCUFall[i]->setEnabled(!sinkhole);
-        eMnhPCUAngle[i]->setEnabled(!sinkhole && i > 0);
-        pcuTypeTag_[i] = type->currentIndex();
+        eMnhPCUDm[slot(i)]->setEnabled(typed);
+        eMnhPCUFall[slot(i)]->setEnabled(!sinkhole);
+        eMnhPCUAngle[slot(i)]->setEnabled(!sinkhole && i > 0);
+        pcuTypeTag_[slot(i)] = type->currentIndex();
         if (i == 0) {
-            eMnhPCUAngle[i]->setText(QStringLiteral("0"));
-        } else if (eMnhPCUAngle[i]->text().isEmpty() && ((filled == 2 && outflowFilled) || filled == 1)) {
-            eMnhPCUAngle[i]->setText(QStringLiteral("180"));
+            eMnhPCUAngle[slot(i)]->setText(QStringLiteral("0"));
+        } else if (eMnhPCUAngle[slot(i)]->text().isEmpty() && ((filled == 2 && outflowFilled) || filled == 1)) {
+            eMnhPCUAngle[slot(i)]->setText(QStringLiteral("180"));
         }
     }
     // The outflow and the single inflow of a sinkhole use the same connector.
@@ -924,25 +931,25 @@ void TManholePage::MnhPCUParFieldExit(QObject* sender)
 
 void TManholePage::copySinkholeRow(int from, int to)
 {
-    if (cbMnhPCUType[to]->currentIndex() < 0) {
+    if (cbMnhPCUType[slot(to)]->currentIndex() < 0) {
         if (to == 1) {
-            eMnhPCUFall[to]->clear();
-            eMnhPCUAngle[to]->clear();
+            eMnhPCUFall[slot(to)]->clear();
+            eMnhPCUAngle[slot(to)]->clear();
         } else {
-            eMnhPCUFall[to]->setText(QStringLiteral("0"));
-            eMnhPCUAngle[to]->setText(QStringLiteral("0"));
+            eMnhPCUFall[slot(to)]->setText(QStringLiteral("0"));
+            eMnhPCUAngle[slot(to)]->setText(QStringLiteral("0"));
         }
     }
-    cbMnhPCUType[to]->setCurrentIndex(cbMnhPCUType[from]->currentIndex());
-    eMnhPCUDm[to]->setText(eMnhPCUDm[from]->text());
-    pcuTypeTag_[to] = cbMnhPCUType[to]->currentIndex();
+    cbMnhPCUType[slot(to)]->setCurrentIndex(cbMnhPCUType[slot(from)]->currentIndex());
+    eMnhPCUDm[slot(to)]->setText(eMnhPCUDm[slot(from)]->text());
+    pcuTypeTag_[slot(to)] = cbMnhPCUType[slot(to)]->currentIndex();
 }
 
 void TManholePage::HideUnnecessaryPCUElements()
 {
     for (int i = pcuRowCount_; i < kMaxPCURows; ++i)
-        for (QWidget* w : std::initializer_list<QWidget*>{lMnhPCURow[i], cbMnhPCUType[i], eMnhPCUDm[i], eMnhPCUFall[i],
-                                                          eMnhPCUAngle[i]}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lMnhPCURow[slot(i)], cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)],
+                                                          eMnhPCUAngle[slot(i)]}) {
             w->setEnabled(false);
             w->setVisible(false);
         }
@@ -951,8 +958,8 @@ void TManholePage::HideUnnecessaryPCUElements()
 void TManholePage::ShowUnnecessaryPCUElements()
 {
     for (int i = pcuRowCount_; i < kMaxPCURows; ++i)
-        for (QWidget* w : std::initializer_list<QWidget*>{lMnhPCURow[i], cbMnhPCUType[i], eMnhPCUDm[i], eMnhPCUFall[i],
-                                                          eMnhPCUAngle[i]}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lMnhPCURow[slot(i)], cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)],
+                                                          eMnhPCUAngle[slot(i)]}) {
             w->setEnabled(true);
             w->setVisible(true);
         }
@@ -965,7 +972,7 @@ void TManholePage::SetAngleButtonClick(int row, const DialogHook& show)
     dialog.setInflowLetter(lMnhPCURow[1]->text().left(1));
     QList<int> angles;
     for (int i = 0; i < pcuRowCount_; ++i)
-        angles << IntegerOrZero(eMnhPCUAngle[i]->text());
+        angles << IntegerOrZero(eMnhPCUAngle[slot(i)]->text());
     dialog.setMode(TfDirAngle::Mode::DirAngle);
     dialog.InitForm(angles, row - 1);
     const int result = show ? show(dialog) : dialog.exec();
@@ -978,7 +985,7 @@ void TManholePage::UpdateComboBoxTexts()
         cbMnhSystem->setItemText(i, SystemCaption(cbMnhSystem->itemData(i).value<TStringHolder>().value));
     const auto relabel = [](QComboBox* combo, const TModuleList& items) {
         for (int i = 0; i < combo->count() && i < static_cast<int>(items.size()); ++i)
-            combo->setItemText(i, items[i]->GetDisplayCode());
+            combo->setItemText(i, items[static_cast<std::size_t>(i)]->GetDisplayCode());
     };
     relabel(cbMnhCoverModule, coverItems_);
     relabel(cbMnhTaperModule, taperItems_);
@@ -1005,8 +1012,8 @@ void TManholePage::SetModuleListCommand(ModuleListCommand command)
 void TManholePage::SetAngle(int row, int angle)
 {
     if (row < 1 || row > kMaxPCURows) return;
-    eMnhPCUAngle[row - 1]->setText(QString::number(angle));
-    eMnhPCUAngle[row - 1]->setFocus();
+    eMnhPCUAngle[slot(row - 1)]->setText(QString::number(angle));
+    eMnhPCUAngle[slot(row - 1)]->setFocus();
 }
 
 // --- base module cover ----------------------------------------------------------------------------
@@ -1302,8 +1309,8 @@ TManholeValues TManholePage::values() const
     v.WOBasemodule = cbMnhWOBasemodule->isChecked();
     v.MBMHeight = eMnhMBMHeight->text();
     for (int i = 0; i < pcuRowCount_; ++i)
-        v.PCURows.push_back({selected(cbMnhPCUType[i], pcuTypeItems_), eMnhPCUDm[i]->text(), eMnhPCUFall[i]->text(),
-                             eMnhPCUAngle[i]->text()});
+        v.PCURows.push_back({selected(cbMnhPCUType[slot(i)], pcuTypeItems_), eMnhPCUDm[slot(i)]->text(), eMnhPCUFall[slot(i)]->text(),
+                             eMnhPCUAngle[slot(i)]->text()});
     v.BaseModule = selected(cbMnhBaseModule, baseItems_);
     v.Hole = {selected(cbMnhBMCType, bmcTypeItems_), eMnhMBCDm->text(), eMnhMBCTD->text(), eMnhMBCLD->text()};
     for (QLabel* l : lMnhPCURow)

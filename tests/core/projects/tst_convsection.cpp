@@ -143,7 +143,7 @@ private slots:
         TConvFeedback feedback;
         feedback.saveErrors = [&](const QStringList& errors) {
             // The list does not fit below the file size limit: its write fails as on a full disk.
-            FileSizeLimit limit(old.size());
+            FileSizeLimit limit(static_cast<rlim_t>(old.size()));
             written = SaveConvErrors(file, errors);
             return written.ok();
         };

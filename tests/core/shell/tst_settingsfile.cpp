@@ -191,7 +191,7 @@ private slots:
         settings.Language = QStringLiteral("hungarian");
         TWriteResult saved;
         {
-            test::FileSizeLimit limit(old.size());
+            test::FileSizeLimit limit(static_cast<rlim_t>(old.size()));
             saved = SaveConfig(fileName_, settings);
         }
         QVERIFY(!saved);

@@ -116,7 +116,7 @@ private slots:
         TWriteResult result;
         {
             FileSizeLimit limit(kLimit);
-            result = producers[producer](target(), size);
+            result = producers[static_cast<std::size_t>(producer)](target(), size);
         }
         QVERIFY(!result.ok());
         QCOMPARE(result.reason, FileTooLargeText());
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(ReadBytes(target()), kOld);
         QCOMPARE(EntriesOf(folder_), QStringList{QStringLiteral("target.out")});
         // Without the limit the same content is written: the limit was the only obstacle.
-        QVERIFY(producers[producer](target(), size));
+        QVERIFY(producers[static_cast<std::size_t>(producer)](target(), size));
         QVERIFY(QFileInfo(target()).size() > qint64(kLimit));
     }
 

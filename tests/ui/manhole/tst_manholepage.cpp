@@ -249,13 +249,14 @@ class TestManholePage : public QObject {
         if (e.autoRings) Check(p.cbMnhAutoCalcRubRingNo, true);
         for (int row = 0; row < e.connectors.size(); ++row) {
             const QStringList f = e.connectors[row].split(QLatin1Char(':'));
-            Choose(p.cbMnhPCUType[row], f[0]);
-            if (p.eMnhPCUDm[row]->isEnabled()) Type(p.eMnhPCUDm[row], f[1]);
-            if (p.eMnhPCUFall[row]->isEnabled()) Type(p.eMnhPCUFall[row], f[2]);
+            const auto slot = static_cast<std::size_t>(row);
+            Choose(p.cbMnhPCUType[slot], f[0]);
+            if (p.eMnhPCUDm[slot]->isEnabled()) Type(p.eMnhPCUDm[slot], f[1]);
+            if (p.eMnhPCUFall[slot]->isEnabled()) Type(p.eMnhPCUFall[slot], f[2]);
             if (f[3].startsWith(QLatin1Char('d')))
                 pickOnDial(row + 1, f[3].mid(1).toInt());
-            else if (p.eMnhPCUAngle[row]->isEnabled())
-                Type(p.eMnhPCUAngle[row], f[3]);
+            else if (p.eMnhPCUAngle[slot]->isEnabled())
+                Type(p.eMnhPCUAngle[slot], f[3]);
         }
         if (!e.hole.isEmpty()) {
             const QStringList f = e.hole.split(QLatin1Char(':'));
@@ -276,7 +277,7 @@ class TestManholePage : public QObject {
             QTest::mouseClick(dialog.imgAngleGraph, Qt::LeftButton, {}, at);
             return dialog.angle() == angle ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
-        QCOMPARE(mnh().eMnhPCUAngle[row - 1]->text(), QString::number(angle));
+        QCOMPARE(mnh().eMnhPCUAngle[static_cast<std::size_t>(row - 1)]->text(), QString::number(angle));
     }
 
     // The command line's stack for the same manhole: type|code|count rows.
@@ -314,8 +315,8 @@ class TestManholePage : public QObject {
         if (!e.hole.isEmpty()) args << QStringLiteral("--hole") << e.hole;
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
-        const int code = RunCommandLine(args, outStream, errStream);
-        if (code != 0) qWarning() << args << out << err;
+        const int exitCode = RunCommandLine(args, outStream, errStream);
+        if (exitCode != 0) qWarning() << args << out << err;
         QStringList stack;
         const QJsonObject result = QJsonDocument::fromJson(out.toUtf8()).object();
         if (rubberRings) *rubberRings = result.value(QStringLiteral("rubberRings")).toInt(-1);
@@ -805,7 +806,7 @@ private slots:
         if (!entry.coverThickness.isEmpty()) QCOMPARE(mnh().eMnhCoverThickness->text(), entry.coverThickness);
         QCOMPARE(mnh().gbMnhBaseModuleCover->isVisible(), !entry.hole.isEmpty());
         for (int row = 0; row < entry.connectors.size(); ++row)
-            QVERIFY(mnh().cbMnhPCUType[row]->currentIndex() >= 0);
+            QVERIFY(mnh().cbMnhPCUType[static_cast<std::size_t>(row)]->currentIndex() >= 0);
         // The elevation panel shows the stored stack: every stored stack piece, drawn.
         const TElevationPanel* panel = mnh().elevationPanel();
         QVERIFY(panel->isVisible() && panel->hasData());
