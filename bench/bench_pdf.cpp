@@ -27,14 +27,16 @@ QStringList Document()
 {
     QStringList lines{QStringLiteral("<tables>")};
     for (int page = 1; page <= kPages; ++page) {
-        QString table = QStringLiteral(
-            "<table borderWidth=\"0.3mm\" width=\"100%\" fontName=\"Garamond\" fontSize=\"9\" padding=\"0.8mm\">"
-            "<row><col width=\"0\" fontSize=\"14\" fontStyleBold=\"yes\" hAlign=\"center\">Module List - manhole %1"
-            "</col></row>"
-            "<row bgColor=\"#e0e0e0\" fontStyleBold=\"yes\"><col width=\"8%\" hAlign=\"center\">No.</col>"
-            "<col width=\"0\">Module</col><col width=\"12%\" hAlign=\"right\">Quantity</col>"
-            "<col width=\"16%\" hAlign=\"right\">Unit price</col><col width=\"16%\" hAlign=\"right\">Price</col></row>")
-                            .arg(page);
+        QString table =
+            QStringLiteral(
+                "<table borderWidth=\"0.3mm\" width=\"100%\" fontName=\"Garamond\" fontSize=\"9\" padding=\"0.8mm\">"
+                "<row><col width=\"0\" fontSize=\"14\" fontStyleBold=\"yes\" hAlign=\"center\">Module List - manhole %1"
+                "</col></row>"
+                "<row bgColor=\"#e0e0e0\" fontStyleBold=\"yes\"><col width=\"8%\" hAlign=\"center\">No.</col>"
+                "<col width=\"0\">Module</col><col width=\"12%\" hAlign=\"right\">Quantity</col>"
+                "<col width=\"16%\" hAlign=\"right\">Unit price</col><col width=\"16%\" "
+                "hAlign=\"right\">Price</col></row>")
+                .arg(page);
         for (int row = 1; row <= 22; ++row) {
             table += QStringLiteral("<row><col width=\"8%\" hAlign=\"center\">%1</col>"
                                     "<col width=\"0\">AF 100/%2 shaft module with rubber jointing and ladder</col>"
@@ -59,7 +61,10 @@ QStringList Document()
     return lines;
 }
 
-double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+double Seconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
 
 } // namespace
 
@@ -81,8 +86,8 @@ int main(int argc, char** argv)
     timer.start();
     const int pages = tp.PageCount();
     std::printf("document: %d pages, layout at %d dpi in %.3f s\n", pages, tp.LayoutDPI(), Seconds(timer));
-    std::printf("%5s %10s %10s %10s %10s %8s %9s %10s\n", "dpi", "export s", "pages/s", "raster s", "jpeg s",
-                "jpeg %", "export/", "file KiB");
+    std::printf("%5s %10s %10s %10s %10s %8s %9s %10s\n", "dpi", "export s", "pages/s", "raster s", "jpeg s", "jpeg %",
+                "export/", "file KiB");
     std::printf("%5s %10s %10s %10s %10s %8s %9s %10s\n", "", "", "", "", "", "", "(r+j)", "");
 
     for (const int dpi : {100, 150, 300}) {

@@ -105,8 +105,9 @@ CommandOutcome ConvertCommand::run(const QCommandLineParser& options, CommandStr
     if (!QueryConvManufacturers(datasets.dsCom, project, manufacturers, prompter)) return CommandOutcome::Failed;
     if (manufacturers.isEmpty()) {
         int exists = 0;
-        if (!QueryInteger(datasets.dsCom, FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), project),
-                          exists, prompter))
+        if (!QueryInteger(datasets.dsCom,
+                          FormatSQL(QStringLiteral("SELECT count(*) FROM projekt WHERE azon=%d"), project), exists,
+                          prompter))
             return CommandOutcome::Failed;
         if (exists == 0) throw CommandUsageError{QStringLiteral("no project %1").arg(project)};
         prompter.error(GetResString(BulkStrings::serrnomanufacturer));

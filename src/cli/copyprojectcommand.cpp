@@ -3,9 +3,9 @@
 #include "cli/bulkcommand.h"
 #include "cli/commands.h"
 #include "cli/consoleprompter.h"
+#include "db/noderecords.h"
 #include "db/sqltext.h"
 #include "projects/copying.h"
-#include "db/noderecords.h"
 
 namespace kelvada {
 

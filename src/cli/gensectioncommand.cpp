@@ -62,8 +62,8 @@ CommandOutcome GenSectionCommand::run(const QCommandLineParser& options, Command
     if (!fault.ok) {
         const auto row = static_cast<size_t>(fault.row);
         throw CommandFailure{QStringLiteral("line %1, column %2: %3")
-                                 .arg(QString::number(lines.at(row)), QString::number(FileColumn(rows.at(row), fault.column)),
-                                      fault.message)};
+                                 .arg(QString::number(lines.at(row)),
+                                      QString::number(FileColumn(rows.at(row), fault.column)), fault.message)};
     }
     SilentProgress progress;
     if (!GenSection(datasets.dsCom, tmpl, rows, prompter, progress, c)) return CommandOutcome::Failed;

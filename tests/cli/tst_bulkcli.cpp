@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QTest>
 
-
 #include <sys/stat.h>
 
 using namespace kelvada;

@@ -3,8 +3,8 @@
 // behind after a failure.
 
 #include "filesizelimit.h"
-#include "testdatabase.h"
 #include "requiredtool.h"
+#include "testdatabase.h"
 
 #include <QDir>
 #include <QFile>

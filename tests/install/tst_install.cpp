@@ -229,7 +229,8 @@ private slots:
         QFETCH(QString, path);
         const QString program = QStandardPaths::findExecutable(validator);
         QVERIFY2(!program.isEmpty(),
-                 qPrintable(validator + QStringLiteral(" is not installed (desktop-file-utils, appstream); ./test installs it")));
+                 qPrintable(validator +
+                            QStringLiteral(" is not installed (desktop-file-utils, appstream); ./test installs it")));
         const Result result = Run(program, args << installed(path));
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
     }

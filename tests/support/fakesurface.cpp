@@ -11,7 +11,8 @@ int FakeSurface::CharWidth(const TTCFont& font, QChar c)
 QSize FakeSurface::textExtent(const QString& text)
 {
     int width = 0;
-    for (const QChar c : text) width += CharWidth(font_, c);
+    for (const QChar c : text)
+        width += CharWidth(font_, c);
     return QSize(width, font_.pixelHeight());
 }
 

@@ -22,8 +22,8 @@ public:
         TTCColor color;
     };
     struct Picture {
-        TTCRect dest;     // where it lands
-        TTCRect source;   // part of the picture (whole picture when stretched)
+        TTCRect dest;   // where it lands
+        TTCRect source; // part of the picture (whole picture when stretched)
         bool stretched;
         TTCColor transparentColor;
     };
@@ -35,8 +35,7 @@ public:
     QSize textExtent(const QString& text) override;
     void textOut(int x, int y, const QString& text) override;
     void fillRect(const TTCRect& rect, TTCColor color) override;
-    void drawPicture(int x, int y, const TPicture& picture, const TTCRect& source,
-                     TTCColor transparentColor) override;
+    void drawPicture(int x, int y, const TPicture& picture, const TTCRect& source, TTCColor transparentColor) override;
     void stretchPicture(const TTCRect& dest, const TPicture& picture, TTCColor transparentColor) override;
 
     void clear();

@@ -7,6 +7,6 @@
 #include <QtTest>
 
 // Sets `path` to the program `name` on the PATH, or fails the test naming the Debian package.
-#define KELVADA_REQUIRE_TOOL(path, name, package)                                                                   \
-    const QString path = QStandardPaths::findExecutable(QStringLiteral(name));                                       \
+#define KELVADA_REQUIRE_TOOL(path, name, package)                                                                      \
+    const QString path = QStandardPaths::findExecutable(QStringLiteral(name));                                         \
     QVERIFY2(!path.isEmpty(), name " is not installed (Debian package " package "); ./test installs it")

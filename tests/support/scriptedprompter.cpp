@@ -6,7 +6,7 @@ namespace kelvada::test {
 
 QString KindName(ScriptedPrompter::Kind kind)
 {
-    static const char* const names[] = {"error",       "warning",        "information", "yes/no",
+    static const char* const names[] = {"error",         "warning",    "information",    "yes/no",
                                         "yes/no/cancel", "input text", "input password", "beep"};
     return QString::fromLatin1(names[static_cast<int>(kind)]);
 }
@@ -42,8 +42,7 @@ ScriptedPrompter::Expectation ScriptedPrompter::take(Kind kind, const QString& t
 {
     messages_.append({kind, text});
     if (expected_.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected %1: \"%2\"").arg(KindName(kind), text)), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("unexpected %1: \"%2\"").arg(KindName(kind), text)), __FILE__, __LINE__);
         return {kind, text, false, Answer::No, {}};
     }
     Expectation next = expected_.takeFirst();
@@ -55,9 +54,18 @@ ScriptedPrompter::Expectation ScriptedPrompter::take(Kind kind, const QString& t
     return next;
 }
 
-void ScriptedPrompter::error(const QString& text) { take(Kind::Error, text); }
-void ScriptedPrompter::warning(const QString& text) { take(Kind::Warning, text); }
-void ScriptedPrompter::information(const QString& text) { take(Kind::Information, text); }
+void ScriptedPrompter::error(const QString& text)
+{
+    take(Kind::Error, text);
+}
+void ScriptedPrompter::warning(const QString& text)
+{
+    take(Kind::Warning, text);
+}
+void ScriptedPrompter::information(const QString& text)
+{
+    take(Kind::Information, text);
+}
 bool ScriptedPrompter::askYesNo(const QString& text, Answer defaultButton)
 {
     const bool yes = take(Kind::YesNo, text).answer == Answer::Yes;
@@ -87,6 +95,9 @@ bool ScriptedPrompter::inputPassword(const QString&, const QString& prompt, QStr
     return true;
 }
 
-void ScriptedPrompter::beep() { take(Kind::Beep, {}); }
+void ScriptedPrompter::beep()
+{
+    take(Kind::Beep, {});
+}
 
 } // namespace kelvada::test

@@ -19,8 +19,7 @@ public:
     };
 
     // Announces the next message. `text` must equal the message exactly unless `prefixOnly`.
-    ScriptedPrompter& expect(Kind kind, const QString& text, Answer answer = Answer::Yes,
-                             const QString& input = {});
+    ScriptedPrompter& expect(Kind kind, const QString& text, Answer answer = Answer::Yes, const QString& input = {});
     ScriptedPrompter& expectPrefix(Kind kind, const QString& prefix, Answer answer = Answer::Yes);
 
     const QList<Message>& messages() const { return messages_; }

@@ -36,7 +36,8 @@ void TestDatabase::build(const QStringList& scripts)
     Dataset builder;
     builder.setDatabaseName(fileName_);
     QStringList all{QStringLiteral(KELVADA_SCHEMA_SQL)};
-    for (const QString& script : scripts) all << FixturePath(script);
+    for (const QString& script : scripts)
+        all << FixturePath(script);
     for (const QString& path : all) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));

@@ -189,7 +189,8 @@ private slots:
             QVERIFY(about);
             QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lBuildNo"))->text(), QStringLiteral("#0086"));
             QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lAppName"))->text(), QStringLiteral("Kelvada\nv2.32"));
-            QVERIFY(about->findChild<QLabel*>(QStringLiteral("lDisclaimer"))->text().contains(QStringLiteral("program")));
+            QVERIFY(
+                about->findChild<QLabel*>(QStringLiteral("lDisclaimer"))->text().contains(QStringLiteral("program")));
             QVERIFY(about->findChild<QLabel*>(QStringLiteral("lSupport"))->text().startsWith(QStringLiteral("Term")));
             QCOMPARE(about->size(), QSize(318, 368));
             checked = true;

@@ -3,10 +3,10 @@
 // file or language file that is no regular file of bounded size, a language switch relabelling the
 // main window, a dialog and a message, and the Help items.
 
+#include "db/password.h"
 #include "filesizelimit.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
-#include "db/password.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "strings/stringtable.h"

@@ -1,8 +1,8 @@
 #include "db/loginguard.h"
 
 #include "db/access.h"
-#include "db/sqltext.h"
 #include "db/password.h"
+#include "db/sqltext.h"
 #include "shell/prompter.h"
 #include "shell/textformat.h"
 

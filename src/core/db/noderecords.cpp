@@ -9,9 +9,12 @@ namespace kelvada {
 QString RecordTable(TRecordLevel level)
 {
     switch (level) {
-    case TRecordLevel::Project: return QStringLiteral("projekt");
-    case TRecordLevel::Section: return QStringLiteral("szakasz");
-    case TRecordLevel::Manhole: return QStringLiteral("akna");
+    case TRecordLevel::Project:
+        return QStringLiteral("projekt");
+    case TRecordLevel::Section:
+        return QStringLiteral("szakasz");
+    case TRecordLevel::Manhole:
+        return QStringLiteral("akna");
     }
     return {};
 }
@@ -35,8 +38,9 @@ bool QueryProjects(Dataset& ds, const QString& filter, QList<TNodeRow>& rows, Pr
 
 bool QuerySections(Dataset& ds, int projectAzon, QList<TNodeRow>& rows, Prompter& prompter)
 {
-    return QueryNodeRows(ds, FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d"), projectAzon),
-                         rows, prompter);
+    return QueryNodeRows(
+        ds, FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d"), projectAzon), rows,
+        prompter);
 }
 
 bool QueryManholes(Dataset& ds, int projectAzon, int sectionAzon, QList<TNodeRow>& rows, Prompter& prompter)
@@ -48,8 +52,7 @@ bool QueryManholes(Dataset& ds, int projectAzon, int sectionAzon, QList<TNodeRow
         rows, prompter);
 }
 
-bool QueryConvertedChildren(Datasets& datasets, TRecordLevel level, int azon, QList<TNodeRow>& rows,
-                            Prompter& prompter)
+bool QueryConvertedChildren(Datasets& datasets, TRecordLevel level, int azon, QList<TNodeRow>& rows, Prompter& prompter)
 {
     if (level == TRecordLevel::Project)
         return QueryNodeRows(datasets.dsCom,

@@ -8,8 +8,7 @@ namespace kelvada::RecordStrings {
 inline constexpr ResString scnfcancelchanges{"AppConsts", "scnfcancelchanges", "Do you want to cancel changes?"};
 inline constexpr ResString swrnunsavedchanges{"AppConsts", "swrnunsavedchanges", "There are unsaved changes."};
 inline constexpr ResString scnfdelitem{"AppConsts", "scnfdelitem", "Are you sure you want to delete it?"};
-inline constexpr ResString scnfdelallitems{"AppConsts", "scnfdelall",
-                                           "Are you sure you want to delete all items?"};
+inline constexpr ResString scnfdelallitems{"AppConsts", "scnfdelall", "Are you sure you want to delete all items?"};
 inline constexpr ResString scnfsavechanges{"AppConsts", "scnfsavechanges", "Do you want to save changes?"};
 inline constexpr ResString swrnidenticalnames{"AppConsts", "swrnnamenotunique", "There are identical names."};
 inline constexpr ResString swrnprjnameexists{"AppConsts", "swrnprojectnamealreadyexists",

@@ -56,7 +56,8 @@ QString FormatFloatMask(double value, const QString& mask, const QLocale& locale
     if (shape.maxDecimals > shape.minDecimals) {
         qsizetype keep = digits.size();
         const qsizetype lastRequired = digits.indexOf(QLatin1Char('.')) + shape.minDecimals;
-        while (keep - 1 > lastRequired && digits.at(keep - 1) == QLatin1Char('0')) --keep;
+        while (keep - 1 > lastRequired && digits.at(keep - 1) == QLatin1Char('0'))
+            --keep;
         if (keep - 1 == digits.indexOf(QLatin1Char('.')) && shape.minDecimals == 0) --keep;
         digits.truncate(keep);
     }
@@ -69,7 +70,8 @@ QString FormatFloatMask(double value, const QString& mask, const QLocale& locale
         fraction.count(QLatin1Char('0')) == fraction.size())
         negative = false; // no "-0"
     if (shape.grouping)
-        for (qsizetype pos = integral.size() - 3; pos > 0; pos -= 3) integral.insert(pos, locale.groupSeparator());
+        for (qsizetype pos = integral.size() - 3; pos > 0; pos -= 3)
+            integral.insert(pos, locale.groupSeparator());
     QString result = negative ? locale.negativeSign() + integral : integral;
     if (!fraction.isEmpty()) result += locale.decimalPoint() + fraction;
     return result;

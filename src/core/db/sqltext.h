@@ -24,14 +24,25 @@ struct SqlRaw {
 };
 
 namespace detail {
-inline QString SqlArg(const QString& text) { return EscapeSQLText(text); }
-inline QString SqlArg(const char* text) { return EscapeSQLText(QString::fromUtf8(text)); }
-inline QString SqlArg(const SqlRaw& raw) { return raw.text; }
-template <std::integral T> QString SqlArg(T value) { return QString::number(value); }
+inline QString SqlArg(const QString& text)
+{
+    return EscapeSQLText(text);
+}
+inline QString SqlArg(const char* text)
+{
+    return EscapeSQLText(QString::fromUtf8(text));
+}
+inline QString SqlArg(const SqlRaw& raw)
+{
+    return raw.text;
+}
+template <std::integral T> QString SqlArg(T value)
+{
+    return QString::number(value);
+}
 } // namespace detail
 
-template <typename... Args>
-QString FormatSQL(const QString& tmpl, const Args&... args)
+template <typename... Args> QString FormatSQL(const QString& tmpl, const Args&... args)
 {
     return detail::FormatWith(tmpl, QStringList{detail::SqlArg(args)...});
 }

@@ -43,9 +43,8 @@ int DocPictureSize(int dpi)
 void TDocPictureDrawer::Attach(TTablePrinter& printer)
 {
     printer.OnDrawPicture = [this](TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize,
-                                   const TPicture*& picture, QSize& size) {
-        DrawPicture(sender, id, dpi, onlyNeedsSize, picture, size);
-    };
+                                   const TPicture*& picture,
+                                   QSize& size) { DrawPicture(sender, id, dpi, onlyNeedsSize, picture, size); };
 }
 
 void TDocPictureDrawer::DrawPicture(TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize,

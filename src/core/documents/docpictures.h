@@ -35,8 +35,8 @@ public:
 
     // Points the printer's OnDrawPicture here; the drawer must outlive the printer's use of it.
     void Attach(TTablePrinter& printer);
-    void DrawPicture(TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize,
-                     const TPicture*& picture, QSize& size);
+    void DrawPicture(TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize, const TPicture*& picture,
+                     QSize& size);
     const TPicture& LastPicture() const { return picture_; }
 
 private:

@@ -35,7 +35,8 @@ inline constexpr ResString stxtfallheightmm{"AppConsts", "stxtpcufall", "Fall He
 inline constexpr ResString stxtdirangledeg{"AppConsts", "stxtpcuangle", "Direction Angle\r\n[deg]"};
 inline constexpr ResString stxtoutflow{"AppConsts", "stxtoutflow", "Outflow"};
 inline constexpr ResString stxtinflow{"AppConsts", "stxtinflow", "Inflow"};
-inline constexpr ResString stxtcoverholedata{"AppConsts", "stxtmnhbasemodulecover", "MANHOLE MAIN MODULE COVER HOLE DATA"};
+inline constexpr ResString stxtcoverholedata{"AppConsts", "stxtmnhbasemodulecover",
+                                             "MANHOLE MAIN MODULE COVER HOLE DATA"};
 inline constexpr ResString stxtholesonthecover{"AppConsts", "stxtbmcholetype", "Holes on the cover"};
 inline constexpr ResString stxtdiameter{"AppConsts", "stxtbmcdm", "Diameter"};
 inline constexpr ResString stxtcentertop{"AppConsts", "stxtbmctopdist", "Center distance from top"};

@@ -3,8 +3,8 @@
 #include <QSysInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -31,9 +31,8 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
     if (image.isNull()) return {};
     // 32-bit pixels go to libjpeg-turbo as they are (B, G, R, X in memory); others are converted once.
     const bool direct = image.format() == QImage::Format_RGB32 && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-    const QImage rgb = direct || image.format() == QImage::Format_RGB888
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb =
+        direct || image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
 
     jpeg_compress_struct info{};
     ErrorManager errors{};

@@ -24,8 +24,7 @@ public:
     QSize textExtent(const QString& text) override;
     void textOut(int x, int y, const QString& text) override;
     void fillRect(const TTCRect& rect, TTCColor color) override;
-    void drawPicture(int x, int y, const TPicture& picture, const TTCRect& source,
-                     TTCColor transparentColor) override;
+    void drawPicture(int x, int y, const TPicture& picture, const TTCRect& source, TTCColor transparentColor) override;
     void stretchPicture(const TTCRect& dest, const TPicture& picture, TTCColor transparentColor) override;
 
 private:

@@ -12,7 +12,10 @@ namespace kelvada {
 
 namespace {
 
-bool IsBlank(QChar c) { return c.unicode() <= 32; }
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
 
 QStringList SplitLines(const QString& text)
 {
@@ -210,8 +213,7 @@ void TTableCell::CheckNewColumn(const TTableCell& row, int width)
     if (width < minWidth || width > roomLeft) throw ETCCellWidth();
 }
 
-std::unique_ptr<TTableCell> TTableCell::Create(TTableCell* parent, TTableCellType cellType, int borderWidth,
-                                               int width)
+std::unique_ptr<TTableCell> TTableCell::Create(TTableCell* parent, TTableCellType cellType, int borderWidth, int width)
 {
     if (cellType != tctCol && cellType != tctRow) throw ETCCellType();
     if (parent == nullptr) {
@@ -254,9 +256,15 @@ TTableCell* TTableCell::InsertChild(int index, std::unique_ptr<TTableCell> child
     return raw;
 }
 
-TTableCell* TTableCell::AddRow() { return InsertRow(Count()); }
+TTableCell* TTableCell::AddRow()
+{
+    return InsertRow(Count());
+}
 
-TTableCell* TTableCell::AddCol(int width) { return InsertCol(Count(), width); }
+TTableCell* TTableCell::AddCol(int width)
+{
+    return InsertCol(Count(), width);
+}
 
 TTableCell* TTableCell::InsertRow(int index)
 {
@@ -318,7 +326,8 @@ int TTableCell::AutoWidth() const
     const TTableCell* row = parent_;
     if (row == nullptr) return 0;
     int fixedSum = 0;
-    for (const auto& col : row->children_) fixedSum += col->width_;
+    for (const auto& col : row->children_)
+        fixedSum += col->width_;
     return row->Width() + (row->Count() - 1) * borderWidth_ - fixedSum;
 }
 
@@ -333,7 +342,10 @@ int TTableCell::Width() const
     return std::max(result, borderWidth_);
 }
 
-void TTableCell::SetMinHeight(int value) { minHeight_ = std::max(value, 0); }
+void TTableCell::SetMinHeight(int value)
+{
+    minHeight_ = std::max(value, 0);
+}
 
 void TTableCell::SetPadding(int value)
 {
@@ -369,7 +381,10 @@ QSize TTableCell::GetPictureSize() const
     return size;
 }
 
-bool TTableCell::HasPicture() const { return picture_ != nullptr || static_cast<bool>(OnGetPictureSize); }
+bool TTableCell::HasPicture() const
+{
+    return picture_ != nullptr || static_cast<bool>(OnGetPictureSize);
+}
 
 int TTableCell::LineHeight(TTCCanvas& canvas) const
 {
@@ -417,7 +432,8 @@ int TTableCell::ContentHeight(TTCCanvas& canvas) const
 int TTableCell::RowHeight(TTCCanvas& canvas) const
 {
     int height = minHeight_;
-    for (const auto& col : children_) height = std::max(height, col->ContentHeight(canvas));
+    for (const auto& col : children_)
+        height = std::max(height, col->ContentHeight(canvas));
     return height;
 }
 
@@ -532,7 +548,8 @@ void TTableCell::Rescale(int fromDPI, int toDPI)
         cell->padding_ = Rescaled(cell->padding_, fromDPI, toDPI);
         cell->minHeight_ = Rescaled(cell->minHeight_, fromDPI, toDPI);
         cell->Font.pixelsPerInch = toDPI;
-        for (const auto& child : cell->children_) pending.push_back(child.get());
+        for (const auto& child : cell->children_)
+            pending.push_back(child.get());
     }
 }
 

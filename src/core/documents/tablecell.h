@@ -57,8 +57,7 @@ public:
     static std::unique_ptr<TTableCell> CreateRoot(int borderWidth, int width);
     // The general constructor: checks the type, the border width and the column width rules against
     // the parent (which it does not join), then inherits the parent's values or takes the root defaults.
-    static std::unique_ptr<TTableCell> Create(TTableCell* parent, TTableCellType cellType, int borderWidth,
-                                              int width);
+    static std::unique_ptr<TTableCell> Create(TTableCell* parent, TTableCellType cellType, int borderWidth, int width);
     ~TTableCell();
     TTableCell(const TTableCell&) = delete;
     TTableCell& operator=(const TTableCell&) = delete;

@@ -306,7 +306,8 @@ void TTablePrinter::BuildLayout(int dpi)
         for (CacheEntry& entry : pictureCache_) {
             if (entry.picture) ScalePicture(*entry.picture, layoutDPI, dpi);
         }
-        for (auto& page : pages_) page->Rescale(layoutDPI, dpi);
+        for (auto& page : pages_)
+            page->Rescale(layoutDPI, dpi);
     } catch (const ETableError&) {
         pages_.clear();
         pictureCache_.clear();
@@ -487,8 +488,7 @@ void TTablePrinter::DrawPage(TTCCanvas& canvas, int pageNo, int dpi, int offsetX
     DrawPageLines(canvas, pageNo, dpi, workLeft, workWidth, workBottom);
 }
 
-void TTablePrinter::DrawPageLines(TTCCanvas& canvas, int pageNo, int dpi, int workLeft, int workWidth,
-                                  int workBottom)
+void TTablePrinter::DrawPageLines(TTCCanvas& canvas, int pageNo, int dpi, int workLeft, int workWidth, int workBottom)
 {
     QString pageText;
     int pageTextHeight = 0;
@@ -497,7 +497,8 @@ void TTablePrinter::DrawPageLines(TTCCanvas& canvas, int pageNo, int dpi, int wo
         pageText = pageNoFmt_;
         pageText.replace(QLatin1String("#p"), QString::number(pageNo), Qt::CaseInsensitive);
         pageText.replace(QLatin1String("#a"), count, Qt::CaseInsensitive);
-        if (!pageNoAdditionalText_.isEmpty()) pageText += QStringLiteral(" <") + pageNoAdditionalText_ + QLatin1Char('>');
+        if (!pageNoAdditionalText_.isEmpty())
+            pageText += QStringLiteral(" <") + pageNoAdditionalText_ + QLatin1Char('>');
         canvas.setFont(FontAt(dpi));
         pageTextHeight = canvas.textExtent(pageText).height();
     }

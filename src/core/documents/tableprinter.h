@@ -39,8 +39,8 @@ bool DefinitionTagsWithinLimit(const QByteArray& bytes);
 
 // Supplies an on-the-fly picture: ID is the source without "onfly://", DPI the resolution of the
 // asking cell. With onlyNeedsSize only size is filled in; otherwise picture is handed back.
-using TTPDrawPictureEvent = std::function<void(TTablePrinter& sender, const QString& id, int dpi,
-                                               bool onlyNeedsSize, const TPicture*& picture, QSize& size)>;
+using TTPDrawPictureEvent = std::function<void(TTablePrinter& sender, const QString& id, int dpi, bool onlyNeedsSize,
+                                               const TPicture*& picture, QSize& size)>;
 
 class TTablePrinter {
 public:

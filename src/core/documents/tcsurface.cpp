@@ -9,9 +9,18 @@ TTCColor ColorFromRgb(int red, int green, int blue)
     return (red & 0xFF) + (green & 0xFF) * 256 + (blue & 0xFF) * 65536;
 }
 
-int ColorRed(TTCColor color) { return color & 0xFF; }
-int ColorGreen(TTCColor color) { return (color >> 8) & 0xFF; }
-int ColorBlue(TTCColor color) { return (color >> 16) & 0xFF; }
+int ColorRed(TTCColor color)
+{
+    return color & 0xFF;
+}
+int ColorGreen(TTCColor color)
+{
+    return (color >> 8) & 0xFF;
+}
+int ColorBlue(TTCColor color)
+{
+    return (color >> 16) & 0xFF;
+}
 
 int TTCFont::pixelHeight() const
 {

@@ -42,13 +42,11 @@ private:
 } // namespace
 
 TImagePrinter::TImagePrinter(int dpi, double paperWidthMm, double paperHeightMm, double borderMm)
-    : dpi_(dpi),
-      paper_{0, 0, MmToPixels(paperWidthMm, dpi), MmToPixels(paperHeightMm, dpi)},
+    : dpi_(dpi), paper_{0, 0, MmToPixels(paperWidthMm, dpi), MmToPixels(paperHeightMm, dpi)},
       printable_{MmToPixels(borderMm, dpi), MmToPixels(borderMm, dpi),
                  MmToPixels(paperWidthMm, dpi) - MmToPixels(borderMm, dpi),
                  MmToPixels(paperHeightMm, dpi) - MmToPixels(borderMm, dpi)},
-      reports_(paperWidthMm > 0 && paperHeightMm > 0),
-      jobCanvas_(std::make_unique<SheetCanvas>(surface_))
+      reports_(paperWidthMm > 0 && paperHeightMm > 0), jobCanvas_(std::make_unique<SheetCanvas>(surface_))
 {
 }
 

@@ -105,13 +105,12 @@ bool FillConnectedBMC(CatalogueContext& ctx, TCoverModule& cover, const TModule*
     try {
         const Attachment child = FirstAttachment(ctx.ds, base->TypeCode(), base->Code);
         if (!child.found || child.typeCode != TBaseCoverModule::ClassTypeCode()) return false;
-        RunQuery(
-            ctx.ds,
-            FormatSQL(QStringLiteral("SELECT e.tipuskod || ' ' || e.elemkod AS kod, e.alsoatm, e.magassag, e.tomeg, "
-                                     "gye.listaar, e.megj FROM elem e, gyartoelem gye WHERE gye.gyartokod='%s' AND "
-                                     "gye.tipuskod='%s' AND gye.elemkod='%s' AND e.tipuskod=gye.tipuskod AND "
-                                     "e.elemkod=gye.elemkod"),
-                      manufacturerCode, child.typeCode, child.code));
+        RunQuery(ctx.ds, FormatSQL(QStringLiteral(
+                                       "SELECT e.tipuskod || ' ' || e.elemkod AS kod, e.alsoatm, e.magassag, e.tomeg, "
+                                       "gye.listaar, e.megj FROM elem e, gyartoelem gye WHERE gye.gyartokod='%s' AND "
+                                       "gye.tipuskod='%s' AND gye.elemkod='%s' AND e.tipuskod=gye.tipuskod AND "
+                                       "e.elemkod=gye.elemkod"),
+                                   manufacturerCode, child.typeCode, child.code));
         const bool found = !ctx.ds.eof();
         if (found) {
             cover.Code = child.code;

@@ -24,7 +24,6 @@ QString V(bool sandTrap)
 const QString VA = QStringLiteral("VA");
 const QString AK = QStringLiteral("AK");
 
-
 bool QueryFlag(CatalogueContext& ctx, const QString& sql, bool& flag)
 {
     QString value;

@@ -12,9 +12,15 @@ namespace kelvada {
 
 namespace {
 
-int Round(double value) { return static_cast<int>(RoundHalfUp(value)); }
+int Round(double value)
+{
+    return static_cast<int>(RoundHalfUp(value));
+}
 // The arrow alone rounds ties to even.
-int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 void DrawCentredText(QPainter& painter, QPoint centre, const QString& text, bool opaque)
 {
@@ -30,13 +36,9 @@ void DrawCentredText(QPainter& painter, QPoint centre, const QString& text, bool
 } // namespace
 
 TDialGeometry::TDialGeometry(int side_)
-    : side(side_),
-      center(side_ / 2),
-      radius(Round(side_ * 336.0 / 919.0)),
-      markerRadius(Round(Round(side_ * 336.0 / 919.0) / 18.0)),
-      penWidth(Round(side_ / 919.0 * 3.0)),
-      tickLength(Round(Round(side_ * 336.0 / 919.0) / 10.0)),
-      fontPPI(Round(side_ * 300.0 / 919.0))
+    : side(side_), center(side_ / 2), radius(Round(side_ * 336.0 / 919.0)),
+      markerRadius(Round(Round(side_ * 336.0 / 919.0) / 18.0)), penWidth(Round(side_ / 919.0 * 3.0)),
+      tickLength(Round(Round(side_ * 336.0 / 919.0) / 10.0)), fontPPI(Round(side_ * 300.0 / 919.0))
 {
 }
 
@@ -60,8 +62,12 @@ QList<QPoint> TDialGeometry::Arrow() const
     const double r = radius;
     const int n9 = RoundEven(r / 9.0);
     const int n18 = RoundEven(r / 18.0);
-    return {QPoint(c, b + RoundEven(2.0 * r / 9.0)), QPoint(c - n9, b + n9),  QPoint(c - n18, b + n9),
-            QPoint(c - n18, b - n9),                 QPoint(c + n18, b - n9), QPoint(c + n18, b + n9),
+    return {QPoint(c, b + RoundEven(2.0 * r / 9.0)),
+            QPoint(c - n9, b + n9),
+            QPoint(c - n18, b + n9),
+            QPoint(c - n18, b - n9),
+            QPoint(c + n18, b - n9),
+            QPoint(c + n18, b + n9),
             QPoint(c + n9, b + n9)};
 }
 

@@ -25,8 +25,8 @@ struct TDialGeometry {
     int radius;       // R
     int markerRadius; // r
     int penWidth;
-    int tickLength;   // t
-    int fontPPI;      // resolution at which the font's point size becomes pixels
+    int tickLength; // t
+    int fontPPI;    // resolution at which the font's point size becomes pixels
     // Centre of the marker for a direction angle.
     QPoint Marker(int angle) const;
     // Centre of the label of a marker.

@@ -9,12 +9,12 @@ namespace kelvada {
 struct TCoverGeometry {
     TCoverGeometry(int side, int diameter, int top, int left);
     int side;
-    int half;     // h
-    int origin;   // g
+    int half;   // h
+    int origin; // g
     int penWidth;
-    QRect cover;  // left, top, right + 1, bottom + 1 as edges of the square
+    QRect cover; // left, top, right + 1, bottom + 1 as edges of the square
     bool hasHole;
-    QRect hole;   // bounding rectangle of the hole, edges (x1, y1)-(x2, y2) as width and height
+    QRect hole; // bounding rectangle of the hole, edges (x1, y1)-(x2, y2) as width and height
 };
 
 // Draws on a square of side `side` pixels; the hole's diameter and distances in millimetres.

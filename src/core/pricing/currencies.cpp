@@ -19,12 +19,11 @@ const TStringPairHolder* TCurrencyTable::find(const QString& code) const
 void LoadCurrencies(Dataset& ds, TCurrencyTable& table, Prompter& prompter)
 {
     table.clear();
-    const bool ok = ForEachRow(ds, QStringLiteral("SELECT kod, jel, tjszam FROM penznem ORDER BY kod"), prompter,
-                               [&](const Dataset& row) {
-                                   table.add(row.field(QStringLiteral("kod")).asString(),
-                                             row.field(QStringLiteral("jel")).asString(),
-                                             row.field(QStringLiteral("tjszam")).asString());
-                               });
+    const bool ok = ForEachRow(
+        ds, QStringLiteral("SELECT kod, jel, tjszam FROM penznem ORDER BY kod"), prompter, [&](const Dataset& row) {
+            table.add(row.field(QStringLiteral("kod")).asString(), row.field(QStringLiteral("jel")).asString(),
+                      row.field(QStringLiteral("tjszam")).asString());
+        });
     if (!ok) table.clear();
 }
 

@@ -27,8 +27,9 @@ bool QueryCurrencyOfManufac(Dataset& ds, const QString& manufacCode, QString& cu
 {
     return QueryString(
         ds,
-        FormatSQL(QStringLiteral("SELECT o.penznemkod FROM gyarto gy, orszag o WHERE gy.kod='%s' AND o.kod=gy.orszagkod"),
-                  manufacCode),
+        FormatSQL(
+            QStringLiteral("SELECT o.penznemkod FROM gyarto gy, orszag o WHERE gy.kod='%s' AND o.kod=gy.orszagkod"),
+            manufacCode),
         currency, prompter);
 }
 

@@ -55,10 +55,10 @@ bool CheckMfCurrency(Dataset& ds, const TCurrencyTable& currencies, int projectA
     if (!QueryProjectCurrencies(ds, projectAzon, recorded, current, prompter)) return false;
     if (recorded == current) return true;
     int unpriced = 0;
-    if (!QueryInteger(ds,
-                      FormatSQL(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=%d"),
-                                projectAzon),
-                      unpriced, prompter))
+    if (!QueryInteger(
+            ds,
+            FormatSQL(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=%d"), projectAzon),
+            unpriced, prompter))
         return false;
     if (unpriced < 1) return true;
     double rate = 0;

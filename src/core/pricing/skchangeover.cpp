@@ -25,11 +25,13 @@ bool UpdateDBSKSpecific(Dataset& ds, const TCurrencyTable& currencies, int year,
     const QString divisor = FormatFloatMask(SKKPerEUR, QStringLiteral("0.0000"), QLocale::c());
     try {
         Transaction transaction(ds);
-        ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE orszag SET penznemkod='%s' WHERE kod='%s'"), kEuro, kSlovakia));
-        ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE gyartoelem SET listaar=ROUND((listaar+0.0)/%s+1e-15, %d) WHERE "
-                                                 "rowid IN (SELECT gye.rowid FROM orszag o, gyarto gy, gyartoelem gye "
-                                                 "WHERE o.kod='%s' AND gy.orszagkod=o.kod AND gye.gyartokod=gy.kod)"),
-                                  SqlRaw{divisor}, GetCurrencyPrecision(currencies, kEuro), kSlovakia));
+        ExecCommand(ds,
+                    FormatSQL(QStringLiteral("UPDATE orszag SET penznemkod='%s' WHERE kod='%s'"), kEuro, kSlovakia));
+        ExecCommand(ds,
+                    FormatSQL(QStringLiteral("UPDATE gyartoelem SET listaar=ROUND((listaar+0.0)/%s+1e-15, %d) WHERE "
+                                             "rowid IN (SELECT gye.rowid FROM orszag o, gyarto gy, gyartoelem gye "
+                                             "WHERE o.kod='%s' AND gy.orszagkod=o.kod AND gye.gyartokod=gy.kod)"),
+                              SqlRaw{divisor}, GetCurrencyPrecision(currencies, kEuro), kSlovakia));
         transaction.commit();
         return true;
     } catch (const EDatabase& error) {

@@ -238,7 +238,8 @@ QStringList GenSctNames(const QString& templateName)
     const qulonglong start = digits.toULongLong();
     for (int i = 0; i < kGenSctRowCount; ++i)
         names << prefix + fixed +
-                     QStringLiteral("%1").arg(start + static_cast<qulonglong>(i), static_cast<int>(digits.size()), 10, QLatin1Char('0')) +
+                     QStringLiteral("%1").arg(start + static_cast<qulonglong>(i), static_cast<int>(digits.size()), 10,
+                                              QLatin1Char('0')) +
                      suffix;
     return names;
 }

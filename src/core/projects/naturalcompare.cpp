@@ -19,10 +19,12 @@ struct NumberSplit {
 bool SplitLastNumber(const QString& text, NumberSplit& split)
 {
     qsizetype end = text.size();
-    while (end > 0 && !IsDecimalDigit(text.at(end - 1))) --end;
+    while (end > 0 && !IsDecimalDigit(text.at(end - 1)))
+        --end;
     if (end == 0) return false;
     qsizetype start = end;
-    while (start > 0 && IsDecimalDigit(text.at(start - 1))) --start;
+    while (start > 0 && IsDecimalDigit(text.at(start - 1)))
+        --start;
     split = {text.left(start), text.mid(start, end - start), text.mid(end)};
     return true;
 }
@@ -30,8 +32,10 @@ bool SplitLastNumber(const QString& text, NumberSplit& split)
 // Compares two digit runs as whole numbers of any length.
 int CompareDigitRuns(QString a, QString b)
 {
-    while (a.size() > 1 && a.startsWith(QLatin1Char('0'))) a.remove(0, 1);
-    while (b.size() > 1 && b.startsWith(QLatin1Char('0'))) b.remove(0, 1);
+    while (a.size() > 1 && a.startsWith(QLatin1Char('0')))
+        a.remove(0, 1);
+    while (b.size() > 1 && b.startsWith(QLatin1Char('0')))
+        b.remove(0, 1);
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     return a.compare(b);
 }
@@ -44,8 +48,7 @@ int NaturalCompare(const QString& a, const QString& b)
     const QString lb = b.toLower();
     NumberSplit sa, sb;
     if (!SplitLastNumber(la, sa) || !SplitLastNumber(lb, sb) ||
-        QString::localeAwareCompare(sa.before, sb.before) != 0 ||
-        QString::localeAwareCompare(sa.after, sb.after) != 0)
+        QString::localeAwareCompare(sa.before, sb.before) != 0 || QString::localeAwareCompare(sa.after, sb.after) != 0)
         return QString::localeAwareCompare(la, lb);
     return CompareDigitRuns(sa.digits, sb.digits);
 }

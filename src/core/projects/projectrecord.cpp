@@ -24,7 +24,8 @@ QString Column(const Dataset& ds, const char* name)
 QString TrimRight(const QString& text)
 {
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).unicode() <= 32) --end;
+    while (end > 0 && text.at(end - 1).unicode() <= 32)
+        --end;
     return text.left(end);
 }
 
@@ -55,9 +56,8 @@ TPriceChange AskPriceChange(Datasets& datasets, const TProjectValues& values, in
 {
     failed = false;
     const Dataset& stored = datasets.dsQry;
-    const bool changed =
-        values.currency != Column(stored, "penznemkod") ||
-        values.exchRate != FormatColumnNumber(stored.field(QStringLiteral("arfolyam")), kRateMask, 4);
+    const bool changed = values.currency != Column(stored, "penznemkod") ||
+                         values.exchRate != FormatColumnNumber(stored.field(QStringLiteral("arfolyam")), kRateMask, 4);
     if (!changed) return TPriceChange::None;
     int prices = 0;
     if (!QueryInteger(datasets.dsCom, FormatSQL(QStringLiteral("SELECT COUNT(*) FROM ar WHERE projektazon=%d"), azon),
@@ -67,21 +67,25 @@ TPriceChange AskPriceChange(Datasets& datasets, const TProjectValues& values, in
     }
     if (prices < 1) return TPriceChange::None;
     switch (prompter.askYesNoCancel(GetResString(RecordStrings::swrncurrencychanged))) {
-    case Answer::Yes: return TPriceChange::Rescale;
-    case Answer::No: return TPriceChange::Reset;
-    case Answer::Cancel: break;
+    case Answer::Yes:
+        return TPriceChange::Rescale;
+    case Answer::No:
+        return TPriceChange::Reset;
+    case Answer::Cancel:
+        break;
     }
     return TPriceChange::Cancel;
 }
 
 QString InsertProjectSQL(const TProjectValues& v, const QString& name)
 {
-    return FormatSQL(QStringLiteral("INSERT INTO projekt (megnev, hagcso, gyartokod, vevo, vevocim, szallcim, szallmod, "
-                                    "szalldatum, penznemkod, arfolyam, gypenznemkod, megj) VALUES ('%s', '%s', '%s', "
-                                    "'%s', '%s', '%s', %s, '%s', '%s', %s, '%s', '%s')"),
-                     name, FlagText(v.ladderNeeded), v.manufacCode, v.customer, v.custAddr, v.transAddr,
-                     SqlRaw{TransModeSQL(v.transMode)}, v.transDate, v.currency,
-                     SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, v.lpCurrency, v.notes);
+    return FormatSQL(
+        QStringLiteral("INSERT INTO projekt (megnev, hagcso, gyartokod, vevo, vevocim, szallcim, szallmod, "
+                       "szalldatum, penznemkod, arfolyam, gypenznemkod, megj) VALUES ('%s', '%s', '%s', "
+                       "'%s', '%s', '%s', %s, '%s', '%s', %s, '%s', '%s')"),
+        name, FlagText(v.ladderNeeded), v.manufacCode, v.customer, v.custAddr, v.transAddr,
+        SqlRaw{TransModeSQL(v.transMode)}, v.transDate, v.currency, SqlRaw{ToSQLNumber(v.exchRate, kRateMask)},
+        v.lpCurrency, v.notes);
 }
 
 QString UpdateProjectSQL(const TProjectValues& v, int azon)
@@ -96,13 +100,13 @@ QString UpdateProjectSQL(const TProjectValues& v, int azon)
 
 QString PriceChangeSQL(TPriceChange change, const Dataset& stored, const TProjectValues& v, int azon)
 {
-    if (change == TPriceChange::Reset)
-        return FormatSQL(QStringLiteral("DELETE FROM ar WHERE projektazon=%d"), azon);
+    if (change == TPriceChange::Reset) return FormatSQL(QStringLiteral("DELETE FROM ar WHERE projektazon=%d"), azon);
     // The stored rate is a number, not locale text: format it directly.
     const QString oldRate =
         FormatFloatMask(stored.field(QStringLiteral("arfolyam")).asFloat(), kRateMask, QLocale::c());
-    return FormatSQL(QStringLiteral("UPDATE ar SET kulonbozet=ROUND((kulonbozet+0.0)*%s/%s+1e-15, 2) WHERE projektazon=%d"),
-                     SqlRaw{oldRate}, SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, azon);
+    return FormatSQL(
+        QStringLiteral("UPDATE ar SET kulonbozet=ROUND((kulonbozet+0.0)*%s/%s+1e-15, 2) WHERE projektazon=%d"),
+        SqlRaw{oldRate}, SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, azon);
 }
 
 // Writes an existing project, with its price change in the same transaction.
@@ -164,7 +168,8 @@ bool QueryProjectManholeCount(Dataset& ds, int azon, int& count, Prompter& promp
 
 bool QueryManufacPriceDate(Dataset& ds, const QString& manufacCode, QString& date, Prompter& prompter)
 {
-    return QueryString(ds, FormatSQL(QStringLiteral("SELECT UTOLSOARFRISSITES FROM GYARTO WHERE KOD='%s'"), manufacCode),
+    return QueryString(ds,
+                       FormatSQL(QStringLiteral("SELECT UTOLSOARFRISSITES FROM GYARTO WHERE KOD='%s'"), manufacCode),
                        date, prompter);
 }
 
@@ -190,11 +195,12 @@ bool CheckProject(const TProjectValues& values, Prompter& prompter, QString* foc
     }
 }
 
-bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString& name, int& azon,
-                 Prompter& prompter, QString* focusControl)
+bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString& name, int& azon, Prompter& prompter,
+                 QString* focusControl)
 {
     if (!CheckProject(values, prompter, focusControl)) return false;
-    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes)) return false;
+    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
+        return false;
     const bool isNew = azon <= 0;
     TPriceChange change = TPriceChange::None;
     if (!isNew) {

@@ -49,7 +49,7 @@ bool CheckProject(const TProjectValues& values, Prompter& prompter, QString* foc
 // saves nothing. datasets.dsQry is the stored row of an existing project (it is opened when it does
 // not stand on it). A new project receives its azon. Shows "Database updated successfully." and,
 // for a new project, warns about an identical name.
-bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString& name, int& azon,
-                 Prompter& prompter, QString* focusControl = nullptr);
+bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString& name, int& azon, Prompter& prompter,
+                 QString* focusControl = nullptr);
 
 } // namespace kelvada

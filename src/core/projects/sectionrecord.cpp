@@ -20,7 +20,8 @@ const QString kTaper = QStringLiteral("ASZ");
 QString TrimRight(const QString& text)
 {
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).unicode() <= 32) --end;
+    while (end > 0 && text.at(end - 1).unicode() <= 32)
+        --end;
     return text.left(end);
 }
 
@@ -145,7 +146,8 @@ bool SaveSection(Datasets& datasets, TSectionValues& values, int projectAzon, co
 {
     Dataset& ds = datasets.dsCom;
     if (!CheckSection(ds, values, prompter, focusControl, beforeMessage)) return false;
-    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes)) return false;
+    if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
+        return false;
     const bool isNew = azon <= 0;
     try {
         if (isNew)
@@ -155,10 +157,11 @@ bool SaveSection(Datasets& datasets, TSectionValues& values, int projectAzon, co
                                       projectAzon, name, values.weightLimit, values.ladder, values.plaster,
                                       FlagText(values.ladderNeeded), values.notes));
         else
-            ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE szakasz SET sulykorlat='%s', hagcsodb='%s', glettdbz='%s', "
-                                                     "hagcso='%s', megj='%s' WHERE azon=%d"),
-                                      values.weightLimit, values.ladder, values.plaster, FlagText(values.ladderNeeded),
-                                      values.notes, azon));
+            ExecCommand(ds,
+                        FormatSQL(QStringLiteral("UPDATE szakasz SET sulykorlat='%s', hagcsodb='%s', glettdbz='%s', "
+                                                 "hagcso='%s', megj='%s' WHERE azon=%d"),
+                                  values.weightLimit, values.ladder, values.plaster, FlagText(values.ladderNeeded),
+                                  values.notes, azon));
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
         return false;

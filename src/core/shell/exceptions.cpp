@@ -15,8 +15,7 @@ EFieldNotFilled::EFieldNotFilled(const QString& control)
 {
 }
 
-EInvalidValue::EInvalidValue(const QString& control)
-    : ECheckFailed(GetResString(AppConsts::serrinvalidvalue), control)
+EInvalidValue::EInvalidValue(const QString& control) : ECheckFailed(GetResString(AppConsts::serrinvalidvalue), control)
 {
 }
 

@@ -50,9 +50,9 @@ TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings)
     // A damaged file loads as empty: it is replaced by the three keys. What reading refuses is not ours
     // to replace.
     if (ini.load(fileName, kMaxSettingsFileSize) == TIniFile::Status::Refused) {
-        const QString reason =
-            QStringLiteral("Not a regular file of at most %1 KB").arg(kMaxSettingsFileSize / 1024);
-        return {reason, Format(GetResString(AppConsts::serrfilenotwritten), QDir::toNativeSeparators(fileName), reason)};
+        const QString reason = QStringLiteral("Not a regular file of at most %1 KB").arg(kMaxSettingsFileSize / 1024);
+        return {reason,
+                Format(GetResString(AppConsts::serrfilenotwritten), QDir::toNativeSeparators(fileName), reason)};
     }
     ini.setValue(kSection, QStringLiteral("ConfirmSave"), SwitchText(settings.ConfirmSave));
     ini.setValue(kSection, QStringLiteral("ShowSKKTotal"), SwitchText(settings.ShowSKKTotal));

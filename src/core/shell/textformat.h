@@ -12,13 +12,21 @@ namespace kelvada {
 namespace detail {
 QString FormatWith(const QString& tmpl, const QStringList& args);
 
-inline QString FormatArg(const QString& value) { return value; }
-inline QString FormatArg(const char* value) { return QString::fromUtf8(value); }
-template <std::integral T> QString FormatArg(T value) { return QString::number(value); }
+inline QString FormatArg(const QString& value)
+{
+    return value;
+}
+inline QString FormatArg(const char* value)
+{
+    return QString::fromUtf8(value);
+}
+template <std::integral T> QString FormatArg(T value)
+{
+    return QString::number(value);
+}
 } // namespace detail
 
-template <typename... Args>
-QString Format(const QString& tmpl, const Args&... args)
+template <typename... Args> QString Format(const QString& tmpl, const Args&... args)
 {
     return detail::FormatWith(tmpl, QStringList{detail::FormatArg(args)...});
 }

@@ -11,14 +11,15 @@ QString PadString(const QString& text, int length, QChar fill, TSidePosition sid
 
 QString ZeroPadInt(qint64 value, int digits)
 {
-    const QString magnitude = PadString(QString::number(value < 0 ? -value : value), digits, QLatin1Char('0'),
-                                        TSidePosition::spLeft);
+    const QString magnitude =
+        PadString(QString::number(value < 0 ? -value : value), digits, QLatin1Char('0'), TSidePosition::spLeft);
     return value < 0 ? QLatin1Char('-') + magnitude : magnitude;
 }
 
 void ConvertLines(QStringList& lines, const TStrConvFunc& convert)
 {
-    for (QString& line : lines) line = convert(line);
+    for (QString& line : lines)
+        line = convert(line);
 }
 
 } // namespace kelvada

@@ -20,8 +20,14 @@ inline const QString& IfThenStr(bool condition, const QString& whenTrue, const Q
     return condition ? whenTrue : whenFalse;
 }
 // The yes/no flag texts of the database.
-inline QString FlagText(bool value) { return value ? QStringLiteral("I") : QStringLiteral("N"); }
-inline bool IsFlagSet(const QString& flag) { return flag == QLatin1String("I"); }
+inline QString FlagText(bool value)
+{
+    return value ? QStringLiteral("I") : QStringLiteral("N");
+}
+inline bool IsFlagSet(const QString& flag)
+{
+    return flag == QLatin1String("I");
+}
 
 using TStrConvFunc = std::function<QString(const QString&)>;
 // Applies a text function to every line of a list.

@@ -28,8 +28,7 @@ int StrToNonNegInt(const QString& text)
 int StrToDirAngle(const QString& text, bool allowZero)
 {
     int value = 0;
-    if (!ParseInteger(text, value) || value < 0 || value >= 360 || (value == 0 && !allowZero))
-        throw EInvalidValue();
+    if (!ParseInteger(text, value) || value < 0 || value >= 360 || (value == 0 && !allowZero)) throw EInvalidValue();
     if (value % 5 != 0) throw EInvalidValue(GetResString(AppConsts::serrdiranglestep), {});
     return value;
 }

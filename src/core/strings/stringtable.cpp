@@ -1,7 +1,11 @@
 #include "strings/stringtable.h"
 
 #include "db/access.h"
+#include "db/loginguard.h"
+#include "db/password.h"
+#include "db/recordstrings.h"
 #include "documents/docstrings.h"
+#include "documents/failuretext.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
 #include "documents/tcexceptions.h"
@@ -11,10 +15,6 @@
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
-#include "db/recordstrings.h"
-#include "documents/failuretext.h"
-#include "db/loginguard.h"
-#include "db/password.h"
 #include "shell/settingsfile.h"
 #include "shell/wholefile.h"
 

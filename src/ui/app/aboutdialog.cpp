@@ -77,9 +77,9 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent)
     layout->addStretch();
     layout->addWidget(bOK, 0, Qt::AlignHCenter);
     // Name, version, build and the notices are filled by the program, not by the language file.
-    for (QWidget* filled : {static_cast<QWidget*>(lAppName), static_cast<QWidget*>(lBuildNo),
-                          static_cast<QWidget*>(lBuildDate), static_cast<QWidget*>(lDisclaimer),
-                          static_cast<QWidget*>(lSupport)})
+    for (QWidget* filled :
+         {static_cast<QWidget*>(lAppName), static_cast<QWidget*>(lBuildNo), static_cast<QWidget*>(lBuildDate),
+          static_cast<QWidget*>(lDisclaimer), static_cast<QWidget*>(lSupport)})
         MarkAsData(filled);
     ApplyLanguageTexts(this);
 }

@@ -150,8 +150,10 @@ void TNavTree::buildContextMenu()
     pmContext->setObjectName(QStringLiteral("pmContext"));
     for (const MenuItem& entry : kMenuItems) {
         const QString name = QString::fromLatin1(entry.name);
-        if (entry.caption) AddMenuItem(pmContext, name, tr(entry.caption));
-        else pmContext->addSeparator()->setObjectName(name);
+        if (entry.caption)
+            AddMenuItem(pmContext, name, tr(entry.caption));
+        else
+            pmContext->addSeparator()->setObjectName(name);
     }
     for (const char* name : {"miNewProject", "miNewSection", "miNewManhole"})
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, &TNavTree::NewMenuItemClick);
@@ -592,8 +594,7 @@ void TNavTree::tvNavDblClick()
 void TNavTree::renameNode(QTreeWidgetItem* node)
 {
     QString name = node->text(0);
-    if (!app_.prompter().inputText(Res(RecordStrings::scapinputnewname), Res(RecordStrings::stxtnewname), name))
-        return;
+    if (!app_.prompter().inputText(Res(RecordStrings::scapinputnewname), Res(RecordStrings::stxtnewname), name)) return;
     if (name.isEmpty() || name == node->text(0)) return;
     const auto level = static_cast<TRecordLevel>(ProjectLevel(node));
     if (!RenameRecord(app_.datasets().dsCom, level, NodeID(node), name, app_.prompter())) return;
@@ -737,9 +738,12 @@ void TNavTree::SaveButtonClick(QObject* sender)
     const int level = ProjectLevel(node);
     // A successful save reloads the page from the stored record.
     bool saved = false;
-    if (sender == projectPage_.bSaveProject && level == 1) saved = projectPage_.SaveProject(node);
-    else if (sender == sectionPage_.bSaveSection && level == 2) saved = sectionPage_.SaveSection(node);
-    else if (level == 3 && SaveManhole) saved = SaveManhole(node);
+    if (sender == projectPage_.bSaveProject && level == 1)
+        saved = projectPage_.SaveProject(node);
+    else if (sender == sectionPage_.bSaveSection && level == 2)
+        saved = sectionPage_.SaveSection(node);
+    else if (level == 3 && SaveManhole)
+        saved = SaveManhole(node);
     if (!saved) return;
     // A saved new record has its node data now: the node is no longer the unsaved new one.
     if (nodes_.tnLastIns == node && HasNodeData(node)) nodes_.tnLastIns = nullptr;
@@ -750,7 +754,7 @@ void TNavTree::miFilterProjectsClick()
 {
     QString filter = QStringLiteral("%");
     if (!app_.prompter().inputText(Res(RecordStrings::scapfilterprojects), Res(RecordStrings::stxtfilterstring),
-                                    filter) ||
+                                   filter) ||
         filter.isEmpty())
         return;
     SelectNode(nodes_.tnPrj);

@@ -30,8 +30,7 @@ class TSectionPage;
 class TNavTree : public QObject, public TProjectTree {
     Q_OBJECT
 public:
-    TNavTree(TAppContext& app, TNavNodes& nodes, TProjectPage& projectPage, TSectionPage& sectionPage,
-             QObject* parent);
+    TNavTree(TAppContext& app, TNavNodes& nodes, TProjectPage& projectPage, TSectionPage& sectionPage, QObject* parent);
 
     // Tree events.
     bool tvNavChanging();

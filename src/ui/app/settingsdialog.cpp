@@ -1,9 +1,9 @@
 #include "ui/app/settingsdialog.h"
 
-#include "strings/language.h"
 #include "db/password.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
+#include "strings/language.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/languagetexts.h"
 #include "ui/common/namedwidgets.h"

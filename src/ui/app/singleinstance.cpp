@@ -16,8 +16,9 @@ QString SingleInstanceKey()
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent)
 {
-    serverName_ = QStringLiteral("kelvada-") +
-                  QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    serverName_ =
+        QStringLiteral("kelvada-") +
+        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -18,8 +18,7 @@ namespace {
 
 // The controls inside a container: widgets that hold other widgets (group boxes, panels) are walked
 // into; the rest are controls.
-template <typename Visit>
-void WalkControls(QWidget* container, Visit visit)
+template <typename Visit> void WalkControls(QWidget* container, Visit visit)
 {
     for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const bool isContainer = !child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty() &&
@@ -122,10 +121,22 @@ void GroupButtonMouseUp(QRadioButton* button, Qt::MouseButton mouseButton)
     }
 }
 
-void DisableControls(QWidget* container) { SetControlsEnabled(container, false); }
-void EnableControls(QWidget* container) { SetControlsEnabled(container, true); }
-void DisableLabels(QWidget* container) { SetLabelsEnabled(container, false); }
-void EnableLabels(QWidget* container) { SetLabelsEnabled(container, true); }
+void DisableControls(QWidget* container)
+{
+    SetControlsEnabled(container, false);
+}
+void EnableControls(QWidget* container)
+{
+    SetControlsEnabled(container, true);
+}
+void DisableLabels(QWidget* container)
+{
+    SetLabelsEnabled(container, false);
+}
+void EnableLabels(QWidget* container)
+{
+    SetLabelsEnabled(container, true);
+}
 
 void ClearRadioButton(QAbstractButton* button)
 {

@@ -24,9 +24,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (text.size() != 1 || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier)) return false;
     const QChar c = text.at(0);
     const QString separator = QLocale().decimalPoint();
-    const bool allowed = kind_ == Kind::Numeric ? NumericFieldKeyAllowed(c)
-                                                : FloatFieldKeyAllowed(c, separator.isEmpty() ? QLatin1Char('.')
-                                                                                               : separator.at(0));
+    const bool allowed = kind_ == Kind::Numeric
+                             ? NumericFieldKeyAllowed(c)
+                             : FloatFieldKeyAllowed(c, separator.isEmpty() ? QLatin1Char('.') : separator.at(0));
     return !allowed;
 }
 

@@ -12,7 +12,8 @@ bool BelowProjects(const QTreeWidgetItem* node)
 {
     if (!node->parent()) return false;
     const QTreeWidgetItem* top = node;
-    while (top->parent()) top = top->parent();
+    while (top->parent())
+        top = top->parent();
     return top->data(0, kProjectsRootRole).toBool();
 }
 } // namespace
@@ -33,7 +34,8 @@ void MarkProjectsRoot(QTreeWidgetItem* root)
 int NodeLevel(const QTreeWidgetItem* node)
 {
     int level = 0;
-    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) ++level;
+    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
     return level;
 }
 

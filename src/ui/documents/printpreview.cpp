@@ -4,11 +4,11 @@
 #include "ui/common/namedwidgets.h"
 
 #include "documents/docstrings.h"
+#include "documents/failuretext.h"
 #include "documents/paintersurface.h"
 #include "documents/printcopies.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
-#include "documents/failuretext.h"
 #include "shell/rounding.h"
 #include "shell/textformat.h"
 

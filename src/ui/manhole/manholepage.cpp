@@ -388,8 +388,8 @@ void TManholePage::connectHandlers()
     for (QWidget* w : watched)
         w->installEventFilter(this);
     for (int i = 0; i < kMaxPCURows; ++i)
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]})
+        for (QWidget* w : std::initializer_list<QWidget*>{cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)],
+                                                          eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]})
             w->installEventFilter(this);
     // Choosing from a drop-down list counts as leaving it.
     connect(cbMnhSystem, &QComboBox::activated, this, [this] { MnhGenParFieldExit(cbMnhSystem); });
@@ -483,7 +483,8 @@ int TManholePage::wallWidth() const
 const TModule* TManholePage::selected(const QComboBox* combo, const TModuleList& items) const
 {
     const int index = combo->currentIndex();
-    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)].get()
+                                                                : nullptr;
 }
 
 int TManholePage::rowOf(QObject* sender) const
@@ -948,8 +949,9 @@ void TManholePage::copySinkholeRow(int from, int to)
 void TManholePage::HideUnnecessaryPCUElements()
 {
     for (int i = pcuRowCount_; i < kMaxPCURows; ++i)
-        for (QWidget* w : std::initializer_list<QWidget*>{lMnhPCURow[slot(i)], cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)],
-                                                          eMnhPCUAngle[slot(i)]}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{lMnhPCURow[slot(i)], cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)],
+                                             eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]}) {
             w->setEnabled(false);
             w->setVisible(false);
         }
@@ -958,8 +960,9 @@ void TManholePage::HideUnnecessaryPCUElements()
 void TManholePage::ShowUnnecessaryPCUElements()
 {
     for (int i = pcuRowCount_; i < kMaxPCURows; ++i)
-        for (QWidget* w : std::initializer_list<QWidget*>{lMnhPCURow[slot(i)], cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)],
-                                                          eMnhPCUAngle[slot(i)]}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{lMnhPCURow[slot(i)], cbMnhPCUType[slot(i)], eMnhPCUDm[slot(i)],
+                                             eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]}) {
             w->setEnabled(true);
             w->setVisible(true);
         }
@@ -1309,8 +1312,8 @@ TManholeValues TManholePage::values() const
     v.WOBasemodule = cbMnhWOBasemodule->isChecked();
     v.MBMHeight = eMnhMBMHeight->text();
     for (int i = 0; i < pcuRowCount_; ++i)
-        v.PCURows.push_back({selected(cbMnhPCUType[slot(i)], pcuTypeItems_), eMnhPCUDm[slot(i)]->text(), eMnhPCUFall[slot(i)]->text(),
-                             eMnhPCUAngle[slot(i)]->text()});
+        v.PCURows.push_back({selected(cbMnhPCUType[slot(i)], pcuTypeItems_), eMnhPCUDm[slot(i)]->text(),
+                             eMnhPCUFall[slot(i)]->text(), eMnhPCUAngle[slot(i)]->text()});
     v.BaseModule = selected(cbMnhBaseModule, baseItems_);
     v.Hole = {selected(cbMnhBMCType, bmcTypeItems_), eMnhMBCDm->text(), eMnhMBCTD->text(), eMnhMBCLD->text()};
     for (QLabel* l : lMnhPCURow)

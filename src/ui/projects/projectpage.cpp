@@ -44,7 +44,8 @@ void TProjectPage::build()
     ePrjCustAddr = Named(new QLineEdit, "ePrjCustAddr");
     ePrjTransAddr = Named(new QLineEdit, "ePrjTransAddr");
     ePrjTransDate = Named(new QLineEdit, "ePrjTransDate");
-    for (QLineEdit* e : {ePrjCustomer, ePrjCustAddr, ePrjTransAddr}) e->setMaxLength(100);
+    for (QLineEdit* e : {ePrjCustomer, ePrjCustAddr, ePrjTransAddr})
+        e->setMaxLength(100);
     ePrjTransDate->setMaxLength(20);
     rbPrjTMCust = Named(new QRadioButton(tr("By Customer")), "rbPrjTMCust");
     rbPrjTMManufac = Named(new QRadioButton(tr("By Torva")), "rbPrjTMManufac");
@@ -131,14 +132,16 @@ void TProjectPage::build()
     AttachComboBoxClearing(cbPrjCurrency);
     AttachGroupButtonClearing(rbPrjTMCust);
     AttachGroupButtonClearing(rbPrjTMManufac);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbPrjManufac, cbPrjCurrency, ePrjExchRate}) w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbPrjManufac, cbPrjCurrency, ePrjExchRate})
+        w->installEventFilter(this);
     connect(cbPrjManufac, &QComboBox::activated, this, [this] { PrjGenParFieldExit(cbPrjManufac); });
     connect(cbPrjCurrency, &QComboBox::activated, this, [this] { PrjGenParFieldExit(cbPrjCurrency); });
 }
 
 void TProjectPage::Shutdown()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{cbPrjManufac, cbPrjCurrency, ePrjExchRate}) w->removeEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbPrjManufac, cbPrjCurrency, ePrjExchRate})
+        w->removeEventFilter(this);
     disconnect(cbPrjManufac, nullptr, this, nullptr);
     disconnect(cbPrjCurrency, nullptr, this, nullptr);
 }
@@ -154,7 +157,8 @@ void TProjectPage::LoadManufacItems()
     cbPrjManufac->clear();
     QList<TManufacItem> items;
     QueryManufacturers(app_.datasets().dsCom, items, app_.prompter());
-    for (const TManufacItem& item : items) cbPrjManufac->addItem(item.megnev, QVariant::fromValue(item.codes));
+    for (const TManufacItem& item : items)
+        cbPrjManufac->addItem(item.megnev, QVariant::fromValue(item.codes));
     cbPrjManufac->setCurrentIndex(items.size() == 1 ? 0 : -1);
 }
 
@@ -249,7 +253,8 @@ void TProjectPage::PrjGenParFieldExit(QObject* sender)
     f.manufacIndex = cbPrjManufac->currentIndex();
     f.manufacCurrency = cbPrjManufac->currentData().value<TStringPairHolder>().second;
     f.manufacTag = manufacTag_;
-    for (int i = 0; i < cbPrjCurrency->count(); ++i) f.currencyItems << cbPrjCurrency->itemText(i);
+    for (int i = 0; i < cbPrjCurrency->count(); ++i)
+        f.currencyItems << cbPrjCurrency->itemText(i);
     f.currencyIndex = cbPrjCurrency->currentIndex();
     f.currencyTag = currencyTag_;
     f.currencyEnabled = cbPrjCurrency->isEnabled();
@@ -258,10 +263,14 @@ void TProjectPage::PrjGenParFieldExit(QObject* sender)
     f.lpCurrency = pPrjLPCurrency->text();
 
     TPrjFieldSender kind = TPrjFieldSender::None;
-    if (sender == cbPrjManufac) kind = TPrjFieldSender::Manufac;
-    else if (sender == cbPrjCurrency) kind = TPrjFieldSender::Currency;
-    else if (sender == ePrjExchRate) kind = TPrjFieldSender::ExchRate;
-    else if (sender) return;
+    if (sender == cbPrjManufac)
+        kind = TPrjFieldSender::Manufac;
+    else if (sender == cbPrjCurrency)
+        kind = TPrjFieldSender::Currency;
+    else if (sender == ePrjExchRate)
+        kind = TPrjFieldSender::ExchRate;
+    else if (sender)
+        return;
     kelvada::PrjGenParFieldExit(f, kind);
 
     const bool suspend = !app_.redrawSuspended();
@@ -279,14 +288,14 @@ void TProjectPage::PrjGenParFieldExit(QObject* sender)
 TProjectValues TProjectPage::values() const
 {
     TProjectValues v;
-    v.manufacCode = cbPrjManufac->currentIndex() < 0 ? QString()
-                                                     : cbPrjManufac->currentData().value<TStringPairHolder>().first;
+    v.manufacCode =
+        cbPrjManufac->currentIndex() < 0 ? QString() : cbPrjManufac->currentData().value<TStringPairHolder>().first;
     v.ladderNeeded = cbPrjLadderNeeded->isChecked();
     v.customer = ePrjCustomer->text();
     v.custAddr = ePrjCustAddr->text();
     v.transAddr = ePrjTransAddr->text();
     v.transDate = ePrjTransDate->text();
-    v.transMode = rbPrjTMCust->isChecked() ? QStringLiteral("M")
+    v.transMode = rbPrjTMCust->isChecked()      ? QStringLiteral("M")
                   : rbPrjTMManufac->isChecked() ? QStringLiteral("T")
                                                 : QString();
     v.currency = cbPrjCurrency->currentIndex() < 0 ? QString() : cbPrjCurrency->currentText();

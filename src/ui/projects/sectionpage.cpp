@@ -148,9 +148,9 @@ bool TSectionPage::SaveSection(QTreeWidgetItem* node)
     int azon = HasNodeData(node) ? NodeID(node) : 0;
     TSectionValues v = values();
     QString focus;
-    const bool saved = kelvada::SaveSection(app_.datasets(), v, NodeID(node->parent()), node->text(0), azon,
-                                            app_.prompter(), &focus,
-                                            [this](const TSectionValues& shown) { showValues(shown); });
+    const bool saved =
+        kelvada::SaveSection(app_.datasets(), v, NodeID(node->parent()), node->text(0), azon, app_.prompter(), &focus,
+                             [this](const TSectionValues& shown) { showValues(shown); });
     if (!saved) {
         if (auto* control = pSct->findChild<QWidget*>(focus); control && !focus.isEmpty()) control->setFocus();
         return false;

@@ -25,9 +25,11 @@ private:
 
     void createTables()
     {
-        ExecCommand(ds_->dsCom, QStringLiteral(
-            "CREATE TABLE projekt (azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, arfolyam REAL);"
-            "CREATE TABLE AKNA (PROJEKTAZON INTEGER, Azon INTEGER PRIMARY KEY AUTOINCREMENT, MegNev TEXT);"));
+        ExecCommand(
+            ds_->dsCom,
+            QStringLiteral(
+                "CREATE TABLE projekt (azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, arfolyam REAL);"
+                "CREATE TABLE AKNA (PROJEKTAZON INTEGER, Azon INTEGER PRIMARY KEY AUTOINCREMENT, MegNev TEXT);"));
     }
 
 private slots:
@@ -46,8 +48,8 @@ private slots:
     {
         ScriptedPrompter prompter;
         int count = -1;
-        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM akna WHERE projektazon=1"), count,
-                             prompter));
+        QVERIFY(
+            QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM akna WHERE projektazon=1"), count, prompter));
         QCOMPARE(count, 0);
         QVERIFY(!ds_->dsCom.isOpen());
     }
@@ -55,9 +57,8 @@ private slots:
     void failingQueryShowsQueryBox()
     {
         ScriptedPrompter prompter;
-        prompter.expect(Kind::Error,
-                        QStringLiteral("Database query error.\r\n(SQL=\"SELECT a FROM x\")\r\n"
-                                       "(Error=\"SQLITE_ERROR - no such table: x\")"));
+        prompter.expect(Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT a FROM x\")\r\n"
+                                                    "(Error=\"SQLITE_ERROR - no such table: x\")"));
         QString value = QStringLiteral("stale");
         QVERIFY(!QueryString(ds_->dsCom, QStringLiteral("SELECT a FROM x"), value, prompter));
         QVERIFY(value.isEmpty());
@@ -71,9 +72,8 @@ private slots:
             ExecCommand(ds_->dsCom, QStringLiteral("DELETE FROM x"));
             QFAIL("no failure raised");
         } catch (const EDatabase& error) {
-            QCOMPARE(UpdateErrorText(error),
-                     QStringLiteral("Database update error.\r\n(SQL=\"DELETE FROM x\")\r\n"
-                                    "(Error=\"SQLITE_ERROR - no such table: x\")"));
+            QCOMPARE(UpdateErrorText(error), QStringLiteral("Database update error.\r\n(SQL=\"DELETE FROM x\")\r\n"
+                                                            "(Error=\"SQLITE_ERROR - no such table: x\")"));
         }
     }
 
@@ -222,8 +222,7 @@ private slots:
         ExecCommand(ds, QStringLiteral("CREATE TABLE t (a); INSERT INTO t VALUES (7)"));
         ds.disconnect();
         QVERIFY(QFileInfo(file).isFile());
-        AttachDatabase(ds_->dsCom, SQLiteFileUri(file, QString::fromLatin1(kReadOnlyImmutable)),
-                       QStringLiteral("ext"));
+        AttachDatabase(ds_->dsCom, SQLiteFileUri(file, QString::fromLatin1(kReadOnlyImmutable)), QStringLiteral("ext"));
         ScriptedPrompter prompter;
         int value = 0;
         QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT a FROM ext.t"), value, prompter));
@@ -284,12 +283,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("sql");
-        QTest::newRow("empty") << "hu_HU" << "" << "0.0000" << "NULL";
-        QTest::newRow("comma locale") << "hu_HU" << "1,5" << "0.0000" << "1.5000";
-        QTest::newRow("point locale") << "en_US" << "300.25" << "0.0000" << "300.2500";
-        QTest::newRow("half up") << "en_US" << "1.005" << "0.00" << "1.01";
-        QTest::newRow("negative half up") << "en_US" << "-2.5" << "0" << "-2";
-        QTest::newRow("integer mask") << "hu_HU" << "12" << "0" << "12";
+        QTest::newRow("empty") << "hu_HU"
+                               << ""
+                               << "0.0000"
+                               << "NULL";
+        QTest::newRow("comma locale") << "hu_HU"
+                                      << "1,5"
+                                      << "0.0000"
+                                      << "1.5000";
+        QTest::newRow("point locale") << "en_US"
+                                      << "300.25"
+                                      << "0.0000"
+                                      << "300.2500";
+        QTest::newRow("half up") << "en_US"
+                                 << "1.005"
+                                 << "0.00"
+                                 << "1.01";
+        QTest::newRow("negative half up") << "en_US"
+                                          << "-2.5"
+                                          << "0"
+                                          << "-2";
+        QTest::newRow("integer mask") << "hu_HU"
+                                      << "12"
+                                      << "0"
+                                      << "12";
     }
 
     void toSqlNumber()

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kNoLimit = 100000;
 
-
 // What the generator asks for one manhole.
 struct Selection {
     QString manufacturer;
@@ -37,12 +36,30 @@ QString usableSql(const char* type, const Selection& s)
     return UsableModulesSQL(QString::fromLatin1(type), s.sandTrap, s.onlySelectable, s.allow800, kNoLimit, s.rubber,
                             s.cunette, s.wall, s.ladder, s.manufacturer, s.system);
 }
-QString coverSql(const Selection& s) { return usableSql("AF", s); }
-QString ringSql(const Selection& s) { return usableSql("SZGY", s); }
-QString taperSql(const Selection& s) { return usableSql("ASZ", s); }
-QString shaftSql(const Selection& s) { return usableSql("AGY", s); }
-QString baseSql(const Selection& s) { return usableSql("AFE", s); }
-QString connectorSql(const Selection& s) { return usableSql("CSE", s); }
+QString coverSql(const Selection& s)
+{
+    return usableSql("AF", s);
+}
+QString ringSql(const Selection& s)
+{
+    return usableSql("SZGY", s);
+}
+QString taperSql(const Selection& s)
+{
+    return usableSql("ASZ", s);
+}
+QString shaftSql(const Selection& s)
+{
+    return usableSql("AGY", s);
+}
+QString baseSql(const Selection& s)
+{
+    return usableSql("AFE", s);
+}
+QString connectorSql(const Selection& s)
+{
+    return usableSql("CSE", s);
+}
 
 } // namespace
 
@@ -70,23 +87,27 @@ private:
             "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
             "displayelemkod, db, cseatm, bukas, iranyszog, tomeg) VALUES ");
         db.exec(insert + QStringLiteral(
-            "(1, 1, 1, 'AF', 'D400-625', 'AF', 'D400-625', 1, 160, NULL, NULL, 110),"
-            "(1, 1, 1, 'AGY', '100/50-120', 'AGY', '100/50-120', 2, NULL, NULL, NULL, 505),"
-            "(1, 1, 1, 'AFE', '100/100-120', 'AFE', '100/100-120/CSE300', 1, NULL, NULL, NULL, 1360),"
-            "(1, 1, 1, 'CSE', 'LYUK 200', 'CSE', 'LYUK 200', 1, 200, 0, 90, 0),"
-            "(1, 1, 1, 'CSE', 'LYUK 200', 'CSE', 'LYUK 200', 1, 200, 0, 180, 0),"
-            "(1, 1, 2, 'AGY', '100/50-120', 'AGY', '100/50-120', 1, NULL, NULL, NULL, 505),"
-            "(1, 1, 2, 'SZGY', '625/60', 'SZGY', '625/60', 0, NULL, NULL, NULL, 35),"
-            "(1, 2, 3, 'AGY', '100/50-120', 'AGY', '100/50-120', 3, NULL, NULL, NULL, 505),"
-            "(1, 2, 3, 'AFE', '100/100-120', 'AFE', '100/100-120/CSE300', 1, NULL, NULL, NULL, 1360),"
-            "(2, 3, 4, 'AGY', '80/50', 'AGY', '80/50', 1, NULL, NULL, NULL, 300);"));
-        db.exec(QStringLiteral("INSERT INTO ar VALUES (1, 'AGY', '100/50-120', 15000, 2.5), (2, 'AGY', '80/50', 1, 0)"));
+                             "(1, 1, 1, 'AF', 'D400-625', 'AF', 'D400-625', 1, 160, NULL, NULL, 110),"
+                             "(1, 1, 1, 'AGY', '100/50-120', 'AGY', '100/50-120', 2, NULL, NULL, NULL, 505),"
+                             "(1, 1, 1, 'AFE', '100/100-120', 'AFE', '100/100-120/CSE300', 1, NULL, NULL, NULL, 1360),"
+                             "(1, 1, 1, 'CSE', 'LYUK 200', 'CSE', 'LYUK 200', 1, 200, 0, 90, 0),"
+                             "(1, 1, 1, 'CSE', 'LYUK 200', 'CSE', 'LYUK 200', 1, 200, 0, 180, 0),"
+                             "(1, 1, 2, 'AGY', '100/50-120', 'AGY', '100/50-120', 1, NULL, NULL, NULL, 505),"
+                             "(1, 1, 2, 'SZGY', '625/60', 'SZGY', '625/60', 0, NULL, NULL, NULL, 35),"
+                             "(1, 2, 3, 'AGY', '100/50-120', 'AGY', '100/50-120', 3, NULL, NULL, NULL, 505),"
+                             "(1, 2, 3, 'AFE', '100/100-120', 'AFE', '100/100-120/CSE300', 1, NULL, NULL, NULL, 1360),"
+                             "(2, 3, 4, 'AGY', '80/50', 'AGY', '80/50', 1, NULL, NULL, NULL, 300);"));
+        db.exec(
+            QStringLiteral("INSERT INTO ar VALUES (1, 'AGY', '100/50-120', 15000, 2.5), (2, 'AGY', '80/50', 1, 0)"));
     }
 
     QString listRow(TestDatabase& db, const QString& view, const QString& key, int id, const QString& code)
     {
         return db.value(QStringLiteral("SELECT menny || '*' || tomeg FROM %1 WHERE %2=%3 AND "
-                                       "tipuskod || ' ' || displayelemkod = '%4'").arg(view, key).arg(id).arg(code));
+                                       "tipuskod || ' ' || displayelemkod = '%4'")
+                            .arg(view, key)
+                            .arg(id)
+                            .arg(code));
     }
 
 private slots:
@@ -94,40 +115,60 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns");
-        QTest::newRow("projekt") << "projekt"
+        QTest::newRow("projekt")
+            << "projekt"
             << "azon megnev hagcso gyartokod vevo vevocim szallcim szallmod szalldatum penznemkod arfolyam "
                "gypenznemkod megj";
-        QTest::newRow("szakasz") << "szakasz" << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso";
-        QTest::newRow("akna") << "akna"
+        QTest::newRow("szakasz") << "szakasz"
+                                 << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso";
+        QTest::newRow("akna")
+            << "akna"
             << "projektazon szakaszazon azon megnev bszint fszint szintkul effszintkul rendszer falvtg kunet "
                "illesztes alsoreszmag gumigyurudb megj fenekelemnelkul monolitfenekmagassag iszapfogo "
                "gumigyuruautokalk hagcso";
-        QTest::newRow("aknaelem") << "aknaelem"
+        QTest::newRow("aknaelem")
+            << "aknaelem"
             << "projektazon szakaszazon aknaazon azon tipuskod elemkod displaytipuskod displayelemkod db cseatm "
                "bukas iranyszog tomeg";
-        QTest::newRow("ar") << "ar" << "projektazon tipuskod elemkod gylistaar kulonbozet";
-        QTest::newRow("szotar") << "szotar" << "kulcs ertek";
-        QTest::newRow("elem") << "elem"
+        QTest::newRow("ar") << "ar"
+                            << "projektazon tipuskod elemkod gylistaar kulonbozet";
+        QTest::newRow("szotar") << "szotar"
+                                << "kulcs ertek";
+        QTest::newRow("elem")
+            << "elem"
             << "tipuskod elemkod displaytipuskod rendszer hagcso illesztes kunet system_va falvtg tomeg magassag "
                "alsoatm felsoatm minkgatm maxkgatm maxlyukatm iszlepeskoz csakvalaszthato megj";
-        QTest::newRow("elem_v") << "elem_v"
+        QTest::newRow("elem_v")
+            << "elem_v"
             << "rowid tipuskod elemkod displaytipuskod rendszer hagcso illesztes kunet system_va falvtg tomeg "
                "magassag alsoatm felsoatm minkgatm maxkgatm maxlyukatm iszlepeskoz csakvalaszthato megj";
-        QTest::newRow("gyartoelem") << "gyartoelem" << "gyartokod tipuskod elemkod listaar";
-        QTest::newRow("gyarto") << "gyarto" << "kod megnev orszagkod utolsoarfrissites";
-        QTest::newRow("orszag") << "orszag" << "kod megnev penznemkod";
-        QTest::newRow("penznem") << "penznem" << "kod jel tjszam megnev";
-        QTest::newRow("elemtipus") << "elemtipus" << "kod megnev";
-        QTest::newRow("csatoltelem") << "csatoltelem" << "p_tipuskod p_elemkod c_tipuskod c_elemkod kapcsolattipus";
-        QTest::newRow("iszkorlat") << "iszkorlat" << "tipuskod elemkod atmerotol atmeroig iszlepeskoz";
-        QTest::newRow("aknaelemjegyzek") << "aknaelemjegyzek"
+        QTest::newRow("gyartoelem") << "gyartoelem"
+                                    << "gyartokod tipuskod elemkod listaar";
+        QTest::newRow("gyarto") << "gyarto"
+                                << "kod megnev orszagkod utolsoarfrissites";
+        QTest::newRow("orszag") << "orszag"
+                                << "kod megnev penznemkod";
+        QTest::newRow("penznem") << "penznem"
+                                 << "kod jel tjszam megnev";
+        QTest::newRow("elemtipus") << "elemtipus"
+                                   << "kod megnev";
+        QTest::newRow("csatoltelem") << "csatoltelem"
+                                     << "p_tipuskod p_elemkod c_tipuskod c_elemkod kapcsolattipus";
+        QTest::newRow("iszkorlat") << "iszkorlat"
+                                   << "tipuskod elemkod atmerotol atmeroig iszlepeskoz";
+        QTest::newRow("aknaelemjegyzek")
+            << "aknaelemjegyzek"
             << "projektazon szakaszazon aknaazon tipuskod elemkod displaytipuskod displayelemkod menny tomeg";
-        QTest::newRow("szakaszelemjegyzek") << "szakaszelemjegyzek"
+        QTest::newRow("szakaszelemjegyzek")
+            << "szakaszelemjegyzek"
             << "projektazon szakaszazon tipuskod elemkod displaytipuskod displayelemkod menny tomeg";
-        QTest::newRow("projektelemjegyzek") << "projektelemjegyzek"
+        QTest::newRow("projektelemjegyzek")
+            << "projektelemjegyzek"
             << "projektazon tipuskod elemkod displaytipuskod displayelemkod menny tomeg";
-        QTest::newRow("nemarazottelemjegyzek") << "nemarazottelemjegyzek" << "projektazon tipuskod elemkod listaar";
-        QTest::newRow("projektelemar") << "projektelemar"
+        QTest::newRow("nemarazottelemjegyzek") << "nemarazottelemjegyzek"
+                                               << "projektazon tipuskod elemkod listaar";
+        QTest::newRow("projektelemar")
+            << "projektelemar"
             << "projektazon tipuskod elemkod displaytipuskod displayelemkod menny gylistaar listaar ar";
     }
 
@@ -167,17 +208,21 @@ private slots:
         TestDatabase db;
         insertProjects(db);
         QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
-                                         "elemkod='100/50-120'")), QStringLiteral("6"));
+                                         "elemkod='100/50-120'")),
+                 QStringLiteral("6"));
         db.exec(QStringLiteral("DELETE FROM szakasz WHERE azon=2"));
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM akna WHERE szakaszazon=2")), 0);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE szakaszazon=2")), 0);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM akna WHERE szakaszazon=1")), 2);
         QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
-                                         "elemkod='100/50-120'")), QStringLiteral("3"));
+                                         "elemkod='100/50-120'")),
+                 QStringLiteral("3"));
         QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
-                                         "elemkod='GUMIGYURU'")), QStringLiteral("4"));
+                                         "elemkod='GUMIGYURU'")),
+                 QStringLiteral("4"));
         QCOMPARE(db.value(QStringLiteral("SELECT menny FROM projektelemjegyzek WHERE projektazon=1 AND "
-                                         "elemkod='GLETT'")), QStringLiteral("2"));
+                                         "elemkod='GLETT'")),
+                 QStringLiteral("2"));
 
         db.exec(QStringLiteral("DELETE FROM akna WHERE azon=1"));
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE aknaazon=1")), 0);
@@ -188,10 +233,14 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("insert");
-        QTest::newRow("projekt") << "projekt" << "INSERT INTO projekt (megnev) VALUES ('x')";
-        QTest::newRow("szakasz") << "szakasz" << "INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'x')";
-        QTest::newRow("akna") << "akna" << "INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (1, 1, 'x')";
-        QTest::newRow("aknaelem") << "aknaelem"
+        QTest::newRow("projekt") << "projekt"
+                                 << "INSERT INTO projekt (megnev) VALUES ('x')";
+        QTest::newRow("szakasz") << "szakasz"
+                                 << "INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'x')";
+        QTest::newRow("akna") << "akna"
+                              << "INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (1, 1, 'x')";
+        QTest::newRow("aknaelem")
+            << "aknaelem"
             << "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, db) VALUES (1, 1, 1, 1)";
     }
 
@@ -245,11 +294,14 @@ private slots:
             "displayelemkod, db, tomeg) VALUES (1, 1, 2, 'AFE', 'VA50/50N', 'VAFE', 'VA50/50N', 1, 245), "
             "(1, 2, 3, 'AFE', 'VA50/50N', 'VAFE', 'VA50/50N', 1, 280)"));
         QCOMPARE(db.count(QStringLiteral("SELECT SUM(menny*tomeg) FROM projektelemjegyzek WHERE projektazon=1 "
-                                         "AND elemkod='VA50/50N'")), 525);
+                                         "AND elemkod='VA50/50N'")),
+                 525);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM projektelemar WHERE projektazon=1 AND "
-                                         "elemkod='VA50/50N'")), 1);
+                                         "elemkod='VA50/50N'")),
+                 1);
         QCOMPARE(db.count(QStringLiteral("SELECT menny FROM projektelemar WHERE projektazon=1 AND "
-                                         "elemkod='VA50/50N'")), 2);
+                                         "elemkod='VA50/50N'")),
+                 2);
     }
 
     void pricesFollowFrozenAndCurrentListPrices()
@@ -257,14 +309,20 @@ private slots:
         TestDatabase db;
         insertProjects(db);
         auto price = [&](const QString& code, const char* column) {
-            return db.value(QStringLiteral("SELECT %1 FROM projektelemar WHERE projektazon=1 AND "
-                                           "tipuskod || ' ' || displayelemkod='%2'").arg(column, code)).toDouble();
+            return db
+                .value(QStringLiteral("SELECT %1 FROM projektelemar WHERE projektazon=1 AND "
+                                      "tipuskod || ' ' || displayelemkod='%2'")
+                           .arg(column, code))
+                .toDouble();
         };
-        const double baseList = db.value(QStringLiteral(
-            "SELECT listaar FROM gyartoelem WHERE gyartokod='TORVA' AND elemkod='100/100-120'")).toDouble();
-        const double socketList = db.value(QStringLiteral(
-            "SELECT listaar FROM gyartoelem WHERE gyartokod='TORVA' AND tipuskod='CSE' AND elemkod='LYUK'"))
-                                      .toDouble();
+        const double baseList =
+            db.value(QStringLiteral("SELECT listaar FROM gyartoelem WHERE gyartokod='TORVA' AND elemkod='100/100-120'"))
+                .toDouble();
+        const double socketList =
+            db
+                .value(QStringLiteral(
+                    "SELECT listaar FROM gyartoelem WHERE gyartokod='TORVA' AND tipuskod='CSE' AND elemkod='LYUK'"))
+                .toDouble();
         QVERIFY(baseList > 0 && socketList > 0);
         // Frozen: the price row's list price and difference.
         QCOMPARE(price("AGY 100/50-120", "gylistaar"), 15000.0);
@@ -282,9 +340,12 @@ private slots:
         // Unpriced modules: one row per code, not the frozen one.
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=1")), 6);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=1 AND "
-                                         "elemkod='100/50-120'")), 0);
+                                         "elemkod='100/50-120'")),
+                 0);
         QCOMPARE(db.value(QStringLiteral("SELECT listaar FROM nemarazottelemjegyzek WHERE projektazon=1 AND "
-                                         "elemkod='LYUK 200'")).toDouble(), socketList);
+                                         "elemkod='LYUK 200'"))
+                     .toDouble(),
+                 socketList);
 
         // Freezing the rest and writing agreed prices back reads back unchanged.
         db.exec(QStringLiteral("INSERT INTO ar SELECT projektazon, tipuskod, elemkod, ROUND((listaar+0.0)*1+1e-15, 0),"
@@ -292,7 +353,8 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM nemarazottelemjegyzek WHERE projektazon=1")), 0);
         const double list = price("CSE LYUK 200", "listaar");
         db.exec(QStringLiteral("INSERT INTO ar VALUES (1, 'CSE', 'LYUK 200', %1, %2)")
-                    .arg(socketList, 0, 'f', 2).arg(99.99 - list, 0, 'f', 2));
+                    .arg(socketList, 0, 'f', 2)
+                    .arg(99.99 - list, 0, 'f', 2));
         QCOMPARE(price("CSE LYUK 200", "ar"), 99.99);
     }
 
@@ -302,10 +364,12 @@ private slots:
         insertProjects(db);
         db.exec(QStringLiteral("UPDATE projekt SET penznemkod='HUF', arfolyam=0.3 WHERE azon=1"));
         const double value = db.value(QStringLiteral("SELECT listaar FROM projektelemar WHERE projektazon=1 AND "
-                                                     "elemkod='100/50-120'")).toDouble();
+                                                     "elemkod='100/50-120'"))
+                                 .toDouble();
         QCOMPARE(value, 50000.0);
         const double base = db.value(QStringLiteral("SELECT listaar FROM projektelemar WHERE projektazon=1 AND "
-                                                    "elemkod='100/100-120'")).toDouble();
+                                                    "elemkod='100/100-120'"))
+                                .toDouble();
         QCOMPARE(base, std::floor(base));
     }
 
@@ -318,11 +382,13 @@ private slots:
         QCOMPARE(rows(db, list(TRecordLevel::Manhole, 1)), 5);
         QCOMPARE(rows(db, list(TRecordLevel::Section, 1)), 7);
         QCOMPARE(rows(db, list(TRecordLevel::Project, 1)), 7);
-        QCOMPARE(db.count(QStringLiteral("SELECT SUM(osszsuly) FROM (") + list(TRecordLevel::Project, 1)
-                          + QLatin1Char(')')),
-                 110 + 6 * 505 + 2 * 1360 + 6 * 3 + 3 * 5 + 3 * 8);
-        QCOMPARE(db.value(QStringLiteral("SELECT osszar FROM (") + list(TRecordLevel::Project, 1)
-                          + QStringLiteral(") WHERE elem='AGY 100/50-120'")).toDouble(), 240.0);
+        QCOMPARE(
+            db.count(QStringLiteral("SELECT SUM(osszsuly) FROM (") + list(TRecordLevel::Project, 1) + QLatin1Char(')')),
+            110 + 6 * 505 + 2 * 1360 + 6 * 3 + 3 * 5 + 3 * 8);
+        QCOMPARE(db.value(QStringLiteral("SELECT osszar FROM (") + list(TRecordLevel::Project, 1) +
+                          QStringLiteral(") WHERE elem='AGY 100/50-120'"))
+                     .toDouble(),
+                 240.0);
     }
 
     // Catalogue ------------------------------------------------------------------------------------
@@ -339,61 +405,84 @@ private slots:
                                     << "EUR=2 HUF=0 PLN=2 RON=2 SKK=2";
         QTest::newRow("module types") << "SELECT group_concat(kod, ' ') FROM (SELECT kod FROM elemtipus ORDER BY kod)"
                                       << "AF AFE AFEF AFLY AGY ASZ CSE EGY SZGY";
-        QTest::newRow("torva") << "SELECT COUNT(*) FROM gyarto WHERE megnev='Torva'" << "1";
-        QTest::newRow("manufacturers") << "SELECT COUNT(*) >= 5 FROM gyarto" << "1";
-        QTest::newRow("manufacturer countries") << "SELECT COUNT(DISTINCT orszagkod) >= 4 FROM gyarto" << "1";
+        QTest::newRow("torva") << "SELECT COUNT(*) FROM gyarto WHERE megnev='Torva'"
+                               << "1";
+        QTest::newRow("manufacturers") << "SELECT COUNT(*) >= 5 FROM gyarto"
+                                       << "1";
+        QTest::newRow("manufacturer countries") << "SELECT COUNT(DISTINCT orszagkod) >= 4 FROM gyarto"
+                                                << "1";
         QTest::newRow("two in one country") << "SELECT MAX(n) >= 2 FROM (SELECT COUNT(*) n FROM gyarto "
-                                               "GROUP BY orszagkod)" << "1";
+                                               "GROUP BY orszagkod)"
+                                            << "1";
         QTest::newRow("price dates") << "SELECT COUNT(*) FROM gyarto WHERE utolsoarfrissites IS NULL OR "
                                         "utolsoarfrissites NOT GLOB '[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'"
                                      << "0";
-        QTest::newRow("offers are catalogue rows") << "SELECT COUNT(*) FROM gyartoelem g LEFT JOIN elem e ON "
-                                                      "e.tipuskod=g.tipuskod AND e.elemkod=g.elemkod WHERE e.elemkod IS NULL"
-                                                   << "0";
+        QTest::newRow("offers are catalogue rows")
+            << "SELECT COUNT(*) FROM gyartoelem g LEFT JOIN elem e ON "
+               "e.tipuskod=g.tipuskod AND e.elemkod=g.elemkod WHERE e.elemkod IS NULL"
+            << "0";
         QTest::newRow("prices") << "SELECT COUNT(*) FROM gyartoelem WHERE listaar IS NULL OR listaar < 0 OR "
-                                   "(listaar = 0 AND elemkod NOT LIKE 'MEGRENDELOI%')" << "0";
-        QTest::newRow("forint prices whole") << "SELECT COUNT(*) FROM gyartoelem g, gyarto gy WHERE "
-                                                "gy.kod=g.gyartokod AND gy.orszagkod='HU' AND g.listaar <> ROUND(g.listaar)"
-                                             << "0";
+                                   "(listaar = 0 AND elemkod NOT LIKE 'MEGRENDELOI%')"
+                                << "0";
+        QTest::newRow("forint prices whole")
+            << "SELECT COUNT(*) FROM gyartoelem g, gyarto gy WHERE "
+               "gy.kod=g.gyartokod AND gy.orszagkod='HU' AND g.listaar <> ROUND(g.listaar)"
+            << "0";
         QTest::newRow("only-selectable flag") << "SELECT COUNT(*) FROM elem WHERE csakvalaszthato NOT IN ('I','N') OR "
-                                                 "csakvalaszthato IS NULL" << "0";
+                                                 "csakvalaszthato IS NULL"
+                                              << "0";
         QTest::newRow("no sockets with cunette") << "SELECT COUNT(*) FROM elem WHERE tipuskod='AFE' AND kunet='I' "
-                                                    "AND maxlyukatm <> 0" << "0";
+                                                    "AND maxlyukatm <> 0"
+                                                 << "0";
         QTest::newRow("angle steps") << "SELECT group_concat(IFNULL(s, 'NULL'), ' ') FROM (SELECT DISTINCT "
-                                        "iszlepeskoz s FROM elem WHERE tipuskod='AFE' ORDER BY 1)" << "NULL 5 15";
-        QTest::newRow("angle rules") << "SELECT COUNT(DISTINCT elemkod) > 0 AND MIN(atmerotol <= atmeroig) FROM iszkorlat"
-                                     << "1";
+                                        "iszlepeskoz s FROM elem WHERE tipuskod='AFE' ORDER BY 1)"
+                                     << "NULL 5 15";
+        QTest::newRow("angle rules")
+            << "SELECT COUNT(DISTINCT elemkod) > 0 AND MIN(atmerotol <= atmeroig) FROM iszkorlat"
+            << "1";
         QTest::newRow("adjusting rings") << "SELECT group_concat(magassag, ' ') FROM (SELECT magassag FROM elem "
-                                            "WHERE tipuskod='SZGY' ORDER BY 1)" << "60 80 100";
+                                            "WHERE tipuskod='SZGY' ORDER BY 1)"
+                                         << "60 80 100";
         QTest::newRow("shaft heights") << "SELECT group_concat(magassag, ' ') FROM (SELECT DISTINCT magassag FROM "
                                           "elem WHERE tipuskod='AGY' AND rendszer<>'VA' ORDER BY 1)"
                                        << "250 500 750 1000";
         QTest::newRow("base heights") << "SELECT MIN(magassag) || '-' || MAX(magassag) FROM elem WHERE "
-                                         "tipuskod='AFE' AND rendszer IS NOT 'VA'" << "800-1500";
+                                         "tipuskod='AFE' AND rendszer IS NOT 'VA'"
+                                      << "800-1500";
         QTest::newRow("sinkhole shafts fill to 50 mm") << "SELECT MIN(magassag) FROM elem WHERE tipuskod='AGY' AND "
-                                                          "rendszer='VA'" << "50";
+                                                          "rendszer='VA'"
+                                                       << "50";
         QTest::newRow("every base height can be chosen") << "SELECT COUNT(*) FROM elem WHERE tipuskod='AFE' AND "
                                                             "((maxkgatm <= 500 AND magassag > 1000) OR "
-                                                            "(maxkgatm <= 800 AND magassag > 1300))" << "0";
+                                                            "(maxkgatm <= 800 AND magassag > 1300))"
+                                                         << "0";
         QTest::newRow("connectors") << "SELECT MIN(alsoatm) || '-' || MAX(alsoatm) FROM elem WHERE tipuskod='CSE' "
-                                       "AND rendszer IS NULL" << "110-1000";
+                                       "AND rendszer IS NULL"
+                                    << "110-1000";
         QTest::newRow("sinkhole bases") << "SELECT group_concat(DISTINCT system_va) FROM (SELECT system_va FROM "
-                                           "elem WHERE displaytipuskod='VAFE' ORDER BY 1)" << "H,N";
+                                           "elem WHERE displaytipuskod='VAFE' ORDER BY 1)"
+                                        << "H,N";
         QTest::newRow("special codes") << "SELECT COUNT(*) FROM elem WHERE tipuskod || ' ' || elemkod IN "
                                           "('AF MEGRENDELOI', 'AF MEGRENDELOI 32x32', 'AF MEGRENDELOI 48x48', "
                                           "'CSE LYUK', 'CSE HOZOTT', 'EGY GLETT', 'EGY GUMIGYURU', 'EGY HAGCSO', "
-                                          "'AFLY LYUK', 'AFLY EGYEDI')" << "10";
-        QTest::newRow("every maker has the general specials") << "SELECT COUNT(*) FROM gyarto gy WHERE (SELECT "
-            "COUNT(*) FROM gyartoelem g WHERE g.gyartokod=gy.kod AND g.tipuskod || ' ' || g.elemkod IN "
-            "('AF MEGRENDELOI', 'CSE LYUK', 'CSE HOZOTT', 'EGY GLETT', 'EGY GUMIGYURU', 'EGY HAGCSO')) <> 6" << "0";
-        QTest::newRow("sinkhole makers have sinkhole covers") << "SELECT COUNT(*) FROM gyartoelem g WHERE "
-            "g.elemkod='VAF32' AND NOT EXISTS (SELECT 1 FROM gyartoelem c WHERE c.gyartokod=g.gyartokod AND "
-            "c.elemkod IN ('MEGRENDELOI 32x32', 'MEGRENDELOI 48x48', 'RACS32'))" << "0";
+                                          "'AFLY LYUK', 'AFLY EGYEDI')"
+                                       << "10";
+        QTest::newRow("every maker has the general specials")
+            << "SELECT COUNT(*) FROM gyarto gy WHERE (SELECT "
+               "COUNT(*) FROM gyartoelem g WHERE g.gyartokod=gy.kod AND g.tipuskod || ' ' || g.elemkod IN "
+               "('AF MEGRENDELOI', 'CSE LYUK', 'CSE HOZOTT', 'EGY GLETT', 'EGY GUMIGYURU', 'EGY HAGCSO')) <> 6"
+            << "0";
+        QTest::newRow("sinkhole makers have sinkhole covers")
+            << "SELECT COUNT(*) FROM gyartoelem g WHERE "
+               "g.elemkod='VAF32' AND NOT EXISTS (SELECT 1 FROM gyartoelem c WHERE c.gyartokod=g.gyartokod AND "
+               "c.elemkod IN ('MEGRENDELOI 32x32', 'MEGRENDELOI 48x48', 'RACS32'))"
+            << "0";
         QTest::newRow("minimum weight limit") << "SELECT MAX(mintomeg) < 1000 FROM (SELECT MIN(tomeg) AS mintomeg "
                                                  "FROM elem WHERE tipuskod IN ('ASZ','AGY','AFE') GROUP BY tipuskod)"
                                               << "1";
         QTest::newRow("sinkhole extra mass") << "SELECT CAST(ertek AS INTEGER) > 0 FROM szotar WHERE "
-                                                "kulcs='VAFENEKTULSULY'" << "1";
+                                                "kulcs='VAFENEKTULSULY'"
+                                             << "1";
     }
 
     void catalogueReferenceData()
@@ -425,12 +514,18 @@ private slots:
     {
         QTest::addColumn<QString>("manufacturer");
         QTest::addColumn<QString>("systems");
-        QTest::newRow("Torva") << "TORVA" << "80 100/90 100/120 AK VA";
-        QTest::newRow("Pannon") << "PANNON" << "80 100/90 100/120 AK";
-        QTest::newRow("Donau") << "DONAU" << "80 100/90 100/120 AK";
-        QTest::newRow("Tatra") << "TATRA" << "80 100/90 100/120 AK VA";
-        QTest::newRow("Betpol") << "BETPOL" << "100/90 100/120 VA";
-        QTest::newRow("Carpat") << "CARPAT" << "80 100/90 100/120 AK";
+        QTest::newRow("Torva") << "TORVA"
+                               << "80 100/90 100/120 AK VA";
+        QTest::newRow("Pannon") << "PANNON"
+                                << "80 100/90 100/120 AK";
+        QTest::newRow("Donau") << "DONAU"
+                               << "80 100/90 100/120 AK";
+        QTest::newRow("Tatra") << "TATRA"
+                               << "80 100/90 100/120 AK VA";
+        QTest::newRow("Betpol") << "BETPOL"
+                                << "100/90 100/120 VA";
+        QTest::newRow("Carpat") << "CARPAT"
+                                << "80 100/90 100/120 AK";
     }
 
     // Every module list the generator asks for is non-empty, for every ladder, cunette and sand trap
@@ -451,8 +546,8 @@ private slots:
                 s.ladder = (flags & 1) && s.system == QLatin1String("100");
                 s.cunette = (flags & 2) || s.system == QLatin1String("VA");
                 s.sandTrap = (flags & 1) && s.system == QLatin1String("VA");
-                const QString what = manufacturer + QLatin1Char(' ') + variant + QStringLiteral(" flags ")
-                                     + QString::number(flags);
+                const QString what =
+                    manufacturer + QLatin1Char(' ') + variant + QStringLiteral(" flags ") + QString::number(flags);
                 QVERIFY2(rows(db, coverSql(s)) > 0, qPrintable(what));
                 QVERIFY2(rows(db, connectorSql(s)) > 0, qPrintable(what));
                 QVERIFY2(rows(db, baseSql(s)) > 0, qPrintable(what));
@@ -461,8 +556,8 @@ private slots:
                     lower.system = QStringLiteral("100");
                     lower.allow800 = true;
                     upper.system = QStringLiteral("80");
-                    QVERIFY2(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(lower)
-                                          + QStringLiteral(") WHERE alsoatm=1000 AND felsoatm=800")) > 0,
+                    QVERIFY2(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(lower) +
+                                          QStringLiteral(") WHERE alsoatm=1000 AND felsoatm=800")) > 0,
                              qPrintable(what));
                     QVERIFY2(rows(db, shaftSql(lower)) > 0, qPrintable(what));
                     QVERIFY2(rows(db, taperSql(upper)) > 0, qPrintable(what));
@@ -475,8 +570,9 @@ private slots:
                 if (s.system != QLatin1String("VA")) {
                     QVERIFY2(rows(db, ringSql(s)) > 0, qPrintable(what));
                     // Tapers ending in 800 serve only the mixed manhole.
-                    QVERIFY2(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s)
-                                          + QStringLiteral(") WHERE felsoatm=800")) == 0, qPrintable(what));
+                    QVERIFY2(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) +
+                                          QStringLiteral(") WHERE felsoatm=800")) == 0,
+                             qPrintable(what));
                 }
             }
         }
@@ -513,8 +609,8 @@ private slots:
             for (const QString& cover : covers) {
                 const QString allowed = AllowedModulesSQL(QStringLiteral("AF-ASZ"), QStringLiteral("AF"), cover);
                 QCOMPARE(rows(db, allowed), 1);
-                QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
-                                      + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
+                QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed +
+                                      QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
                          1);
             }
         }
@@ -525,15 +621,16 @@ private slots:
         TestDatabase db;
         Selection s{QStringLiteral("TORVA"), QStringLiteral("100"), 120, true, true};
         s.onlySelectable = true;
-        const QString allowed = AllowedModulesSQL(QStringLiteral("AF-ASZ"), QStringLiteral("AF"), QStringLiteral("D400-EX"));
+        const QString allowed =
+            AllowedModulesSQL(QStringLiteral("AF-ASZ"), QStringLiteral("AF"), QStringLiteral("D400-EX"));
         QVERIFY(rows(db, allowed) > 0);
-        QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
-                              + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
+        QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed +
+                              QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
                  1);
         // The generator itself never picks an only-selectable taper.
         s.onlySelectable = false;
-        QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed
-                              + QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
+        QCOMPARE(rows(db, QStringLiteral("SELECT * FROM (") + taperSql(s) + QStringLiteral(") t, (") + allowed +
+                              QStringLiteral(") a WHERE t.tipuskod=a.tipuskod AND t.elemkod=a.elemkod")),
                  0);
     }
 
@@ -542,10 +639,14 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("cover");
         QTest::addColumn<bool>("hole");
-        QTest::newRow("cover with hole") << "150/130" << "FL150-LY" << true;
-        QTest::newRow("cover with hole, cunette") << "150/130K" << "FL150-LY" << true;
-        QTest::newRow("cover without hole") << "150/150" << "FL150-100" << false;
-        QTest::newRow("no cover") << "100/100-120" << "" << false;
+        QTest::newRow("cover with hole") << "150/130"
+                                         << "FL150-LY" << true;
+        QTest::newRow("cover with hole, cunette") << "150/130K"
+                                                  << "FL150-LY" << true;
+        QTest::newRow("cover without hole") << "150/150"
+                                            << "FL150-100" << false;
+        QTest::newRow("no cover") << "100/100-120"
+                                  << "" << false;
     }
 
     void baseModuleCoversAndHoles()
@@ -554,14 +655,16 @@ private slots:
         QFETCH(QString, cover);
         QFETCH(bool, hole);
         TestDatabase db;
-        QCOMPARE(db.value(AttachmentSQL(QStringLiteral("AFE"), base)), cover.isEmpty() ? QString() : QStringLiteral("AFEF"));
+        QCOMPARE(db.value(AttachmentSQL(QStringLiteral("AFE"), base)),
+                 cover.isEmpty() ? QString() : QStringLiteral("AFEF"));
         if (cover.isEmpty()) return;
-        QCOMPARE(db.value(QStringLiteral("SELECT c_elemkod FROM (") + AttachmentSQL(QStringLiteral("AFE"), base)
-                          + QLatin1Char(')')), cover);
+        QCOMPARE(db.value(QStringLiteral("SELECT c_elemkod FROM (") + AttachmentSQL(QStringLiteral("AFE"), base) +
+                          QLatin1Char(')')),
+                 cover);
         QCOMPARE(db.value(AttachmentSQL(QStringLiteral("AFEF"), cover)), hole ? QStringLiteral("AFLY") : QString());
         // Whoever offers the base offers its cover (and hole types when it takes a hole).
-        const QString makers = QStringLiteral(
-            "SELECT gyartokod FROM gyartoelem WHERE tipuskod='AFE' AND elemkod='%1'").arg(base);
+        const QString makers =
+            QStringLiteral("SELECT gyartokod FROM gyartoelem WHERE tipuskod='AFE' AND elemkod='%1'").arg(base);
         QVERIFY(rows(db, makers) >= 2);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM (%1) m WHERE NOT EXISTS (SELECT 1 FROM gyartoelem g "
                                          "WHERE g.gyartokod=m.gyartokod AND g.tipuskod='AFEF' AND g.elemkod='%2')")
@@ -570,7 +673,8 @@ private slots:
         if (hole)
             QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM (%1) m WHERE (SELECT COUNT(*) FROM gyartoelem g "
                                              "WHERE g.gyartokod=m.gyartokod AND g.tipuskod='AFLY' AND g.elemkod IN "
-                                             "('LYUK', 'EGYEDI')) <> 2").arg(makers)),
+                                             "('LYUK', 'EGYEDI')) <> 2")
+                                  .arg(makers)),
                      0);
     }
 };

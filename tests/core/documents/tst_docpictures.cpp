@@ -37,14 +37,21 @@ QImage Cover(int side, int diameter, int top, int left)
     return image;
 }
 
-bool Dark(const QImage& image, QPoint at) { return qGray(image.pixel(at)) < 100; }
-bool White(const QImage& image, QPoint at) { return qGray(image.pixel(at)) > 245; }
+bool Dark(const QImage& image, QPoint at)
+{
+    return qGray(image.pixel(at)) < 100;
+}
+bool White(const QImage& image, QPoint at)
+{
+    return qGray(image.pixel(at)) > 245;
+}
 
 int DarkPixelsAround(const QImage& image, QPoint centre, int half)
 {
     int count = 0;
     for (int y = centre.y() - half; y <= centre.y() + half; ++y) {
-        for (int x = centre.x() - half; x <= centre.x() + half; ++x) count += Dark(image, QPoint(x, y)) ? 1 : 0;
+        for (int x = centre.x() - half; x <= centre.x() + half; ++x)
+            count += Dark(image, QPoint(x, y)) ? 1 : 0;
     }
     return count;
 }
@@ -98,13 +105,11 @@ void TestDocPictures::arrowRoundsTiesToEven_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<QList<QPoint>>("arrow");
-    QTest::newRow("919") << 919
-                         << QList<QPoint>{{459, 870}, {422, 832}, {440, 832}, {440, 758},
-                                          {478, 758}, {478, 832}, {496, 832}};
+    QTest::newRow("919") << 919 << QList<QPoint>{{459, 870}, {422, 832}, {440, 832}, {440, 758},
+                                                 {478, 758}, {478, 832}, {496, 832}};
     // R = 45: R / 18 = 2.5 rounds to 2, not 3.
     QTest::newRow("123") << 123
-                         << QList<QPoint>{{61, 116}, {56, 111}, {59, 111}, {59, 101},
-                                          {63, 101}, {63, 111}, {66, 111}};
+                         << QList<QPoint>{{61, 116}, {56, 111}, {59, 111}, {59, 101}, {63, 101}, {63, 111}, {66, 111}};
 }
 
 void TestDocPictures::arrowRoundsTiesToEven()
@@ -189,7 +194,7 @@ void TestDocPictures::coverLengths_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<QList<int>>("lengths"); // h, g, pen
-    QTest::addColumn<QRect>("hole");          // for 600 mm, 400 from top, 600 from left
+    QTest::addColumn<QRect>("hole");         // for 600 mm, 400 from top, 600 from left
     QTest::newRow("919") << 919 << QList<int>{450, 9, 4} << QRect(QPoint(159, 59), QPoint(459, 359));
     QTest::newRow("307") << 307 << QList<int>{150, 3, 2} << QRect(QPoint(53, 20), QPoint(153, 120));
 }
@@ -248,8 +253,7 @@ void TestDocPictures::pictureIDs_data()
     QTest::newRow("dial without units") << "C" << int(TDocPictureRequest::Dial) << QList<int>{};
     QTest::newRow("dial with a partial angle") << "C18009" << int(TDocPictureRequest::Dial) << QList<int>{180};
     QTest::newRow("cover") << "F060004000600" << int(TDocPictureRequest::Cover) << QList<int>{600, 400, 600};
-    QTest::newRow("cover without a hole") << "F000000000000" << int(TDocPictureRequest::Cover)
-                                          << QList<int>{0, 0, 0};
+    QTest::newRow("cover without a hole") << "F000000000000" << int(TDocPictureRequest::Cover) << QList<int>{0, 0, 0};
     QTest::newRow("other") << "X123" << int(TDocPictureRequest::None) << QList<int>{};
 }
 

@@ -4,9 +4,9 @@
 // Where LibreOffice is installed, the file is read back by it and compared cell by cell.
 
 #include "documents/manholesummary.h"
+#include "requiredtool.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
-#include "requiredtool.h"
 
 #include <QFile>
 #include <QProcess>

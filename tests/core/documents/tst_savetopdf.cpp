@@ -5,8 +5,8 @@
 #include "documents/jpegencoder.h"
 #include "documents/printmargins.h"
 #include "documents/savetopdf.h"
-#include "shell/rounding.h"
 #include "requiredtool.h"
+#include "shell/rounding.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,18 +32,17 @@ public:
 // Three pages: two rows that each fill most of a page, then a table of its own with a dial and a cover.
 QStringList Document()
 {
-    const QString rows =
-        QStringLiteral("<row minHeight=\"200mm\"><col width=\"0\">Page one</col></row>"
-                       "<row minHeight=\"200mm\"><col width=\"0\">Page two</col></row>");
+    const QString rows = QStringLiteral("<row minHeight=\"200mm\"><col width=\"0\">Page one</col></row>"
+                                        "<row minHeight=\"200mm\"><col width=\"0\">Page two</col></row>");
     const QString pictures = QStringLiteral(
         "<row><col width=\"50%\" picture=\"onfly://C000090270\"/><col width=\"0\" picture=\"onfly://F060004000600\"/>"
         "</row>");
-    return QStringList{QStringLiteral("<tables>"),
-                       QStringLiteral("<table borderWidth=\"1mm\" width=\"100%\" fontName=\"Garamond\" fontSize=\"12\">") +
-                           rows + QStringLiteral("</table>"),
-                       QStringLiteral("<table borderWidth=\"0.3mm\" width=\"100%\">") + pictures +
-                           QStringLiteral("</table>"),
-                       QStringLiteral("</tables>")};
+    return QStringList{
+        QStringLiteral("<tables>"),
+        QStringLiteral("<table borderWidth=\"1mm\" width=\"100%\" fontName=\"Garamond\" fontSize=\"12\">") + rows +
+            QStringLiteral("</table>"),
+        QStringLiteral("<table borderWidth=\"0.3mm\" width=\"100%\">") + pictures + QStringLiteral("</table>"),
+        QStringLiteral("</tables>")};
 }
 
 QByteArray ReadAll(const QString& path)
@@ -211,8 +210,8 @@ void TestSaveToPdf::jpegEncoder()
 {
     QImage image(64, 32, QImage::Format_RGB32);
     image.fill(QColor(200, 30, 40));
-    for (const QImage& source : {image, image.convertToFormat(QImage::Format_RGB888),
-                                 image.convertToFormat(QImage::Format_Grayscale8)}) {
+    for (const QImage& source :
+         {image, image.convertToFormat(QImage::Format_RGB888), image.convertToFormat(QImage::Format_Grayscale8)}) {
         const QByteArray jpeg = EncodeJpeg(source, 90);
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         QImage decoded;

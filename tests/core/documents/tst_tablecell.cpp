@@ -129,7 +129,8 @@ void TestTableCell::columnWidths()
         QCOMPARE(message, QString());
     }
     QCOMPARE(refusedAt, -1);
-    for (int i = 0; i < widths.size(); ++i) QCOMPARE(row->Items(i)->Width(), widths[i]);
+    for (int i = 0; i < widths.size(); ++i)
+        QCOMPARE(row->Items(i)->Width(), widths[i]);
 }
 
 void TestTableCell::rootChecks_data()
@@ -170,22 +171,20 @@ void TestTableCell::refusedOperations_data()
     QTest::newRow("insert row in a row") << Action([row, root] { row->InsertRow(0); }) << kType;
     QTest::newRow("root row") << Action([] { TTableCell::Create(nullptr, tctRow, 0, 100); }) << kType;
     QTest::newRow("unknown type") << Action([] { TTableCell::Create(nullptr, tctUnknown, 0, 100); }) << kType;
-    QTest::newRow("child of the same type") << Action([root] { TTableCell::Create(root.get(), tctCol, 2, 10); })
-                                            << kType;
-    QTest::newRow("child with another border") << Action([root] { TTableCell::Create(root.get(), tctRow, 3, 0); })
-                                               << kBorder;
+    QTest::newRow("child of the same type")
+        << Action([root] { TTableCell::Create(root.get(), tctCol, 2, 10); }) << kType;
+    QTest::newRow("child with another border")
+        << Action([root] { TTableCell::Create(root.get(), tctRow, 3, 0); }) << kBorder;
     QTest::newRow("text on a row") << Action([row, root] { row->SetText(QStringLiteral("x")); }) << kCannotSet;
     QTest::newRow("picture on a row") << Action([row, root] { row->SetPicture(nullptr); }) << kCannotSet;
-    QTest::newRow("text on a column with rows") << Action([root] { root->SetText(QStringLiteral("x")); })
-                                                << kCannotSet;
+    QTest::newRow("text on a column with rows") << Action([root] { root->SetText(QStringLiteral("x")); }) << kCannotSet;
     QTest::newRow("rescale a row") << Action([row, root] { row->Rescale(100, 200); }) << kType;
     QTest::newRow("rescale an inner column") << Action([col, root] { col->Rescale(100, 200); }) << kType;
     QTest::newRow("adopt into a row") << Action([row, otherRow, root, other] { row->Adopt(otherRow); }) << kType;
-    QTest::newRow("adopt from another width")
-        << Action([root, otherRow, other] { root->Adopt(otherRow); }) << kAdopt;
+    QTest::newRow("adopt from another width") << Action([root, otherRow, other] { root->Adopt(otherRow); }) << kAdopt;
     QTest::newRow("padding wider than the cell") << Action([col, root] { col->SetPadding(48); }) << kPadding;
-    QTest::newRow("text on a content column") << Action([col, root] { col->SetText(QStringLiteral("x")); })
-                                              << QString();
+    QTest::newRow("text on a content column")
+        << Action([col, root] { col->SetText(QStringLiteral("x")); }) << QString();
 }
 
 void TestTableCell::refusedOperations()
@@ -276,32 +275,23 @@ void TestTableCell::heights_data()
 
     QTest::newRow("empty cell is one line") << content([](TTableCell&) {}) << 24;
     QTest::newRow("padding") << content([](TTableCell& c) { c.SetPadding(3); }) << 30;
-    QTest::newRow("two lines and line space")
-        << content([](TTableCell& c) {
-               c.LineSpace = 5;
-               c.SetText(QStringLiteral("Diameter\r\n[mm]"));
-           })
-        << 49;
-    QTest::newRow("dropped text is one line") << content([](TTableCell& c) { c.SetText(QStringLiteral("W W")); })
-                                              << 24;
+    QTest::newRow("two lines and line space") << content([](TTableCell& c) {
+        c.LineSpace = 5;
+        c.SetText(QStringLiteral("Diameter\r\n[mm]"));
+    }) << 49;
+    QTest::newRow("dropped text is one line") << content([](TTableCell& c) { c.SetText(QStringLiteral("W W")); }) << 24;
     QTest::newRow("minimum height") << content([](TTableCell& c) { c.SetMinHeight(100); }) << 100;
-    QTest::newRow("centred picture grows the cell")
-        << content([](TTableCell& c) { c.SetPicture(&picture50); }) << 54;
-    QTest::newRow("stretched picture does not")
-        << content([](TTableCell& c) {
-               c.SetPicture(&picture50);
-               c.PictureMode = tcpmStretch;
-           })
-        << 24;
-    QTest::newRow("tiled picture does not")
-        << content([](TTableCell& c) {
-               c.SetPicture(&picture50);
-               c.PictureMode = tcpmTile;
-           })
-        << 24;
+    QTest::newRow("centred picture grows the cell") << content([](TTableCell& c) { c.SetPicture(&picture50); }) << 54;
+    QTest::newRow("stretched picture does not") << content([](TTableCell& c) {
+        c.SetPicture(&picture50);
+        c.PictureMode = tcpmStretch;
+    }) << 24;
+    QTest::newRow("tiled picture does not") << content([](TTableCell& c) {
+        c.SetPicture(&picture50);
+        c.PictureMode = tcpmTile;
+    }) << 24;
     QTest::newRow("picture size supplier")
-        << content([](TTableCell& c) { c.OnGetPictureSize = [](TTableCell&, QSize& s) { s = QSize(10, 80); }; })
-        << 84;
+        << content([](TTableCell& c) { c.OnGetPictureSize = [](TTableCell&, QSize& s) { s = QSize(10, 80); }; }) << 84;
     QTest::newRow("rows share a border") << CellFactory([] {
         auto root = Root(2, 200);
         root->AddRow()->AddCol(0);
@@ -346,7 +336,8 @@ void TestTableCell::heights()
     QCOMPARE(root->Height(surface), height);
     // Every column of a row is as tall as the row.
     TTableCell* row = root->Items(0);
-    for (int i = 0; i < row->Count(); ++i) QCOMPARE(row->Items(i)->Height(surface), row->Height(surface));
+    for (int i = 0; i < row->Count(); ++i)
+        QCOMPARE(row->Items(i)->Height(surface), row->Height(surface));
 }
 
 void TestTableCell::inheritance()
@@ -439,13 +430,12 @@ void TestTableCell::bordersAndBackground()
     const TTCColor red = ColorFromRgb(255, 0, 0);
     const TTCColor blue = ColorFromRgb(0, 0, 255);
     QList<FakeSurface::Fill> expected{
-        {{2, 2, 98, 22}, white},                         // root inside
-        {{0, 0, 2, 24}, clBlack}, {{98, 0, 100, 24}, clBlack}, // root left, right
-        {{2, 2, 98, 22}, white},                         // row inside; its borders were inherited
-        {{0, 0, 2, 24}, clBlack}, {{0, 0, 100, 2}, clBlack},   // before the root's changed
-        {{98, 0, 100, 24}, clBlack}, {{0, 22, 100, 24}, clBlack},
-        {{2, 2, 98, 22}, blue},                          // column inside
-        {{0, 0, 100, 2}, red}, {{0, 22, 100, 24}, red},  // column top, bottom
+        {{2, 2, 98, 22}, white},                                  // root inside
+        {{0, 0, 2, 24}, clBlack},    {{98, 0, 100, 24}, clBlack}, // root left, right
+        {{2, 2, 98, 22}, white},                                  // row inside; its borders were inherited
+        {{0, 0, 2, 24}, clBlack},    {{0, 0, 100, 2}, clBlack},   // before the root's changed
+        {{98, 0, 100, 24}, clBlack}, {{0, 22, 100, 24}, clBlack}, {{2, 2, 98, 22}, blue}, // column inside
+        {{0, 0, 100, 2}, red},       {{0, 22, 100, 24}, red},                             // column top, bottom
     };
     QCOMPARE(surface.fills.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -455,7 +445,8 @@ void TestTableCell::bordersAndBackground()
     surface.clear();
     col->Transparent = true;
     root->Draw(surface, 0, 0);
-    for (const auto& fill : surface.fills) QVERIFY(fill.color != blue);
+    for (const auto& fill : surface.fills)
+        QVERIFY(fill.color != blue);
 }
 
 void TestTableCell::rowsShareBorders()
@@ -481,8 +472,7 @@ void TestTableCell::pictureModes_data()
     QTest::addColumn<QList<TTCRect>>("destinations");
     // Cell at (10, 20), 100 x 50, border 2: the inside is (12, 22)-(108, 68).
     QTest::newRow("centred") << int(tcpmCenter) << QSize(30, 20) << QList<TTCRect>{{45, 35, 75, 55}};
-    QTest::newRow("centred and cut") << int(tcpmCenter) << QSize(200, 40)
-                                     << QList<TTCRect>{{12, 25, 108, 65}};
+    QTest::newRow("centred and cut") << int(tcpmCenter) << QSize(200, 40) << QList<TTCRect>{{12, 25, 108, 65}};
     QTest::newRow("stretched") << int(tcpmStretch) << QSize(200, 100) << QList<TTCRect>{{12, 22, 108, 68}};
     QTest::newRow("tiled") << int(tcpmTile) << QSize(40, 30)
                            << QList<TTCRect>{{12, 22, 52, 52}, {52, 22, 92, 52}, {92, 22, 108, 52},

@@ -18,7 +18,10 @@ namespace {
 
 const QString kTableDef = QStringLiteral("Invalid table definition.");
 
-QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n')); }
+QStringList Lines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'));
+}
 
 // One table of rows with the given heights (pixels at 100 dpi), each row showing its number.
 QString TableOfRows(const QList<int>& heights, const QString& tableAttributes = {})
@@ -30,7 +33,10 @@ QString TableOfRows(const QList<int>& heights, const QString& tableAttributes = 
     return xml + QStringLiteral("</table>");
 }
 
-QString Tables(const QString& body) { return QStringLiteral("<tables>") + body + QStringLiteral("</tables>"); }
+QString Tables(const QString& body)
+{
+    return QStringLiteral("<tables>") + body + QStringLiteral("</tables>");
+}
 
 QString CatchMessage(TTablePrinter& printer)
 {
@@ -184,17 +190,15 @@ void TestTablePrinter::invalidDefinitions_data()
     QTest::newRow("unknown element") << table({}, QStringLiteral("<row><cell/></row>"));
     QTest::newRow("comment") << table({}, QStringLiteral("<row><!-- note --><col width=\"0\"/></row>"));
     QTest::newRow("text of a row") << table({}, QStringLiteral("<row>text<col width=\"0\"/></row>"));
-    QTest::newRow("picture on a row")
-        << table({}, QStringLiteral("<row picture=\"res://prnlogo\"><col width=\"0\"/></row>"));
+    QTest::newRow("picture on a row") << table(
+        {}, QStringLiteral("<row picture=\"res://prnlogo\"><col width=\"0\"/></row>"));
     QTest::newRow("on-the-fly picture on a row")
         << table({}, QStringLiteral("<row picture=\"onfly://C000\"><col width=\"0\"/></row>"));
     QTest::newRow("second automatic column")
         << table({}, QStringLiteral("<row><col width=\"0\"/><col width=\"0\"/></row>"));
     QTest::newRow("padding too large") << table({}, QStringLiteral("<row><col width=\"5px\" padding=\"2px\"/></row>"));
-    QTest::newRow("missing border width")
-        << Tables(QStringLiteral("<table width=\"50%\">%1</table>").arg(row));
-    QTest::newRow("missing table width")
-        << Tables(QStringLiteral("<table borderWidth=\"1px\">%1</table>").arg(row));
+    QTest::newRow("missing border width") << Tables(QStringLiteral("<table width=\"50%\">%1</table>").arg(row));
+    QTest::newRow("missing table width") << Tables(QStringLiteral("<table borderWidth=\"1px\">%1</table>").arg(row));
     QTest::newRow("missing column width") << table({}, QStringLiteral("<row><col>x</col></row>"));
     QTest::newRow("table wider than the area")
         << Tables(QStringLiteral("<table borderWidth=\"1px\" width=\"101%\">%1</table>").arg(row));
@@ -247,15 +251,12 @@ void TestTablePrinter::pagination_data()
     QTest::newRow("a row that just fits") << Tables(TableOfRows({1000})) << QList<QStringList>{{"r1"}};
     QTest::newRow("a row that just fits goes on a page of its own")
         << Tables(TableOfRows({10, 1000, 10})) << QList<QStringList>{{"r1"}, {"r2"}, {"r3"}};
-    QTest::newRow("two rows on one page") << Tables(TableOfRows({500, 504}))
-                                          << QList<QStringList>{{"r1", "r2"}};
-    QTest::newRow("the second overflows") << Tables(TableOfRows({500, 505}))
-                                          << QList<QStringList>{{"r1"}, {"r2"}};
+    QTest::newRow("two rows on one page") << Tables(TableOfRows({500, 504})) << QList<QStringList>{{"r1", "r2"}};
+    QTest::newRow("the second overflows") << Tables(TableOfRows({500, 505})) << QList<QStringList>{{"r1"}, {"r2"}};
     QTest::newRow("rows never split") << Tables(TableOfRows({300, 300, 300, 300}))
                                       << QList<QStringList>{{"r1", "r2", "r3"}, {"r4"}};
     QTest::newRow("each table on new pages")
-        << Tables(TableOfRows({100}) + TableOfRows({100, 950}))
-        << QList<QStringList>{{"r1"}, {"r1"}, {"r2"}};
+        << Tables(TableOfRows({100}) + TableOfRows({100, 950})) << QList<QStringList>{{"r1"}, {"r1"}, {"r2"}};
     QTest::newRow("an empty table still gets a page")
         << Tables(QStringLiteral("<table borderWidth=\"2px\" width=\"100%\"/>")) << QList<QStringList>{{}};
     QTest::newRow("no tables") << Tables({}) << QList<QStringList>{};
@@ -302,10 +303,18 @@ void TestTablePrinter::pageNumberAndFooter_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("additional");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("second of three") << 100 << "#p/#a" << "" << "2/3";
-    QTest::newRow("with additional text") << 100 << "#p/#a" << "x" << "2/3 <x>";
-    QTest::newRow("any letter case") << 100 << "Page #P of #A" << "" << "Page 2 of 3";
-    QTest::newRow("at twice the resolution") << 200 << "#p/#a" << "x" << "2/3 <x>";
+    QTest::newRow("second of three") << 100 << "#p/#a"
+                                     << ""
+                                     << "2/3";
+    QTest::newRow("with additional text") << 100 << "#p/#a"
+                                          << "x"
+                                          << "2/3 <x>";
+    QTest::newRow("any letter case") << 100 << "Page #P of #A"
+                                     << ""
+                                     << "Page 2 of 3";
+    QTest::newRow("at twice the resolution") << 200 << "#p/#a"
+                                             << "x"
+                                             << "2/3 <x>";
 }
 
 void TestTablePrinter::pageNumberAndFooter()
@@ -323,8 +332,8 @@ void TestTablePrinter::pageNumberAndFooter()
     tp.SetPageNoAdditionalText(additional);
     tp.SetPageFooterText({QStringLiteral("Footer one"), QStringLiteral("F2")});
     tp.SetWorkRect(TTCRect{100, 50, 700, 1050});
-    tp.SetTableDef(Lines(Tables(TableOfRows({700, 700, 700}, QStringLiteral("width=\"400px\"")).replace(
-        QStringLiteral("width=\"100%\" "), QString()))));
+    tp.SetTableDef(Lines(Tables(TableOfRows({700, 700, 700}, QStringLiteral("width=\"400px\""))
+                                    .replace(QStringLiteral("width=\"100%\" "), QString()))));
     QCOMPARE(tp.PageCount(), 3);
 
     FakeSurface surface;
@@ -405,15 +414,14 @@ void TestTablePrinter::loadedPictures()
 
     TImagePrinter printer(100, 210, 297);
     TTablePrinter tp(printer);
-    const QString cols = QStringLiteral(
-        "<row><col width=\"0\" picture=\"file://%1\" pictureDPI=\"50\"/></row>"
-        "<row><col width=\"0\" picture=\"file://%1\" pictureDPI=\"100\"/></row>"
-        "<row><col width=\"0\" picture=\"res://prnlogo.png\" pictureDPI=\"100\"/></row>"
-        "<row><col width=\"0\" picture=\"RES://prnlogo\" pictureDPI=\"100\"/></row>"
-        "<row><col width=\"0\" picture=\"res://nosuchpicture.png\"/></row>")
+    const QString cols = QStringLiteral("<row><col width=\"0\" picture=\"file://%1\" pictureDPI=\"50\"/></row>"
+                                        "<row><col width=\"0\" picture=\"file://%1\" pictureDPI=\"100\"/></row>"
+                                        "<row><col width=\"0\" picture=\"res://prnlogo.png\" pictureDPI=\"100\"/></row>"
+                                        "<row><col width=\"0\" picture=\"RES://prnlogo\" pictureDPI=\"100\"/></row>"
+                                        "<row><col width=\"0\" picture=\"res://nosuchpicture.png\"/></row>")
                              .arg(file);
-    tp.SetTableDef(Lines(Tables(QStringLiteral("<table borderWidth=\"1px\" width=\"100%\">") + cols +
-                                QStringLiteral("</table>"))));
+    tp.SetTableDef(Lines(
+        Tables(QStringLiteral("<table borderWidth=\"1px\" width=\"100%\">") + cols + QStringLiteral("</table>"))));
     QCOMPARE(tp.PageCount(), 1);
     for (const int dpi : {100, 200}) {
         FakeSurface surface;

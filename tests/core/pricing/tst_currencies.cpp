@@ -34,11 +34,16 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("sign");
         QTest::addColumn<int>("precision");
-        QTest::newRow("euro") << "EUR" << "€" << 2;
-        QTest::newRow("forint without decimals") << "HUF" << "Ft" << 0;
-        QTest::newRow("decimals not a number") << "XTS" << "T" << 2;
-        QTest::newRow("unknown code") << "USD" << "?" << 2;
-        QTest::newRow("empty code") << "" << "?" << 2;
+        QTest::newRow("euro") << "EUR"
+                              << "€" << 2;
+        QTest::newRow("forint without decimals") << "HUF"
+                                                 << "Ft" << 0;
+        QTest::newRow("decimals not a number") << "XTS"
+                                               << "T" << 2;
+        QTest::newRow("unknown code") << "USD"
+                                      << "?" << 2;
+        QTest::newRow("empty code") << ""
+                                    << "?" << 2;
     }
     void notationAndPrecision()
     {
@@ -97,8 +102,10 @@ private slots:
                                                   << "Total / 1,000.00 [€]";
         QTest::newRow("euro with the setting on") << "EUR" << true << 100.0 << "100.00 [€] / 3,012.60 [Sk]"
                                                   << "Total / 3,012.60 [Sk]";
-        QTest::newRow("euro with the setting off") << "EUR" << false << 100.0 << "100.00 [€]" << "Total";
-        QTest::newRow("other currencies never") << "HUF" << true << 1000.0 << "1,000 [Ft]" << "Total";
+        QTest::newRow("euro with the setting off") << "EUR" << false << 100.0 << "100.00 [€]"
+                                                   << "Total";
+        QTest::newRow("other currencies never") << "HUF" << true << 1000.0 << "1,000 [Ft]"
+                                                << "Total";
         QTest::newRow("euro rounded half up") << "SKK" << false << 15.063 << "15.06 [Sk] / 0.50 [€]"
                                               << "Total / 0.50 [€]";
     }
@@ -122,7 +129,8 @@ private slots:
         QList<TManufacItem> items;
         QVERIFY(QueryManufacturers(db.dsCom(), items, prompter));
         QStringList shown;
-        for (const TManufacItem& item : items) shown << item.megnev + "/" + item.codes.first + "/" + item.codes.second;
+        for (const TManufacItem& item : items)
+            shown << item.megnev + "/" + item.codes.first + "/" + item.codes.second;
         QCOMPARE(shown, (QStringList{"Donau Betonwerk/DONAU/EUR", "Torva/TORVA/HUF", "Tatra Prefa/TATRA/SKK"}));
         QStringList codes;
         QVERIFY(QueryCurrencyCodes(db.dsCom(), codes, prompter));

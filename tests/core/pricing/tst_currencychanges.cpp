@@ -22,7 +22,8 @@ QString Prices(TestDatabase& db, const QString& manufac)
     QStringList prices;
     Dataset& ds = db.datasets().dsCom3;
     RunQuery(ds, QStringLiteral("SELECT listaar FROM gyartoelem WHERE gyartokod='%1' ORDER BY tipuskod").arg(manufac));
-    for (; !ds.eof(); ds.next()) prices << ds.field(0).asString();
+    for (; !ds.eof(); ds.next())
+        prices << ds.field(0).asString();
     ds.close();
     return prices.join(QLatin1Char(' '));
 }
@@ -51,9 +52,10 @@ int SlovakProject(TestDatabase& db)
                            "('SK', 'N', 'TATRA', 'SKK', 1, 'SKK')"));
     db.exec(QStringLiteral("INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'S')"));
     db.exec(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (1, 1, 'MH1')"));
-    db.exec(QStringLiteral("INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
-                           "displayelemkod, db, tomeg) VALUES (1, 1, 1, 'AFE', 'B1', 'AFE', 'B1', 1, 2400), "
-                           "(1, 1, 1, 'AGY', 'S1', 'AGY', 'S1', 2, 500)"));
+    db.exec(
+        QStringLiteral("INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
+                       "displayelemkod, db, tomeg) VALUES (1, 1, 1, 'AFE', 'B1', 'AFE', 'B1', 1, 2400), "
+                       "(1, 1, 1, 'AGY', 'S1', 'AGY', 'S1', 2, 500)"));
     return 1;
 }
 
@@ -71,12 +73,22 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("prices");
-        QTest::newRow("2009, koruna: to euro") << 2009 << "SKK" << "EUR" << "500.0 100.0 33.19";
-        QTest::newRow("later year, koruna: to euro") << 2026 << "SKK" << "EUR" << "500.0 100.0 33.19";
-        QTest::newRow("already euro") << 2026 << "EUR" << "EUR" << "15063.0 3012.6 1000.0";
+        QTest::newRow("2009, koruna: to euro") << 2009 << "SKK"
+                                               << "EUR"
+                                               << "500.0 100.0 33.19";
+        QTest::newRow("later year, koruna: to euro") << 2026 << "SKK"
+                                                     << "EUR"
+                                                     << "500.0 100.0 33.19";
+        QTest::newRow("already euro") << 2026 << "EUR"
+                                      << "EUR"
+                                      << "15063.0 3012.6 1000.0";
         // A clock set before 2009 must not convert the stored euro prices back to koruna.
-        QTest::newRow("clock in 2008, euro: no way back") << 2008 << "EUR" << "EUR" << "15063.0 3012.6 1000.0";
-        QTest::newRow("2008, koruna: nothing due") << 2008 << "SKK" << "SKK" << "15063.0 3012.6 1000.0";
+        QTest::newRow("clock in 2008, euro: no way back") << 2008 << "EUR"
+                                                          << "EUR"
+                                                          << "15063.0 3012.6 1000.0";
+        QTest::newRow("2008, koruna: nothing due") << 2008 << "SKK"
+                                                   << "SKK"
+                                                   << "15063.0 3012.6 1000.0";
     }
     void changeover()
     {
@@ -101,7 +113,8 @@ private slots:
     void failedChangeoverRollsBack()
     {
         TestDatabase db({QStringLiteral("records_catalogue.sql")});
-        db.exec(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON gyartoelem BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        db.exec(
+            QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON gyartoelem BEGIN SELECT RAISE(ABORT, 'no'); END"));
         const TCurrencyTable currencies = Currencies(db);
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"UPDATE gyartoelem SET "

@@ -64,11 +64,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("more than four decimals") << "12.345678" << "12.3457";
-        QTest::newRow("half up") << "0.00005" << "0.0001";
-        QTest::newRow("whole number") << "310" << "310.0000";
-        QTest::newRow("not a number") << "1-2" << "";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("more than four decimals") << "12.345678"
+                                                 << "12.3457";
+        QTest::newRow("half up") << "0.00005"
+                                 << "0.0001";
+        QTest::newRow("whole number") << "310"
+                                      << "310.0000";
+        QTest::newRow("not a number") << "1-2"
+                                      << "";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
     }
     void rateField()
     {

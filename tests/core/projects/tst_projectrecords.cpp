@@ -45,16 +45,18 @@ TProjectValues SampleValues()
 
 int InsertProject(TestDatabase& db, const QString& name, const QString& rate = QStringLiteral("300"))
 {
-    db.exec(QStringLiteral("INSERT INTO projekt (megnev, hagcso, gyartokod, penznemkod, arfolyam, gypenznemkod, szallmod) "
-                           "VALUES ('%1', 'N', 'TORVA', 'EUR', %2, 'HUF', 'M')")
-                .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''")), rate));
+    db.exec(
+        QStringLiteral("INSERT INTO projekt (megnev, hagcso, gyartokod, penznemkod, arfolyam, gypenznemkod, szallmod) "
+                       "VALUES ('%1', 'N', 'TORVA', 'EUR', %2, 'HUF', 'M')")
+            .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''")), rate));
     return db.value(QStringLiteral("SELECT MAX(azon) FROM projekt")).toInt();
 }
 
 QStringList Names(const QList<TNodeRow>& rows)
 {
     QStringList names;
-    for (const TNodeRow& row : rows) names << row.megnev;
+    for (const TNodeRow& row : rows)
+        names << row.megnev;
     names.sort();
     return names;
 }
@@ -73,14 +75,22 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("sign");
-        QTest::newRow("MH2 before MH10") << "MH2" << "MH10" << -1;
-        QTest::newRow("a5b before a40b") << "a5b" << "a40b" << -1;
-        QTest::newRow("A10 after A2") << "A10" << "A2" << 1;
-        QTest::newRow("case ignored: a before B") << "a" << "B" << -1;
-        QTest::newRow("equal numbers compare equal") << "x01" << "X1" << 0;
-        QTest::newRow("different prefixes: text order") << "b1" << "a2" << 1;
-        QTest::newRow("last number counts") << "S1-MH9" << "S1-MH10" << -1;
-        QTest::newRow("long numbers") << "N99999999999999999998" << "N99999999999999999999" << -1;
+        QTest::newRow("MH2 before MH10") << "MH2"
+                                         << "MH10" << -1;
+        QTest::newRow("a5b before a40b") << "a5b"
+                                         << "a40b" << -1;
+        QTest::newRow("A10 after A2") << "A10"
+                                      << "A2" << 1;
+        QTest::newRow("case ignored: a before B") << "a"
+                                                  << "B" << -1;
+        QTest::newRow("equal numbers compare equal") << "x01"
+                                                     << "X1" << 0;
+        QTest::newRow("different prefixes: text order") << "b1"
+                                                        << "a2" << 1;
+        QTest::newRow("last number counts") << "S1-MH9"
+                                            << "S1-MH10" << -1;
+        QTest::newRow("long numbers") << "N99999999999999999998"
+                                      << "N99999999999999999999" << -1;
     }
     void naturalOrder()
     {
@@ -167,7 +177,8 @@ private slots:
         InsertProject(db, QStringLiteral("Twin"));
         AppSettings().ConfirmSave = false;
         ScriptedPrompter prompter;
-        prompter.expect(Kind::Information, kUpdated).expect(Kind::Warning, QStringLiteral("There are identical names."));
+        prompter.expect(Kind::Information, kUpdated)
+            .expect(Kind::Warning, QStringLiteral("There are identical names."));
         int azon = 0;
         QVERIFY(SaveProject(db.datasets(), SampleValues(), QStringLiteral("Twin"), azon, prompter));
         QVERIFY(prompter.allSeen());
@@ -181,12 +192,18 @@ private slots:
         QTest::addColumn<QString>("control");
         const QString filled = QStringLiteral("Field must be filled.");
         const QString invalid = QStringLiteral("Invalid value.");
-        QTest::newRow("no manufacturer") << "manufac" << "" << filled << "cbPrjManufac";
-        QTest::newRow("no currency") << "currency" << "" << filled << "cbPrjCurrency";
-        QTest::newRow("empty rate") << "rate" << "" << filled << "ePrjExchRate";
-        QTest::newRow("rate not a number") << "rate" << "1.2.3" << invalid << "ePrjExchRate";
-        QTest::newRow("rate zero") << "rate" << "0" << invalid << "ePrjExchRate";
-        QTest::newRow("rate negative") << "rate" << "-4" << invalid << "ePrjExchRate";
+        QTest::newRow("no manufacturer") << "manufac"
+                                         << "" << filled << "cbPrjManufac";
+        QTest::newRow("no currency") << "currency"
+                                     << "" << filled << "cbPrjCurrency";
+        QTest::newRow("empty rate") << "rate"
+                                    << "" << filled << "ePrjExchRate";
+        QTest::newRow("rate not a number") << "rate"
+                                           << "1.2.3" << invalid << "ePrjExchRate";
+        QTest::newRow("rate zero") << "rate"
+                                   << "0" << invalid << "ePrjExchRate";
+        QTest::newRow("rate negative") << "rate"
+                                       << "-4" << invalid << "ePrjExchRate";
     }
     void checkFailures()
     {
@@ -214,8 +231,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("includeNotes");
         QTest::addColumn<bool>("changed");
-        for (const char* f : {"manufac", "ladder", "customer", "custAddr", "transAddr", "transDate", "mode", "currency",
-                              "rate"})
+        for (const char* f :
+             {"manufac", "ladder", "customer", "custAddr", "transAddr", "transDate", "mode", "currency", "rate"})
             QTest::newRow(f) << f << false << true;
         QTest::newRow("notes counted") << "notes" << true << true;
         QTest::newRow("notes ignored") << "notes" << false << false;
@@ -258,8 +275,8 @@ private slots:
         QTest::addColumn<QString>("storedRate");
         QTest::newRow("Yes rescales") << int(Answer::Yes) << QStringList{"-9.68", "32.25", "96.77"} << "310.0";
         QTest::newRow("No resets to list prices") << int(Answer::No) << QStringList{} << "310.0";
-        QTest::newRow("Cancel saves nothing") << int(Answer::Cancel) << QStringList{"-10.0", "33.33", "100.0"}
-                                              << "300.0";
+        QTest::newRow("Cancel saves nothing")
+            << int(Answer::Cancel) << QStringList{"-10.0", "33.33", "100.0"} << "300.0";
     }
     void currencyChange()
     {
@@ -288,7 +305,8 @@ private slots:
         QStringList stored;
         Dataset& ds = db.datasets().dsCom3;
         RunQuery(ds, QStringLiteral("SELECT kulonbozet FROM ar WHERE projektazon=%1 ORDER BY kulonbozet").arg(azon));
-        for (; !ds.eof(); ds.next()) stored << ds.field(0).asString();
+        for (; !ds.eof(); ds.next())
+            stored << ds.field(0).asString();
         ds.close();
         QCOMPARE(stored, differences);
         QCOMPARE(db.value(QStringLiteral("SELECT arfolyam FROM projekt WHERE azon=%1").arg(azon)), storedRate);
@@ -316,7 +334,8 @@ private slots:
         TestDatabase db({QStringLiteral("records_catalogue.sql")});
         const int azon = InsertProject(db, QStringLiteral("Priced"));
         db.exec(QStringLiteral("INSERT INTO ar VALUES (%1, 'AFE', 'B1', 150000, 100)").arg(azon));
-        db.exec(QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON projekt BEGIN SELECT RAISE(ABORT, 'blocked'); END"));
+        db.exec(
+            QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON projekt BEGIN SELECT RAISE(ABORT, 'blocked'); END"));
         OpenProjectRecord(db.datasets().dsQry, azon);
         TProjectValues v = ReadProjectValues(db.datasets().dsQry);
         v.exchRate = QStringLiteral("310");

@@ -78,16 +78,50 @@ private slots:
         const QString filled = QStringLiteral("Field must be filled.");
         const QString invalid = QStringLiteral("Invalid value.");
         const QString interval = QStringLiteral("Invalid value. It must be between 1500 and 2400.");
-        QTest::newRow("valid at the minimum") << "1500" << "0" << "3" << "" << "" << "1500";
-        QTest::newRow("valid at the maximum") << "2400" << "2" << "0" << "" << "" << "2400";
-        QTest::newRow("limit empty") << "" << "0" << "0" << filled << "eSctWeightLimit" << "";
-        QTest::newRow("limit not a number") << "12a" << "0" << "0" << invalid << "eSctWeightLimit" << "12a";
-        QTest::newRow("one below the minimum") << "1499" << "0" << "0" << interval << "eSctWeightLimit" << "2400";
-        QTest::newRow("one above the maximum") << "2401" << "0" << "0" << interval << "eSctWeightLimit" << "2400";
-        QTest::newRow("ladder empty") << "2000" << "" << "0" << filled << "eSctLadder" << "2000";
-        QTest::newRow("ladder negative") << "2000" << "-1" << "0" << invalid << "eSctLadder" << "2000";
-        QTest::newRow("plaster empty") << "2000" << "0" << "" << filled << "eSctPlaster" << "2000";
-        QTest::newRow("plaster decimal") << "2000" << "0" << "1.5" << invalid << "eSctPlaster" << "2000";
+        QTest::newRow("valid at the minimum") << "1500"
+                                              << "0"
+                                              << "3"
+                                              << ""
+                                              << ""
+                                              << "1500";
+        QTest::newRow("valid at the maximum") << "2400"
+                                              << "2"
+                                              << "0"
+                                              << ""
+                                              << ""
+                                              << "2400";
+        QTest::newRow("limit empty") << ""
+                                     << "0"
+                                     << "0" << filled << "eSctWeightLimit"
+                                     << "";
+        QTest::newRow("limit not a number") << "12a"
+                                            << "0"
+                                            << "0" << invalid << "eSctWeightLimit"
+                                            << "12a";
+        QTest::newRow("one below the minimum") << "1499"
+                                               << "0"
+                                               << "0" << interval << "eSctWeightLimit"
+                                               << "2400";
+        QTest::newRow("one above the maximum") << "2401"
+                                               << "0"
+                                               << "0" << interval << "eSctWeightLimit"
+                                               << "2400";
+        QTest::newRow("ladder empty") << "2000"
+                                      << ""
+                                      << "0" << filled << "eSctLadder"
+                                      << "2000";
+        QTest::newRow("ladder negative") << "2000"
+                                         << "-1"
+                                         << "0" << invalid << "eSctLadder"
+                                         << "2000";
+        QTest::newRow("plaster empty") << "2000"
+                                       << "0"
+                                       << "" << filled << "eSctPlaster"
+                                       << "2000";
+        QTest::newRow("plaster decimal") << "2000"
+                                         << "0"
+                                         << "1.5" << invalid << "eSctPlaster"
+                                         << "2000";
     }
     void check()
     {
@@ -125,8 +159,9 @@ private slots:
         int azon = 0;
         QVERIFY(SaveSection(db.datasets(), v, project, QStringLiteral("S'1"), azon, prompter));
         QVERIFY(azon > 0);
-        QCOMPARE(db.value(QStringLiteral("SELECT megnev || '|' || typeof(sulykorlat) || '|' || projektazon FROM szakasz")),
-                 QStringLiteral("S'1|integer|%1").arg(project));
+        QCOMPARE(
+            db.value(QStringLiteral("SELECT megnev || '|' || typeof(sulykorlat) || '|' || projektazon FROM szakasz")),
+            QStringLiteral("S'1|integer|%1").arg(project));
         OpenSectionRecord(db.datasets().dsQry, azon);
         QCOMPARE(ReadSectionValues(db.datasets().dsQry), v);
         QVERIFY(!SectionDataChanged(v, db.datasets().dsQry, true));
@@ -160,7 +195,8 @@ private slots:
         TSectionValues v{"2000", "0", "0", false, {}};
         int azon = 0;
         QVERIFY(SaveSection(db.datasets(), v, p1, QStringLiteral("S"), azon, prompter));
-        prompter.expect(Kind::Information, kUpdated).expect(Kind::Warning, QStringLiteral("There are identical names."));
+        prompter.expect(Kind::Information, kUpdated)
+            .expect(Kind::Warning, QStringLiteral("There are identical names."));
         azon = 0;
         QVERIFY(SaveSection(db.datasets(), v, p2, QStringLiteral("S"), azon, prompter));
         QVERIFY(prompter.allSeen());
@@ -171,8 +207,9 @@ private slots:
         TestDatabase db({QStringLiteral("records_catalogue.sql")});
         const int project = InsertProject(db, QStringLiteral("N"));
         db.exec(QStringLiteral("INSERT INTO szakasz (projektazon, megnev) VALUES (%1, 'S1'), (%1, 'S2')").arg(project));
-        db.exec(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (%1, 1, 'MH10'), (%1, 1, 'MH2'), "
-                               "(%1, 2, 'X')")
+        db.exec(QStringLiteral(
+                    "INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (%1, 1, 'MH10'), (%1, 1, 'MH2'), "
+                    "(%1, 2, 'X')")
                     .arg(project));
         db.exec(QStringLiteral("INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod) VALUES "
                                "(%1, 1, 1, 'AFE', 'B1'), (%1, 2, 3, 'AFE', 'B1')")
@@ -202,10 +239,12 @@ private slots:
         TestDatabase db({QStringLiteral("records_catalogue.sql")});
         db.exec(QStringLiteral("DROP TABLE szakasz"));
         ScriptedPrompter prompter;
-        prompter.expectPrefix(Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT azon, megnev FROM szakasz"));
+        prompter.expectPrefix(Kind::Error,
+                              QStringLiteral("Database query error.\r\n(SQL=\"SELECT azon, megnev FROM szakasz"));
         QList<TNodeRow> rows;
         QVERIFY(!QuerySections(db.dsCom(), 1, rows, prompter));
-        prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"DELETE FROM szakasz WHERE azon=1\")"));
+        prompter.expectPrefix(Kind::Error,
+                              QStringLiteral("Database update error.\r\n(SQL=\"DELETE FROM szakasz WHERE azon=1\")"));
         QVERIFY(!DeleteRecord(db.dsCom(), TRecordLevel::Section, 1, prompter));
         QVERIFY(prompter.allSeen());
     }

@@ -16,8 +16,7 @@ using namespace kelvada;
 namespace {
 
 // The message of the EInvalidValue a reader raises, or "" when it accepts the text.
-template <typename Read>
-QString ReaderMessage(Read read)
+template <typename Read> QString ReaderMessage(Read read)
 {
     try {
         read();

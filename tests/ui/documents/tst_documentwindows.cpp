@@ -10,6 +10,7 @@
 #include "documents/printmargins.h"
 #include "filesizelimit.h"
 #include "pricing/currencies.h"
+#include "requiredtool.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
@@ -20,7 +21,6 @@
 #include "ui/documents/documentcommands.h"
 #include "ui/documents/modlistwindow.h"
 #include "ui/documents/printpreview.h"
-#include "requiredtool.h"
 
 #include <QAction>
 #include <QComboBox>

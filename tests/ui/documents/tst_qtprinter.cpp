@@ -59,7 +59,8 @@ void TestQtPrinter::printsEveryPage()
     TTablePrinter tp(device);
     SetupDocumentPrinter(tp);
     QString table = QStringLiteral("<table borderWidth=\"0.5mm\" width=\"100%\">");
-    for (int i = 0; i < 3; ++i) table += QStringLiteral("<row minHeight=\"150mm\"><col width=\"0\">row</col></row>");
+    for (int i = 0; i < 3; ++i)
+        table += QStringLiteral("<row minHeight=\"150mm\"><col width=\"0\">row</col></row>");
     tp.SetTableDef({QStringLiteral("<tables>") + table + QStringLiteral("</table></tables>")});
     QCOMPARE(tp.PageCount(), 3);
     tp.PrintAll();
