@@ -322,10 +322,10 @@ private slots:
             ds.setDatabaseName(dir_->filePath(QStringLiteral("pelkom.sdb")));
             ds.execSQL(QStringLiteral("UPDATE projekt SET gyartokod=NULL WHERE azon=%1").arg(project_));
         }
-        commands().execDialog = [](QDialog&) {
+        commands().setExecDialog([](QDialog&) {
             QTest::qFail("the conversion dialog opened", __FILE__, __LINE__);
-            return int(QDialog::Rejected);
-        };
+            return static_cast<int>(QDialog::Rejected);
+        });
         prompter().expect(Kind::Error, QStringLiteral("The project has no manufacturer."));
         w().tnPrj->setExpanded(true);
         choose(projectNode(), "miConvProject");
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QString chosen = QStringLiteral("/dev/null");
-        commands().chooseImportFile = [&] { return chosen; };
+        commands().setChooseImportFile([&] { return chosen; });
         prompter().expect(Kind::Error, QStringLiteral("The file \"/dev/null\" is not a regular file."));
         choose(w().tnPrj, "miImportProject");
         chosen = empty;
