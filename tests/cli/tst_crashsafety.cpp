@@ -118,7 +118,8 @@ private slots:
     void initTestCase()
     {
         bool fromEnv = false;
-        seed_ = static_cast<quint32>(qEnvironmentVariableIntValue("KELVADA_CRASH_SEED", &fromEnv));
+        // Printed as unsigned, so read back as unsigned: half of all seeds lie above the int range.
+        seed_ = qEnvironmentVariable("KELVADA_CRASH_SEED").toUInt(&fromEnv);
         if (!fromEnv) seed_ = QRandomGenerator::global()->generate();
         qInfo("KELVADA_CRASH_SEED=%u", seed_);
 
