@@ -2,6 +2,7 @@
 // in the face itself (no fallback to another family), lining figures, and bold that is bold.
 
 #include "documents/documentfonts.h"
+#include "requiredtool.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QRawFont>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 
@@ -122,6 +126,31 @@ double Ink(const QFont& font, const QString& text)
     return static_cast<double>(dark) / (255.0 * image.width() * image.height());
 }
 
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A PDF whose text Qt writes as text, in the faces it embeds.
+void WriteTextPdf(const QString& path, const QStringList& lines)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    double y = 100;
+    for (const QString& line : lines) {
+        for (const bool bold : {false, true}) {
+            QFont font(QStringLiteral("Garamond"), 12);
+            font.setBold(bold);
+            painter.setFont(font);
+            painter.drawText(QPointF(100, y += 80), line);
+        }
+    }
+}
+
 } // namespace
 
 class TestDocumentFonts : public QObject {
@@ -138,6 +167,7 @@ private slots:
     void packagedFaceHasOldStyleFiguresAndAThinBold();
     void boldIsBolder_data();
     void boldIsBolder();
+    void pdfEmbedsTheFaceAndKeepsTheText();
 
 private:
     QString family_;
@@ -247,6 +277,28 @@ void TestDocumentFonts::boldIsBolder()
     const double regular = Ink(DocumentFont(false, italic), text);
     const double bold = Ink(DocumentFont(true, italic), text);
     QVERIFY2(bold > 1.25 * regular, qPrintable(QStringLiteral("ink %1 bold, %2 regular").arg(bold).arg(regular)));
+}
+
+void TestDocumentFonts::pdfEmbedsTheFaceAndKeepsTheText()
+{
+    // A PDF with text keeps the digits searchable and copyable as digits, though they are drawn with
+    // the lining glyphs, and carries the face, so every reader prints what the program showed.
+    KELVADA_REQUIRE_TOOL(pdffonts, "pdffonts", "poppler-utils");
+    KELVADA_REQUIRE_TOOL(pdftotext, "pdftotext", "poppler-utils");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+    const QStringList lines{QStringLiteral("1111 Budapest, Őrház utca 10"), QStringLiteral("Összesen: 1 234 567,90 €"),
+                            QStringLiteral("Kč zł lei Ft – ľščťžýáíéúäôň")};
+    WriteTextPdf(pdf, lines);
+    const QStringList fonts = Run(pdffonts, {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& font : fonts) {
+        QVERIFY2(font.contains(QStringLiteral("KelvadaGaramond")), qPrintable(font));
+        QVERIFY2(font.contains(QStringLiteral(" yes ")), qPrintable(QStringLiteral("not embedded: ") + font));
+    }
+    const QString text = Run(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    for (const QString& line : lines)
+        QCOMPARE(text.count(line), 2);
 }
 
 QTEST_MAIN(TestDocumentFonts)
