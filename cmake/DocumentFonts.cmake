@@ -3,9 +3,12 @@
 # italic faces with lining figures by default (scripts/derive-document-font.py, python3-fonttools)
 # and compiles both into kelvada_documents as the Qt resources :/fonts/<file>. Bold text is the
 # regular or italic face emboldened, so bold prints every glyph the regular face has. Being inside
-# the programs, the faces need no font package at run time and cannot differ between machines.
+# the programs, the faces need no font package at run time and cannot differ between machines; each
+# face's copyright notice and licence (SIL Open Font License) is installed as
+# share/doc/kelvada/<face>.licence.txt.
 #
 # kelvada_document_fonts(TARGET) adds the compiled resources to TARGET.
+include(GNUInstallDirs)
 
 set(KELVADA_DOCUMENT_FONT_FAMILY "Kelvada Garamond")
 set(KELVADA_DOCUMENT_FONT_STYLES Regular Italic)
@@ -36,13 +39,15 @@ function(kelvada_document_fonts TARGET)
   foreach(style ${KELVADA_DOCUMENT_FONT_STYLES})
     set(source ${KELVADA_EBGARAMOND_DIR}/EBGaramond12-${style}.otf)
     set(face ${font_dir}/${file_stem}-${style}.otf)
-    add_custom_command(OUTPUT ${face}
+    set(licence ${font_dir}/${file_stem}-${style}.licence.txt)
+    add_custom_command(OUTPUT ${face} ${licence}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
-      COMMAND ${KELVADA_FONT_PYTHON} ${script} ${source} ${face} "${KELVADA_DOCUMENT_FONT_FAMILY}"
+      COMMAND ${KELVADA_FONT_PYTHON} ${script} ${source} ${face} "${KELVADA_DOCUMENT_FONT_FAMILY}" ${licence}
       DEPENDS ${script} ${source}
       COMMENT "Deriving the documents' face ${file_stem}-${style}.otf from EB Garamond"
       VERBATIM)
-    list(APPEND faces ${face})
+    list(APPEND faces ${face} ${licence})
+    install(FILES ${licence} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvada)
     string(APPEND qrc_files "    <file>${file_stem}-${style}.otf</file>\n")
   endforeach()
 

@@ -6,8 +6,9 @@ for a feature, so on a printed list "1" looks like "ı" and "0" like "o". The co
 points of the ten digits to the glyphs the face's own `lnum` substitution names, and takes a family
 name of its own: under the SIL Open Font License a modified version does not carry the original's
 (reserved) name. Everything else, the licence text in the name table included, stays as it was.
+With LICENCE.txt it also writes the face's copyright notice and licence there, to go with the copy.
 
-usage: derive-document-font.py SOURCE.otf TARGET.otf FAMILY
+usage: derive-document-font.py SOURCE.otf TARGET.otf FAMILY [LICENCE.txt]
 """
 
 import sys
@@ -83,15 +84,30 @@ def rename(font, family):
         top.FullName = family + " " + style
 
 
+def write_licence(font, family, path, original):
+    names = font["name"]
+    parts = [
+        family + " is derived from " + (original or "EB Garamond") + ": its figures are lining by default.",
+        names.getDebugName(0) or "",
+        names.getDebugName(13) or "",
+        names.getDebugName(14) or "",
+    ]
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("\n\n".join(part.strip() for part in parts if part.strip()) + "\n")
+
+
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) not in (4, 5):
         raise SystemExit(__doc__)
-    source, target, family = argv[1:]
+    source, target, family = argv[1:4]
     # The original's time stamp is kept, so every build writes the same file.
     font = TTFont(source, recalcTimestamp=False)
+    original = font["name"].getDebugName(4)
     map_digits_to_lining(font)
     rename(font, family)
     font.save(target)
+    if len(argv) == 5:
+        write_licence(font, family, argv[4], original)
 
 
 if __name__ == "__main__":
