@@ -4,11 +4,13 @@
 #include "documents/documentfonts.h"
 #include "requiredtool.h"
 
-#include <QDir>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include <QFile>
 #include <QFontInfo>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
