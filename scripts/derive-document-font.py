@@ -11,6 +11,7 @@ With LICENCE.txt it also writes the face's copyright notice and licence there, t
 usage: derive-document-font.py SOURCE.otf TARGET.otf FAMILY [LICENCE.txt]
 """
 
+import os
 import sys
 
 from fontTools.ttLib import TTFont
@@ -92,8 +93,9 @@ def write_licence(font, family, path, original):
         names.getDebugName(13) or "",
         names.getDebugName(14) or "",
     ]
-    with open(path, "w", encoding="utf-8") as out:
+    with open(path + ".part", "w", encoding="utf-8") as out:
         out.write("\n\n".join(part.strip() for part in parts if part.strip()) + "\n")
+    os.replace(path + ".part", path)
 
 
 def main(argv):
@@ -105,7 +107,9 @@ def main(argv):
     original = font["name"].getDebugName(4)
     map_digits_to_lining(font)
     rename(font, family)
-    font.save(target)
+    # Written under another name first: a build stopped halfway leaves no face that looks finished.
+    font.save(target + ".part")
+    os.replace(target + ".part", target)
     if len(argv) == 5:
         write_licence(font, family, argv[4], original)
 
