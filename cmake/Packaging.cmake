@@ -36,8 +36,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY kelvada)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# Libraries found by dpkg-shlibdeps (Qt Gui with its window plugins, Qt Svg with its image plugin),
-# plus the documents' font.
+# Libraries found by dpkg-shlibdeps (Qt Gui with its window plugins, Qt Svg with its image plugin).
+# The documents' faces are compiled into the programs (cmake/DocumentFonts.cmake), so no font
+# package is needed at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ebgaramond")
 include(CPack)

@@ -1,8 +1,10 @@
 # Shared by ./run and ./test: install what is missing, configure and build.
 # Sourced; expects KELVADA_ROOT to be set.
 
+# fonts-ebgaramond and python3-fonttools: the build derives the documents' face from EB Garamond
+# (cmake/DocumentFonts.cmake).
 KELVADA_PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
-libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond"
+libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond python3-fonttools"
 
 # Read the documents back in the tests with real clients (poppler for the PDF files, LibreOffice
 # for the .slk), validate the desktop file and the AppStream metadata of the package; clang-format

@@ -98,6 +98,9 @@ private slots:
         QTest::newRow("desktop launcher") << "share/applications/kelvada.desktop" << false;
         QTest::newRow("metainfo") << "share/metainfo/io.kelvada.Kelvada.metainfo.xml" << false;
         QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/kelvada.svg" << false;
+        // The documents' faces are inside the programs; their licence asks for its text to go with them.
+        QTest::newRow("regular face licence") << "share/doc/kelvada/KelvadaGaramond-Regular.licence.txt" << false;
+        QTest::newRow("italic face licence") << "share/doc/kelvada/KelvadaGaramond-Italic.licence.txt" << false;
     }
 
     void installsProgramDataAndDesktopFiles()

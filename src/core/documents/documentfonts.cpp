@@ -4,17 +4,22 @@
 #include <QFont>
 #include <QFontDatabase>
 
+// The faces are compiled into this static library; naming their resource keeps the linker from
+// leaving them out.
+static void InitDocumentFontResources()
+{
+    Q_INIT_RESOURCE(documentfonts);
+}
+
 namespace kelvada {
 
-QString RegisterDocumentFonts(const QString& directory)
+QString RegisterDocumentFonts(const QString& folder)
 {
+    InitDocumentFontResources();
     QString family;
-    const QDir dir(directory);
-    const QStringList files =
-        dir.entryList({QStringLiteral("EBGaramond*.otf"), QStringLiteral("EBGaramond*.ttf")}, QDir::Files, QDir::Name);
-    for (const QString& file : files) {
-        // The 08 optical size is for small print; the regular text faces are the 12 ones.
-        if (file.startsWith(QLatin1String("EBGaramond08"))) continue;
+    const QDir dir(folder);
+    for (const QString& file :
+         dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
         if (id < 0) continue;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);

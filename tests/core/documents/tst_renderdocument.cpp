@@ -1,13 +1,11 @@
-// Rendering a definition without windows as the command line does, and the documents' font.
+// Rendering a definition without windows as the command line does (the documents' face: tst_documentfonts).
 
-#include "documents/documentfonts.h"
 #include "documents/renderdocument.h"
 #include "filesizelimit.h"
 #include "shell/resources.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,22 +33,10 @@ class TestRenderDocument : public QObject {
 
 private slots:
     void initTestCase() { InitResources(); }
-    void garamondIsEBGaramond();
     void writesPdfAndPngs();
     void invalidWritesNothing();
     void failedPageWriteKeepsTheOldPage();
 };
-
-void TestRenderDocument::garamondIsEBGaramond()
-{
-    QVERIFY2(QDir(QStringLiteral("/usr/share/fonts/opentype/ebgaramond")).exists(),
-             "fonts-ebgaramond is not installed; ./test installs it");
-    const QString family = RegisterDocumentFonts();
-    QVERIFY(family.startsWith(QStringLiteral("EB Garamond")));
-    QCOMPARE(QFont::substitute(QStringLiteral("Garamond")).toLower(), family.toLower());
-    QCOMPARE(QFontInfo(QFont(QStringLiteral("Garamond"), 9)).family(), family);
-    QVERIFY(RegisterDocumentFonts(QStringLiteral("/no/such/folder")).isEmpty());
-}
 
 void TestRenderDocument::writesPdfAndPngs()
 {
