@@ -1,7 +1,8 @@
 // Figures of the order documents on the delivered catalogue: a project of 1,000 manholes in 20
 // sections is built through the generator and the stored-module writer, then the summary list with
 // consignation forms is built (time and SQL statements per manhole), laid out, and written as a PDF
-// at 150 dpi, compared with rasterising and JPEG-encoding the same pages alone.
+// at 150 dpi, compared with rasterising and JPEG-encoding the same pages alone; then the PDF with
+// text beside the 150 dpi picture PDF, each from the definition to the file (time and size).
 // Usage: bench_documents [pelkom.sdb] [manholes per section]
 
 #include "db/access.h"
@@ -11,6 +12,7 @@
 #include "documents/jpegencoder.h"
 #include "documents/paintersurface.h"
 #include "documents/printmargins.h"
+#include "documents/savetextpdf.h"
 #include "documents/savetopdf.h"
 #include "documents/sumlistdoc.h"
 #include "manhole/catalogueaccess.h"
@@ -49,6 +51,36 @@ public:
 double Seconds(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+struct PdfFigures {
+    double seconds = 0;
+    qint64 bytes = 0;
+    int pages = 0;
+};
+
+// One export as the preview makes it: a printer laid out afresh, then the file written.
+PdfFigures TimePdf(const QStringList& lines, const QString& fileName, bool pictures)
+{
+    TImagePrinter printer(600, 210, 297);
+    TTablePrinter tp(printer);
+    TDocPictureDrawer drawer;
+    drawer.Attach(tp);
+    SetupDocumentPrinter(tp);
+    tp.SetTableDef(lines);
+    SilentProgress progress;
+    QElapsedTimer timer;
+    timer.start();
+    PdfFigures figures;
+    figures.pages = tp.PageCount();
+    if (pictures) {
+        SaveToPDF(tp, fileName, 150, 90, progress);
+    } else {
+        SaveToTextPDF(tp, fileName, progress);
+    }
+    figures.seconds = Seconds(timer);
+    figures.bytes = QFile(fileName).size();
+    return figures;
 }
 
 template <class T> std::unique_ptr<T> Load(Dataset& ds, const QString& type, const QString& code)
@@ -208,6 +240,18 @@ int main(int argc, char** argv)
                     "export/(raster+jpeg) %.2f\n",
                     dpi, exportTime, pages / exportTime, static_cast<long long>(QFile(pdf).size() / 1024), rasterTime,
                     jpegTime, exportTime / (rasterTime + jpegTime));
+
+        const PdfFigures picture = TimePdf(lines, dir.filePath(QStringLiteral("pictures.pdf")), true);
+        const PdfFigures text = TimePdf(lines, dir.filePath(QStringLiteral("text.pdf")), false);
+        std::printf("picture PDF (150 dpi, quality 90): %d pages in %.3f s, %lld KiB (%.1f KiB a page)\n",
+                    picture.pages, picture.seconds, static_cast<long long>(picture.bytes / 1024),
+                    picture.bytes / 1024.0 / std::max(1, picture.pages));
+        std::printf("text PDF:                          %d pages in %.3f s, %lld KiB (%.1f KiB a page)\n", text.pages,
+                    text.seconds, static_cast<long long>(text.bytes / 1024),
+                    text.bytes / 1024.0 / std::max(1, text.pages));
+        std::printf("text PDF against picture PDF: %.1f x faster, %.1f x smaller (goal: 3 x faster, 10 x smaller)\n",
+                    picture.seconds / std::max(1e-9, text.seconds),
+                    static_cast<double>(picture.bytes) / std::max<qint64>(1, text.bytes));
     }
     return 0;
 }

@@ -66,13 +66,19 @@ void TDocPictureDrawer::DrawPicture(TTablePrinter& sender, const QString& id, in
     QFont font = ToQFont(sender.Font());
     font.setPointSize(std::max(1, sender.Font().size));
     font.setBold(true);
+    const int pictureSide = picture_.width();
+    // The dial and the cover are drawings: a PDF keeps them as vectors, a bitmap gets them painted.
+    picture_.original = QImage();
+    picture_.vector = [request, font, pictureSide, letter = InflowLetter](QPainter& painter) {
+        if (request.kind == TDocPictureRequest::Dial) {
+            DrawConnectionDial(painter, pictureSide, request.angles, font, letter);
+        } else if (request.kind == TDocPictureRequest::Cover) {
+            DrawCoverPicture(painter, pictureSide, request.diameter, request.top, request.left);
+        }
+    };
     {
         QPainter painter(&picture_.image);
-        if (request.kind == TDocPictureRequest::Dial) {
-            DrawConnectionDial(painter, picture_.width(), request.angles, font, InflowLetter);
-        } else if (request.kind == TDocPictureRequest::Cover) {
-            DrawCoverPicture(painter, picture_.width(), request.diameter, request.top, request.left);
-        }
+        picture_.vector(painter);
     }
     picture = &picture_;
 }
