@@ -129,19 +129,32 @@ void TestSummaryPdf::textPdfOfTheFixtureProject()
     QVERIFY(expected.size() > 200);
     for (const QString& word : expected)
         QVERIFY2(found.contains(word), qPrintable(word));
-    // The same, from the database and the module list rather than from the document itself.
-    for (const char* name : {"M1", "M2", "M10", "a1", "B2", "Kovács", "<Kft.>", "épület", "S1", "S2"})
-        QVERIFY2(extracted.contains(QRegularExpression(
-                     QStringLiteral("(^|\\s)%1(,|\\s|$)").arg(QRegularExpression::escape(QString::fromUtf8(name))))),
-                 name);
+    // The same, from the database and the module list rather than from the document itself (the manhole
+    // lists name each manhole of a consignation form after its section: "S1/M1, S1/M2"; B2, without a
+    // base module, has none).
+    for (const char* name : {"Alpha", "M1", "M2", "M10", "a1", "Kovács", "<Kft.>", "épület", "S1", "S2"})
+        QVERIFY2(
+            extracted.contains(QRegularExpression(
+                QStringLiteral("(^|\\s|/)%1(,|/|\\s|$)").arg(QRegularExpression::escape(QString::fromUtf8(name))))),
+            name);
     const Result modlist = Cli(QStringList{"modlist", "--db", db_->fileName(), "--project", "1", "--json"});
     const QJsonArray rows = QJsonDocument::fromJson(modlist.out).object()[QStringLiteral("rows")].toArray();
     QCOMPARE(rows.size(), 14);
+    // Amounts as numbers, whatever the thousands separator of the language.
+    QStringList amounts;
+    for (const QString& word : found)
+        amounts << QString(word).remove(QLatin1Char(',')).remove(QLatin1Char('.')).remove(QChar(0xA0));
     for (const QJsonValue& row : rows) {
-        const QString code = row[QStringLiteral("code")].toString();
-        QVERIFY2(extracted.contains(code), qPrintable(code));
-        QVERIFY(found.contains(QString::number(row[QStringLiteral("quantity")].toInteger())));
+        const QString module = row[QStringLiteral("module")].toString();
+        QVERIFY2(extracted.contains(module), qPrintable(module));
+        for (const char* number : {"quantity", "unitPrice", "totalPrice"}) {
+            const QString value = QString::number(row[QLatin1String(number)].toInteger());
+            QVERIFY2(amounts.contains(value), qPrintable(module + QLatin1Char(' ') + value));
+        }
     }
+    const QString total =
+        QString::number(QJsonDocument::fromJson(modlist.out).object()[QStringLiteral("aggregatePrice")].toInteger());
+    QVERIFY2(amounts.contains(total), qPrintable(total));
 
     // Every font is embedded.
     const QStringList fontLines = QString::fromUtf8(Run(pdffonts, {text}).out).split(QLatin1Char('\n')).mid(2);
