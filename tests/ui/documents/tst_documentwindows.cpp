@@ -495,7 +495,7 @@ void TestDocumentWindows::saveDialogChoosesTheKindOfPdf()
             offered = dialog->selectedNameFilter();
             dialog->selectNameFilter(fileTypes.value(fileType));
             dialog->selectFile(path);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();
         }
     });
     QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
