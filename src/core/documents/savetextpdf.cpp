@@ -26,6 +26,22 @@ QPageLayout PaperLayout(const TTablePrinter& printer)
                        QPageLayout::Point);
 }
 
+// Pictures drawn on the fly need no bitmap while the printer draws on the PDF.
+class VectorOutputScope {
+public:
+    explicit VectorOutputScope(TTablePrinter& printer) : printer_(printer), previous_(printer.VectorOutput)
+    {
+        printer_.VectorOutput = true;
+    }
+    ~VectorOutputScope() { printer_.VectorOutput = previous_; }
+    VectorOutputScope(const VectorOutputScope&) = delete;
+    VectorOutputScope& operator=(const VectorOutputScope&) = delete;
+
+private:
+    TTablePrinter& printer_;
+    bool previous_;
+};
+
 [[noreturn]] void RaiseWriteFailure(const QString& fileName, const TWholeFileWriter& file)
 {
     if (file.result().reason.isEmpty()) throw EPDFWrite(fileName);
@@ -53,6 +69,7 @@ void SaveToTextPDF(TTablePrinter& printer, const QString& fileName, Progress& pr
         QPainter painter;
         if (!painter.begin(&writer)) RaiseWriteFailure(fileName, file);
         TPdfSurface surface(painter);
+        const VectorOutputScope vectors(printer);
         for (int page = 1; page <= count; ++page) {
             if (page > 1 && !writer.newPage()) RaiseWriteFailure(fileName, file);
             printer.DrawPage(surface, page, dpi);

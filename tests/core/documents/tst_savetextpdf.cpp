@@ -319,6 +319,8 @@ void TestSaveTextPdf::failures()
         }
     }
     QCOMPARE(ReadAll(existing), QByteArray("keep"));
+    // The printer draws bitmaps again after a write that failed halfway.
+    QVERIFY(!tp.VectorOutput);
     QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("existing.pdf*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("existing.pdf")});
 
