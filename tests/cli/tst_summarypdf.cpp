@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -166,6 +167,19 @@ void TestSummaryPdf::textPdfOfTheFixtureProject()
         QVERIFY2(f[f.size() - 5] == QLatin1String("yes"), qPrintable(line));
     }
     QVERIFY(fonts >= 1);
+
+    // The logo and the check boxes are held once, whatever the number of pages that show them.
+    KELVADA_REQUIRE_TOOL(pdfimages, "pdfimages", "poppler-utils");
+    QSet<int> pagesWithPictures;
+    QSet<QString> pictureObjects;
+    for (const QString& line : QString::fromUtf8(Run(pdfimages, {QStringLiteral("-list"), text}).out).split('\n')) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 12 || f[2] != QLatin1String("image")) continue;
+        pagesWithPictures.insert(f[0].toInt());
+        pictureObjects.insert(f[10]);
+    }
+    QCOMPARE(pagesWithPictures.size(), 5);
+    QVERIFY2(pictureObjects.size() <= 3, qPrintable(QStringList(pictureObjects.values()).join(QLatin1Char(' '))));
 
     // The picture PDF's pages on the same paper, in at most a quarter of its size.
     const PdfInfo textInfo = ReadInfo(pdfinfo, text);

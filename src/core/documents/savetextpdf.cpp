@@ -12,18 +12,13 @@ namespace kelvada {
 
 namespace {
 
-// The printer's paper in points. A paper wider than high is the portrait size turned, so that a viewer
-// names it as the printer does.
+// The printer's paper in points, turned or not as the printer has it.
 QPageLayout PaperLayout(const TTablePrinter& printer)
 {
     const TTCRect paper = printer.PaperRect();
     const double toPoints = 72.0 / printer.LayoutDPI();
-    const double width = paper.width() * toPoints;
-    const double height = paper.height() * toPoints;
-    const bool landscape = width > height;
-    const QPageSize size(landscape ? QSizeF(height, width) : QSizeF(width, height), QPageSize::Point);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Point);
+    const QPageSize size(QSizeF(paper.width() * toPoints, paper.height() * toPoints), QPageSize::Point);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 // Pictures drawn on the fly need no bitmap while the printer draws on the PDF.

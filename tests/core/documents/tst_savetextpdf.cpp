@@ -35,13 +35,15 @@ public:
 
 // Three pages: two rows that each fill most of a page (with the texts and a picture file), then a table
 // of its own with a dial and a cover.
-QStringList Document(const QString& pictureFile)
+QStringList Document(const QString& pictureFile, int rowHeightMm = 200)
 {
-    const QString rows = QStringLiteral("<row minHeight=\"200mm\"><col width=\"0\">Kovács &amp; Fia &lt;Kft.&gt; office"
-                                        "</col><col width=\"30%\" hAlign=\"right\">1 234,50</col></row>"
-                                        "<row minHeight=\"200mm\"><col width=\"0\">AF MEGRENDELOI 150</col>"
-                                        "<col width=\"30%\" picture=\"file://%1\" pictureDPI=\"72\"/></row>")
-                             .arg(pictureFile);
+    const QString rows =
+        QStringLiteral("<row minHeight=\"%2mm\"><col width=\"0\">Kovács &amp; Fia &lt;Kft.&gt; office"
+                       "</col><col width=\"30%\" hAlign=\"right\">1 234,50</col></row>"
+                       "<row minHeight=\"%2mm\"><col width=\"0\">AF MEGRENDELOI 150</col>"
+                       "<col width=\"30%\" picture=\"file://%1\" pictureDPI=\"72\"/></row>")
+            .arg(pictureFile)
+            .arg(rowHeightMm);
     const QString pictures = QStringLiteral(
         "<row><col width=\"50%\" picture=\"onfly://C000090270\"/><col width=\"0\" picture=\"onfly://F060004000600\"/>"
         "</row>");
@@ -133,7 +135,7 @@ private slots:
     void failures();
 
 private:
-    void layOut(TTablePrinter& tp);
+    void layOut(TTablePrinter& tp, int rowHeightMm = 200);
 
     QTemporaryDir dir_;
     QString pictureFile_;
@@ -155,11 +157,11 @@ void TestSaveTextPdf::initTestCase()
     QVERIFY(picture.save(pictureFile_));
 }
 
-void TestSaveTextPdf::layOut(TTablePrinter& tp)
+void TestSaveTextPdf::layOut(TTablePrinter& tp, int rowHeightMm)
 {
     drawer_.Attach(tp);
     SetupDocumentPrinter(tp);
-    tp.SetTableDef(Document(pictureFile_));
+    tp.SetTableDef(Document(pictureFile_, rowHeightMm));
     QCOMPARE(tp.PageCount(), 3);
 }
 
@@ -168,8 +170,10 @@ void TestSaveTextPdf::textPdfMatchesThePicturePdf_data()
     QTest::addColumn<double>("widthMm");
     QTest::addColumn<double>("heightMm");
     QTest::addColumn<QString>("paperName");
-    QTest::newRow("A4") << 210.0 << 297.0 << QStringLiteral("(A4)");
-    QTest::newRow("Letter") << 215.9 << 279.4 << QStringLiteral("(letter)");
+    QTest::addColumn<int>("rowHeightMm");
+    QTest::newRow("A4") << 210.0 << 297.0 << QStringLiteral("(A4)") << 200;
+    QTest::newRow("Letter") << 215.9 << 279.4 << QStringLiteral("(letter)") << 200;
+    QTest::newRow("A4 landscape") << 297.0 << 210.0 << QStringLiteral("(A4)") << 150;
 }
 
 void TestSaveTextPdf::textPdfMatchesThePicturePdf()
@@ -177,9 +181,10 @@ void TestSaveTextPdf::textPdfMatchesThePicturePdf()
     QFETCH(double, widthMm);
     QFETCH(double, heightMm);
     QFETCH(QString, paperName);
+    QFETCH(int, rowHeightMm);
     TImagePrinter printer(300, widthMm, heightMm);
     TTablePrinter tp(printer);
-    layOut(tp);
+    layOut(tp, rowHeightMm);
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const QString text = dir_.filePath(tag + QStringLiteral("-text.pdf"));
