@@ -37,13 +37,12 @@ public:
 // of its own with a dial and a cover.
 QStringList Document(const QString& pictureFile, int rowHeightMm = 200)
 {
-    const QString rows =
-        QStringLiteral("<row minHeight=\"%2mm\"><col width=\"0\">Kovács &amp; Fia &lt;Kft.&gt; office"
-                       "</col><col width=\"30%\" hAlign=\"right\">1 234,50</col></row>"
-                       "<row minHeight=\"%2mm\"><col width=\"0\">AF MEGRENDELOI 150</col>"
-                       "<col width=\"30%\" picture=\"file://%1\" pictureDPI=\"72\"/></row>")
-            .arg(pictureFile)
-            .arg(rowHeightMm);
+    const QString rows = QStringLiteral("<row minHeight=\"%2mm\"><col width=\"0\">Kovács &amp; Fia &lt;Kft.&gt; office"
+                                        "</col><col width=\"30%\" hAlign=\"right\">1 234,50</col></row>"
+                                        "<row minHeight=\"%2mm\"><col width=\"0\">AF MEGRENDELOI 150</col>"
+                                        "<col width=\"30%\" picture=\"file://%1\" pictureDPI=\"72\"/></row>")
+                             .arg(pictureFile)
+                             .arg(rowHeightMm);
     const QString pictures = QStringLiteral(
         "<row><col width=\"50%\" picture=\"onfly://C000090270\"/><col width=\"0\" picture=\"onfly://F060004000600\"/>"
         "</row>");
@@ -123,6 +122,22 @@ int DarkPixels(const QImage& page, const QRect& area)
     return dark;
 }
 
+// The rows of a page where a horizontal line runs: more than half of the pixels between the margins
+// are dark.
+QList<int> LineRows(const QImage& page)
+{
+    QList<int> rows;
+    const int from = page.width() / 8;
+    const int to = page.width() - from;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = from; x < to; ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        if (dark * 2 > to - from) rows << y;
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestSaveTextPdf : public QObject {
@@ -132,6 +147,7 @@ private slots:
     void initTestCase();
     void textPdfMatchesThePicturePdf_data();
     void textPdfMatchesThePicturePdf();
+    void positionsAreThePrintedOnes();
     void failures();
 
 private:
@@ -277,6 +293,42 @@ void TestSaveTextPdf::textPdfMatchesThePicturePdf()
                      qPrintable(QStringLiteral("%1 against %2").arg(darkText).arg(darkPictures)));
         }
     }
+}
+
+void TestSaveTextPdf::positionsAreThePrintedOnes()
+{
+    // Forty rows whose heights come from their text: any difference in measuring or placing text
+    // would add up down the page.
+    QString rows;
+    for (int i = 1; i <= 40; ++i) {
+        rows += QStringLiteral("<row><col width=\"0\">Manhole M%1, cover AF C625</col><col width=\"25%\" "
+                               "hAlign=\"right\" fontSize=\"%2\">%3 Ft</col></row>")
+                    .arg(i)
+                    .arg(8 + i % 5)
+                    .arg(i * 1250);
+    }
+    TImagePrinter printer(300, 210, 297);
+    TTablePrinter tp(printer);
+    SetupDocumentPrinter(tp);
+    tp.SetTableDef({QStringLiteral("<tables><table borderWidth=\"0.3mm\" width=\"100%\" fontName=\"Garamond\">") +
+                    rows + QStringLiteral("</table></tables>")});
+    QCOMPARE(tp.PageCount(), 1);
+    tp.PrintAll();
+    const QList<int> printed = LineRows(printer.Sheets().value(0));
+    QCOMPARE(printed.size(), 41 * MmToPixels(0.3, 300));
+
+    const QString path = dir_.filePath(QStringLiteral("rows.pdf"));
+    SilentProgress progress;
+    SaveToTextPDF(tp, path, progress);
+    KELVADA_REQUIRE_TOOL(pdftoppm, "pdftoppm", "poppler-utils");
+    const QString prefix = dir_.filePath(QStringLiteral("rows"));
+    Run(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                   path, prefix});
+    const QList<int> inPdf = LineRows(QImage(prefix + QStringLiteral(".png")));
+    QCOMPARE(inPdf.size(), printed.size());
+    for (qsizetype i = 0; i < printed.size(); ++i)
+        QVERIFY2(qAbs(inPdf[i] - printed[i]) <= 1,
+                 qPrintable(QStringLiteral("line %1: %2 against %3").arg(i).arg(inPdf[i]).arg(printed[i])));
 }
 
 void TestSaveTextPdf::failures()
