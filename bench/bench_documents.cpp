@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kelvada;
 
@@ -55,32 +56,47 @@ double Seconds(const QElapsedTimer& timer)
 
 struct PdfFigures {
     double seconds = 0;
+    double cpuSeconds = 0;
     qint64 bytes = 0;
     int pages = 0;
 };
 
-// One export as the preview makes it: a printer laid out afresh, then the file written.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// One export as the preview makes it: a printer laid out afresh, then the file written. The best of
+// three runs, in wall-clock and processor time, so that other work on the machine counts less.
 PdfFigures TimePdf(const QStringList& lines, const QString& fileName, bool pictures)
 {
-    TImagePrinter printer(600, 210, 297);
-    TTablePrinter tp(printer);
-    TDocPictureDrawer drawer;
-    drawer.Attach(tp);
-    SetupDocumentPrinter(tp);
-    tp.SetTableDef(lines);
-    SilentProgress progress;
-    QElapsedTimer timer;
-    timer.start();
-    PdfFigures figures;
-    figures.pages = tp.PageCount();
-    if (pictures) {
-        SaveToPDF(tp, fileName, 150, 90, progress);
-    } else {
-        SaveToTextPDF(tp, fileName, progress);
+    PdfFigures best;
+    for (int run = 0; run < 3; ++run) {
+        TImagePrinter printer(600, 210, 297);
+        TTablePrinter tp(printer);
+        TDocPictureDrawer drawer;
+        drawer.Attach(tp);
+        SetupDocumentPrinter(tp);
+        tp.SetTableDef(lines);
+        SilentProgress progress;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = ProcessCpuSeconds();
+        best.pages = tp.PageCount();
+        if (pictures) {
+            SaveToPDF(tp, fileName, 150, 90, progress);
+        } else {
+            SaveToTextPDF(tp, fileName, progress);
+        }
+        const double seconds = Seconds(timer);
+        const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
+        if (run == 0 || seconds < best.seconds) best.seconds = seconds;
+        if (run == 0 || cpuSeconds < best.cpuSeconds) best.cpuSeconds = cpuSeconds;
+        best.bytes = QFile(fileName).size();
     }
-    figures.seconds = Seconds(timer);
-    figures.bytes = QFile(fileName).size();
-    return figures;
+    return best;
 }
 
 template <class T> std::unique_ptr<T> Load(Dataset& ds, const QString& type, const QString& code)
@@ -243,14 +259,18 @@ int main(int argc, char** argv)
 
         const PdfFigures picture = TimePdf(lines, dir.filePath(QStringLiteral("pictures.pdf")), true);
         const PdfFigures text = TimePdf(lines, dir.filePath(QStringLiteral("text.pdf")), false);
-        std::printf("picture PDF (150 dpi, quality 90): %d pages in %.3f s, %lld KiB (%.1f KiB a page)\n",
-                    picture.pages, picture.seconds, static_cast<long long>(picture.bytes / 1024),
+        std::printf("picture PDF (150 dpi, quality 90): %d pages in %.3f s (%.3f s processor), %lld KiB "
+                    "(%.1f KiB a page)\n",
+                    picture.pages, picture.seconds, picture.cpuSeconds, static_cast<long long>(picture.bytes / 1024),
                     picture.bytes / 1024.0 / std::max(1, picture.pages));
-        std::printf("text PDF:                          %d pages in %.3f s, %lld KiB (%.1f KiB a page)\n", text.pages,
-                    text.seconds, static_cast<long long>(text.bytes / 1024),
+        std::printf("text PDF:                          %d pages in %.3f s (%.3f s processor), %lld KiB "
+                    "(%.1f KiB a page)\n",
+                    text.pages, text.seconds, text.cpuSeconds, static_cast<long long>(text.bytes / 1024),
                     text.bytes / 1024.0 / std::max(1, text.pages));
-        std::printf("text PDF against picture PDF: %.1f x faster, %.1f x smaller (goal: 3 x faster, 10 x smaller)\n",
+        std::printf("text PDF against picture PDF: %.1f x faster (%.1f x in processor time), %.1f x smaller "
+                    "(goal: 3 x faster, 10 x smaller)\n",
                     picture.seconds / std::max(1e-9, text.seconds),
+                    picture.cpuSeconds / std::max(1e-9, text.cpuSeconds),
                     static_cast<double>(picture.bytes) / std::max<qint64>(1, text.bytes));
     }
     return 0;
