@@ -2,8 +2,8 @@
 // Lays a table definition out on an A4 portrait printer with the preview's margins and page numbers,
 // writes it as PDF (with text, or of page pictures with --pictures) and/or one PNG per page, and
 // prints the page count. --dpi sets the PNG pages and the page pictures, --quality the page pictures
-// only: given where nothing takes them they are a bad argument rather than silently ignored. An invalid definition is a
-// failure (exit code 1) with the table printer's message.
+// only: given where nothing takes them they are a bad argument rather than silently ignored. An
+// invalid definition is a failure (exit code 1) with the table printer's message.
 
 #include "cli/commands.h"
 #include "documents/definitionfile.h"

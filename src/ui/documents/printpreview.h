@@ -2,9 +2,9 @@
 // TfPrintPv: the modal print preview of a document held by its table printer `tpDoc`. It shows one
 // page at a chosen zoom, moves between pages, sets the page margins, prints through QPrinter (one
 // job per copy) and saves the document as a PDF with text or, chosen in the save dialog, as a PDF of
-// page pictures at a chosen resolution and JPEG quality. It draws the consignation forms' connection dials and cover
-// pictures on the fly. The printer runs in full-page mode, so the work rectangle is measured from the paper's corner on
-// the preview, on paper and in the PDF alike.
+// page pictures at a chosen resolution and JPEG quality. It draws the consignation forms' connection
+// dials and cover pictures on the fly. The printer runs in full-page mode, so the work rectangle is
+// measured from the paper's corner on the preview, on paper and in the PDF alike.
 
 #include "documents/docpictures.h"
 #include "documents/tableprinter.h"
