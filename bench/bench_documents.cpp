@@ -2,7 +2,7 @@
 // sections is built through the generator and the stored-module writer, then the summary list with
 // consignation forms is built (time and SQL statements per manhole), laid out, and written as a PDF
 // at 150 dpi, compared with rasterising and JPEG-encoding the same pages alone; then the PDF with
-// text beside the 150 dpi picture PDF, each from the definition to the file (time and size).
+// text beside the 150 dpi picture PDF, each written from the laid-out document (time and size).
 // Usage: bench_documents [pelkom.sdb] [manholes per section]
 
 #include "db/access.h"
@@ -55,6 +55,7 @@ double Seconds(const QElapsedTimer& timer)
 }
 
 struct PdfFigures {
+    double layoutSeconds = 0; // the layout before, at the printer's resolution
     double seconds = 0;
     double cpuSeconds = 0;
     qint64 bytes = 0;
@@ -68,8 +69,9 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// One export as the preview makes it: a printer laid out afresh, then the file written. The best of
-// three runs, in wall-clock and processor time, so that other work on the machine counts less.
+// One export as the preview makes it: the document is laid out at the printer's resolution before
+// (the preview shows it), then the file is written. The best of three runs, in wall-clock and
+// processor time, so that other work on the machine counts less.
 PdfFigures TimePdf(const QStringList& lines, const QString& fileName, bool pictures)
 {
     PdfFigures best;
@@ -83,8 +85,11 @@ PdfFigures TimePdf(const QStringList& lines, const QString& fileName, bool pictu
         SilentProgress progress;
         QElapsedTimer timer;
         timer.start();
-        const double cpuStart = ProcessCpuSeconds();
         best.pages = tp.PageCount();
+        const double layoutSeconds = Seconds(timer);
+        if (run == 0 || layoutSeconds < best.layoutSeconds) best.layoutSeconds = layoutSeconds;
+        timer.restart();
+        const double cpuStart = ProcessCpuSeconds();
         if (pictures) {
             SaveToPDF(tp, fileName, 150, 90, progress);
         } else {
@@ -272,6 +277,8 @@ int main(int argc, char** argv)
                     picture.seconds / std::max(1e-9, text.seconds),
                     picture.cpuSeconds / std::max(1e-9, text.cpuSeconds),
                     static_cast<double>(picture.bytes) / std::max<qint64>(1, text.bytes));
+        std::printf("with the layout before each (%.3f s): %.1f x faster\n", text.layoutSeconds,
+                    (picture.layoutSeconds + picture.seconds) / std::max(1e-9, text.layoutSeconds + text.seconds));
     }
     return 0;
 }
