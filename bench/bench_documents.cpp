@@ -1,7 +1,8 @@
 // Figures of the order documents on the delivered catalogue: a project of 1,000 manholes in 20
 // sections is built through the generator and the stored-module writer, then the summary list with
 // consignation forms is built (time and SQL statements per manhole), laid out, and written as a PDF
-// at 150 dpi, compared with rasterising and JPEG-encoding the same pages alone.
+// at 150 dpi, compared with rasterising and JPEG-encoding the same pages alone; then the PDF with
+// text beside the 150 dpi picture PDF, each written from the laid-out document (time and size).
 // Usage: bench_documents [pelkom.sdb] [manholes per section]
 
 #include "db/access.h"
@@ -11,6 +12,7 @@
 #include "documents/jpegencoder.h"
 #include "documents/paintersurface.h"
 #include "documents/printmargins.h"
+#include "documents/savetextpdf.h"
 #include "documents/savetopdf.h"
 #include "documents/sumlistdoc.h"
 #include "manhole/catalogueaccess.h"
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kelvada;
 
@@ -49,6 +52,56 @@ public:
 double Seconds(const QElapsedTimer& timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+struct PdfFigures {
+    double layoutSeconds = 0; // the layout before, at the printer's resolution
+    double seconds = 0;
+    double cpuSeconds = 0;
+    qint64 bytes = 0;
+    int pages = 0;
+};
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// One export as the preview makes it: the document is laid out at the printer's resolution before
+// (the preview shows it), then the file is written. The best of three runs, in wall-clock and
+// processor time, so that other work on the machine counts less.
+PdfFigures TimePdf(const QStringList& lines, const QString& fileName, bool pictures)
+{
+    PdfFigures best;
+    for (int run = 0; run < 3; ++run) {
+        TImagePrinter printer(600, 210, 297);
+        TTablePrinter tp(printer);
+        TDocPictureDrawer drawer;
+        drawer.Attach(tp);
+        SetupDocumentPrinter(tp);
+        tp.SetTableDef(lines);
+        SilentProgress progress;
+        QElapsedTimer timer;
+        timer.start();
+        best.pages = tp.PageCount();
+        const double layoutSeconds = Seconds(timer);
+        if (run == 0 || layoutSeconds < best.layoutSeconds) best.layoutSeconds = layoutSeconds;
+        timer.restart();
+        const double cpuStart = ProcessCpuSeconds();
+        if (pictures) {
+            SaveToPDF(tp, fileName, 150, 90, progress);
+        } else {
+            SaveToTextPDF(tp, fileName, progress);
+        }
+        const double seconds = Seconds(timer);
+        const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
+        if (run == 0 || seconds < best.seconds) best.seconds = seconds;
+        if (run == 0 || cpuSeconds < best.cpuSeconds) best.cpuSeconds = cpuSeconds;
+        best.bytes = QFile(fileName).size();
+    }
+    return best;
 }
 
 template <class T> std::unique_ptr<T> Load(Dataset& ds, const QString& type, const QString& code)
@@ -208,6 +261,24 @@ int main(int argc, char** argv)
                     "export/(raster+jpeg) %.2f\n",
                     dpi, exportTime, pages / exportTime, static_cast<long long>(QFile(pdf).size() / 1024), rasterTime,
                     jpegTime, exportTime / (rasterTime + jpegTime));
+
+        const PdfFigures picture = TimePdf(lines, dir.filePath(QStringLiteral("pictures.pdf")), true);
+        const PdfFigures text = TimePdf(lines, dir.filePath(QStringLiteral("text.pdf")), false);
+        std::printf("picture PDF (150 dpi, quality 90): %d pages in %.3f s (%.3f s processor), %lld KiB "
+                    "(%.1f KiB a page)\n",
+                    picture.pages, picture.seconds, picture.cpuSeconds, static_cast<long long>(picture.bytes / 1024),
+                    picture.bytes / 1024.0 / std::max(1, picture.pages));
+        std::printf("text PDF:                          %d pages in %.3f s (%.3f s processor), %lld KiB "
+                    "(%.1f KiB a page)\n",
+                    text.pages, text.seconds, text.cpuSeconds, static_cast<long long>(text.bytes / 1024),
+                    text.bytes / 1024.0 / std::max(1, text.pages));
+        std::printf("text PDF against picture PDF: %.1f x faster (%.1f x in processor time), %.1f x smaller "
+                    "(goal: 3 x faster, 10 x smaller)\n",
+                    picture.seconds / std::max(1e-9, text.seconds),
+                    picture.cpuSeconds / std::max(1e-9, text.cpuSeconds),
+                    static_cast<double>(picture.bytes) / std::max<qint64>(1, text.bytes));
+        std::printf("with the layout before each (%.3f s): %.1f x faster\n", text.layoutSeconds,
+                    (picture.layoutSeconds + picture.seconds) / std::max(1e-9, text.layoutSeconds + text.seconds));
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // kelvada-cli summary --db FILE (--project ID | --section ID | --manhole ID) [--no-consignation]
-//     (--xml OUT.xml | --pdf OUT.pdf [--dpi 100|150|300] [--quality 10..100])
+//     (--xml OUT.xml | --pdf OUT.pdf [--pictures [--dpi 100|150|300] [--quality 10..100]])
 // The summary list document of a node, built by the same code as "Print Summary List...": written as
 // the table definition the preview receives, or laid out on A4 with the preview's margins and saved
-// as a PDF of page pictures. An output file is replaced only when it is complete.
+// as a PDF with text, or with --pictures as a PDF of page pictures. An output file is replaced only
+// when it is complete.
 
 #include "cli/commands.h"
 #include "cli/consoleprompter.h"
@@ -52,11 +53,12 @@ protected:
             {QStringLiteral("no-consignation"), QStringLiteral("Only the module list, no consignation forms.")});
         parser.addOption(
             {QStringLiteral("xml"), QStringLiteral("Write the table definition."), QStringLiteral("OUT.xml")});
+        parser.addOption({QStringLiteral("pdf"), QStringLiteral("Write a PDF with text."), QStringLiteral("OUT.pdf")});
         parser.addOption(
-            {QStringLiteral("pdf"), QStringLiteral("Write a PDF of page pictures."), QStringLiteral("OUT.pdf")});
-        parser.addOption({QStringLiteral("dpi"), QStringLiteral("PDF resolution: 100, 150 or 300."),
+            {QStringLiteral("pictures"), QStringLiteral("Write the PDF as JPEG page pictures (--dpi, --quality).")});
+        parser.addOption({QStringLiteral("dpi"), QStringLiteral("Page picture resolution: 100, 150 or 300."),
                           QStringLiteral("DPI"), QStringLiteral("150")});
-        parser.addOption({QStringLiteral("quality"), QStringLiteral("JPEG quality of the PDF pages, 10..100."),
+        parser.addOption({QStringLiteral("quality"), QStringLiteral("JPEG quality of the page pictures, 10..100."),
                           QStringLiteral("Q"), QStringLiteral("90")});
     }
 };
@@ -67,6 +69,11 @@ CommandOutcome SummaryCommand::run(const QCommandLineParser& options, CommandStr
     const bool toPdf = options.isSet(QStringLiteral("pdf"));
     TRenderOptions render;
     if (toXml == toPdf) throw CommandUsageError{QStringLiteral("Give exactly one of --xml and --pdf.")};
+    render.pictures = options.isSet(QStringLiteral("pictures"));
+    if (render.pictures && !toPdf) throw CommandUsageError{QStringLiteral("--pictures needs --pdf.")};
+    // Resolution and quality shape only page pictures: a script that gives them expects pictures.
+    if (!render.pictures && (options.isSet(QStringLiteral("dpi")) || options.isSet(QStringLiteral("quality"))))
+        throw CommandUsageError{QStringLiteral("--dpi and --quality need --pictures.")};
     if (!ReadRange(options, QStringLiteral("dpi"), {100, 150, 300}, 0, 0, render.dpi) ||
         !ReadRange(options, QStringLiteral("quality"), {}, 10, 100, render.quality))
         throw CommandUsageError{QStringLiteral("--dpi takes 100, 150 or 300 and --quality 10..100.")};

@@ -87,10 +87,12 @@ void TestCommandLine::commandHelp_data()
                                              "--cunette",    "--sand-trap",    "--ladder",       "--without-base",
                                              "--cover",      "--cover-height", "--taper",        "--base",
                                              "--connector",  "--hole",         "--json"};
-    QTest::newRow("render") << "render" << QStringList{"DEFINITION.xml", "--pdf", "--png-dir", "--dpi", "--quality"};
+    QTest::newRow("render") << "render"
+                            << QStringList{"DEFINITION.xml", "--pdf", "--pictures", "--png-dir", "--dpi", "--quality"};
     QTest::newRow("elevation") << "elevation" << QStringList{"--db", "--manhole", "--png", "--svg", "--size"};
-    QTest::newRow("summary") << "summary" << node + QStringList{"--manhole", "--no-consignation", "--xml", "--pdf",
-                                                                "--dpi",     "--quality"};
+    QTest::newRow("summary") << "summary"
+                             << node + QStringList{"--manhole", "--no-consignation", "--xml", "--pdf", "--pictures",
+                                                   "--dpi",     "--quality"};
     QTest::newRow("modlist") << "modlist" << node + QStringList{"--manhole", "--json"};
     QTest::newRow("slk") << "slk" << node + QStringList{"--out"};
     QTest::newRow("export") << "export" << QStringList{"--db", "--project", "--out"};

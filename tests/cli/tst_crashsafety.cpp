@@ -182,8 +182,8 @@ private slots:
                     "120",           "--jointing", "G"};
             break;
         case Command::SummaryPdf:
-            args = {"summary", "--db", database, "--section", QString::number(sectionS_),
-                    "--pdf",   output, "--dpi",  "100"};
+            args = {"summary", "--db", database,     "--section", QString::number(sectionS_),
+                    "--pdf",   output, "--pictures", "--dpi",     "100"};
             break;
         case Command::Export:
             args = {"export", "--db", database, "--project", QString::number(project_), "--out", output};

@@ -98,7 +98,8 @@ void TestDocumentCommands::summaryXml()
 void TestDocumentCommands::summaryPdf()
 {
     const QString pdf = db_->dir() + QStringLiteral("/alpha.pdf");
-    const Result result = Run({"summary", "--db", db_->fileName(), "--project", "1", "--pdf", pdf, "--dpi", "100"});
+    const Result result =
+        Run({"summary", "--db", db_->fileName(), "--project", "1", "--pdf", pdf, "--pictures", "--dpi", "100"});
     QCOMPARE(result.code, 0);
     QCOMPARE(result.out.trimmed(), QByteArray("5"));
     KELVADA_REQUIRE_TOOL(pdfinfo, "pdfinfo", "poppler-utils");
@@ -168,8 +169,9 @@ void TestDocumentCommands::failures_data()
                                << QStringLiteral("exactly one of");
     QTest::newRow("xml and pdf") << QStringList{"summary", "--db", db, "--project", "1", "--xml", out, "--pdf", out}
                                  << 2 << QStringLiteral("exactly one of --xml and --pdf");
-    QTest::newRow("bad dpi") << QStringList{"summary", "--db", db, "--project", "1", "--pdf", out, "--dpi", "200"} << 2
-                             << QStringLiteral("--dpi");
+    QTest::newRow("bad dpi") << QStringList{"summary", "--db", db,           "--project", "1",
+                                            "--pdf",   out,    "--pictures", "--dpi",     "200"}
+                             << 2 << QStringLiteral("--dpi takes 100, 150 or 300");
     QTest::newRow("bad id") << QStringList{"modlist", "--db", db, "--project", "x"} << 2
                             << QStringLiteral("Invalid project id");
 }
@@ -200,8 +202,11 @@ void TestDocumentCommands::failedWriteKeepsTheOldFile_data()
     QTest::newRow("slk") << QStringList{"slk", "--db", db, "--project", "1", "--out", out}
                          << QStringLiteral("Operation executed successfully.");
     QTest::newRow("summary xml") << QStringList{"summary", "--db", db, "--project", "1", "--xml", out} << QString();
-    QTest::newRow("summary pdf") << QStringList{"summary", "--db", db, "--project", "1", "--pdf", out, "--dpi", "100"}
+    QTest::newRow("summary pdf") << QStringList{"summary", "--db", db, "--project", "1", "--pdf", out}
                                  << QStringLiteral("5");
+    QTest::newRow("summary picture pdf") << QStringList{"summary", "--db", db,           "--project", "1",
+                                                        "--pdf",   out,    "--pictures", "--dpi",     "100"}
+                                         << QStringLiteral("5");
 }
 
 void TestDocumentCommands::failedWriteKeepsTheOldFile()

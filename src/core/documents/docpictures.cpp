@@ -56,23 +56,37 @@ void TDocPictureDrawer::DrawPicture(TTablePrinter& sender, const QString& id, in
 
     const bool fine = dpi > 100;
     const int baseSide = fine ? 919 : 307;
-    picture_.image = QImage(baseSide, baseSide, QImage::Format_RGB32);
-    picture_.image.fill(Qt::white);
+    const int baseDPI = fine ? 300 : 100;
     picture_.transparent = true;
     picture_.transparentColor = clWhite;
-    ScalePicture(picture_, fine ? 300 : 100, dpi);
+    if (sender.VectorOutput) {
+        // Only the size of the bitmap counts: the surface draws the vectors.
+        const int scaledSide = ConvertResolution(baseSide, dpi, baseDPI);
+        picture_.image = QImage(scaledSide, scaledSide, QImage::Format_Mono);
+        picture_.image.fill(0);
+    } else {
+        picture_.image = QImage(baseSide, baseSide, QImage::Format_RGB32);
+        picture_.image.fill(Qt::white);
+        ScalePicture(picture_, baseDPI, dpi);
+    }
+    picture_.original = QImage();
 
     const TDocPictureRequest request = DecodeDocPictureID(id);
     QFont font = ToQFont(sender.Font());
     font.setPointSize(std::max(1, sender.Font().size));
     font.setBold(true);
-    {
-        QPainter painter(&picture_.image);
+    const int pictureSide = picture_.width();
+    // The dial and the cover are drawings: a PDF keeps them as vectors, a bitmap gets them painted.
+    picture_.vector = [request, font, pictureSide, letter = InflowLetter](QPainter& painter) {
         if (request.kind == TDocPictureRequest::Dial) {
-            DrawConnectionDial(painter, picture_.width(), request.angles, font, InflowLetter);
+            DrawConnectionDial(painter, pictureSide, request.angles, font, letter);
         } else if (request.kind == TDocPictureRequest::Cover) {
-            DrawCoverPicture(painter, picture_.width(), request.diameter, request.top, request.left);
+            DrawCoverPicture(painter, pictureSide, request.diameter, request.top, request.left);
         }
+    };
+    if (!sender.VectorOutput) {
+        QPainter painter(&picture_.image);
+        picture_.vector(painter);
     }
     picture = &picture_;
 }

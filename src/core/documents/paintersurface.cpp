@@ -13,6 +13,10 @@ QFont ToQFont(const TTCFont& font)
     result.setItalic(font.italic);
     result.setUnderline(font.underline);
     result.setStrikeOut(font.strikeout);
+    // Latin text unshaped: a ligature ("fi", "ft", "ffi") is one glyph that a PDF cannot map back to
+    // its letters, so "office" would not be found in the document's text. Layout, screen, paper and
+    // PDF all measure the same unshaped text.
+    result.setStyleStrategy(QFont::PreferNoShaping);
     return result;
 }
 

@@ -11,7 +11,8 @@
 
 namespace kelvada {
 
-// The QFont of a document font: the pixel size is fixed, so metrics do not depend on the device.
+// The QFont of a document font: the pixel size is fixed, so metrics do not depend on the device, and
+// text is not shaped into ligatures, so every letter stays a letter of the PDF's text.
 QFont ToQFont(const TTCFont& font);
 QColor ToQColor(TTCColor color);
 

@@ -18,6 +18,7 @@ void ScalePicture(TPicture& picture, int fromDPI, int toDPI)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.drawImage(QRect(0, 0, width, height), picture.image);
     }
+    if (picture.original.isNull()) picture.original = picture.image;
     picture.image = scaled;
     picture.transparent = true;
     picture.transparentColor = clWhite;

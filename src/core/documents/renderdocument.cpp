@@ -4,6 +4,7 @@
 #include "documents/outputfile.h"
 #include "documents/paintersurface.h"
 #include "documents/printmargins.h"
+#include "documents/savetextpdf.h"
 #include "documents/savetopdf.h"
 #include "shell/wholefile.h"
 
@@ -65,7 +66,13 @@ int RenderDocument(const QStringList& definition, const TRenderOptions& options,
         }
         MakePngDir(options);
     }
-    if (!options.pdf.isEmpty()) SaveToPDF(tpDoc, options.pdf, options.dpi, options.quality, progress);
+    if (!options.pdf.isEmpty()) {
+        if (options.pictures) {
+            SaveToPDF(tpDoc, options.pdf, options.dpi, options.quality, progress);
+        } else {
+            SaveToTextPDF(tpDoc, options.pdf, progress, options.definitionFile);
+        }
+    }
     if (!options.pngDir.isEmpty()) WritePngs(tpDoc, options, count);
     return count;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Rendering a table definition without windows: laid out as the print preview does (A4 portrait,
 // margins 20, 15, 15, 15 mm, page numbers "#p/#a", on-the-fly dials and covers) and written as PDF
-// and/or one PNG per page (page-1.png, page-2.png, ...).
+// (with text, or of page pictures) and/or one PNG per page (page-1.png, page-2.png, ...).
 
 #include "documents/tableprinter.h"
 #include "shell/prompter.h"
@@ -11,6 +11,8 @@ namespace kelvada {
 struct TRenderOptions {
     QString pdf;    // empty: no PDF
     QString pngDir; // empty: no PNG pages
+    // The PDF as page pictures at dpi and JPEG quality instead of text; dpi also sets the PNG pages.
+    bool pictures = false;
     int dpi = 150;
     int quality = 90;
     // The file the definition was read from: never written, whatever the output names.

@@ -60,6 +60,9 @@ public:
     const QStringList& TableDef() const { return tableDef_; }
     void SetTableDef(const QStringList& lines);
     TTPDrawPictureEvent OnDrawPicture;
+    // True while pages go to a surface that draws pictures' vectors (a PDF): an on-the-fly supplier may
+    // then hand back a picture with its vector drawing and a bitmap of the right size left unpainted.
+    bool VectorOutput = false;
 
     const TTCRect& WorkRect() const { return workRect_; }
     // Refused with EPTWorkRect unless it is non-empty and lies inside the printable rectangle.

@@ -7,6 +7,10 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+
 namespace kelvada {
 
 using TTCColor = int;
@@ -49,10 +53,16 @@ struct TTCRect {
 };
 
 // A picture shown in a cell. When transparent, its pixels of transparentColor are not drawn.
+// `image` is the picture at the resolution of the layout and sets its size. A surface without a pixel
+// grid of its own (a PDF) draws `vector` instead when there is one, else `original`.
 struct TPicture {
     QImage image;
     bool transparent = false;
     TTCColor transparentColor = clWhite;
+    // The picture as loaded, before it was scaled to a resolution; null when `image` is that picture.
+    QImage original;
+    // Draws the picture in the pixel coordinates of `image`; empty for a picture made of pixels only.
+    std::function<void(QPainter&)> vector;
 
     bool isEmpty() const { return image.isNull() || image.width() == 0 || image.height() == 0; }
     int width() const { return image.width(); }

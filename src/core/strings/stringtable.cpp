@@ -7,6 +7,7 @@
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
 #include "documents/printmargins.h"
+#include "documents/savetextpdf.h"
 #include "documents/savetopdf.h"
 #include "documents/tcexceptions.h"
 #include "documents/tpexceptions.h"
@@ -257,6 +258,7 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrnomanufacturer,
     &PdfConsts::serrpdfwrite,
     &PdfConsts::serremptydocument,
+    &PdfConsts::scappdfpictures,
     &PrintMarginsTexts::serrdocnotfit,
     &LCLStrConsts::rsmbyes,
     &LCLStrConsts::rsmbno,

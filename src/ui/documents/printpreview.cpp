@@ -8,6 +8,7 @@
 #include "documents/paintersurface.h"
 #include "documents/printcopies.h"
 #include "documents/printmargins.h"
+#include "documents/savetextpdf.h"
 #include "documents/savetopdf.h"
 #include "shell/rounding.h"
 #include "shell/textformat.h"
@@ -51,17 +52,21 @@ bool RealPageSetupDialog(QWidget* parent, QPrinter& printer, QMarginsF& tenths)
     return true;
 }
 
-QString RealSaveDialog(QWidget* parent)
+// The file type chooses the kind of PDF: the first, the default, has text; the second is made of page
+// pictures.
+TPdfChoice RealSaveDialog(QWidget* parent)
 {
     const QString ext = QStringLiteral(".pdf");
+    const QString textFilter = QStringLiteral("%1 (*%2)").arg(ext.mid(1).toUpper(), ext);
+    const QString picturesFilter = QStringLiteral("%1 (*%2)").arg(GetResString(PdfConsts::scappdfpictures), ext);
     QFileDialog dialog(parent, GetResString(DocStrings::scapsavefileas));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("%1 (*%2)").arg(ext.mid(1).toUpper(), ext));
+    dialog.setNameFilters({textFilter, picturesFilter});
     dialog.setDefaultSuffix(ext.mid(1));
     // The window asks its own question about an existing file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return TPdfChoice(dialog.selectedFiles().first(), dialog.selectedNameFilter() == picturesFilter);
 }
 
 } // namespace
@@ -334,22 +339,26 @@ bool TfPrintPv::LayOutOnPaper(const QMarginsF& tenths)
 
 void TfPrintPv::bSaveToPDFClick()
 {
-    const QString fileName = execSaveDialog_ ? execSaveDialog_() : QString();
-    if (fileName.isEmpty()) return;
-    if (QFileInfo::exists(fileName) &&
-        !app_.prompter().askYesNo(Format(GetResString(DocStrings::scnffileexists), fileName), Answer::No))
+    const TPdfChoice choice = execSaveDialog_ ? execSaveDialog_() : TPdfChoice();
+    if (choice.fileName.isEmpty()) return;
+    if (QFileInfo::exists(choice.fileName) &&
+        !app_.prompter().askYesNo(Format(GetResString(DocStrings::scnffileexists), choice.fileName), Answer::No))
         return;
-    SaveToPDF(fileName);
+    SaveToPDF(choice.fileName, choice.pictures);
 }
 
-bool TfPrintPv::SaveToPDF(const QString& fileName)
+bool TfPrintPv::SaveToPDF(const QString& fileName, bool pictures)
 {
     const int dpi = cbPDFResolution->currentData().toInt();
     const int quality = sePDFQuality->value();
     setEnabled(false);
     bool ok = true;
     try {
-        kelvada::SaveToPDF(tpDoc_, fileName, dpi, quality, app_.progress());
+        if (pictures) {
+            kelvada::SaveToPDF(tpDoc_, fileName, dpi, quality, app_.progress());
+        } else {
+            SaveToTextPDF(tpDoc_, fileName, app_.progress());
+        }
     } catch (const ETableError& e) {
         ok = false;
         app_.prompter().error(e.message());

@@ -1,10 +1,10 @@
 #pragma once
 // TfPrintPv: the modal print preview of a document held by its table printer `tpDoc`. It shows one
 // page at a chosen zoom, moves between pages, sets the page margins, prints through QPrinter (one
-// job per copy) and saves the document as a PDF of page pictures at a chosen resolution and JPEG
-// quality. It draws the consignation forms' connection dials and cover pictures on the fly.
-// The printer runs in full-page mode, so the work rectangle is measured from the paper's corner on
-// the preview, on paper and in the PDF alike.
+// job per copy) and saves the document as a PDF with text or, chosen in the save dialog, as a PDF of
+// page pictures at a chosen resolution and JPEG quality. It draws the consignation forms' connection
+// dials and cover pictures on the fly. The printer runs in full-page mode, so the work rectangle is
+// measured from the paper's corner on the preview, on paper and in the PDF alike.
 
 #include "documents/docpictures.h"
 #include "documents/tableprinter.h"
@@ -25,6 +25,14 @@ class QScrollArea;
 class QSpinBox;
 
 namespace kelvada::ui {
+
+// What the save dialog answers: the file (empty: cancelled) and whether the PDF is made of page
+// pictures rather than text.
+struct TPdfChoice {
+    TPdfChoice(QString file = {}, bool asPictures = false) : fileName(std::move(file)), pictures(asPictures) {}
+    QString fileName;
+    bool pictures;
+};
 
 class TfPrintPv : public QDialog {
     Q_OBJECT
@@ -50,8 +58,9 @@ public:
     // Refused paper or margins leave the previous paper, margins and layout in place.
     void bPageSetupClick();
     void bSaveToPDFClick();
-    // Writes the PDF with the chosen resolution and quality; false after the error message.
-    bool SaveToPDF(const QString& fileName);
+    // Writes the PDF with text, or of page pictures with the chosen resolution and quality; false
+    // after the error message.
+    bool SaveToPDF(const QString& fileName, bool pictures = false);
 
     int currentPage() const { return page_; }
     // The resolution the current page is drawn at.
@@ -61,11 +70,12 @@ public:
 
     using PrintDialog = std::function<bool(QPrinter& printer, int& copies)>;
     using PageSetupDialog = std::function<bool(QPrinter& printer, QMarginsF& tenths)>;
-    using SaveDialog = std::function<QString()>;
+    using SaveDialog = std::function<TPdfChoice()>;
 
     // Replace the standard dialogs so that the window can be driven without them (scripts and
     // tests). The print dialog answers whether to print and sets the copies; the page setup dialog
-    // edits margins in tenths of a millimetre; the save dialog gives a file name or an empty text.
+    // edits margins in tenths of a millimetre; the save dialog gives a file name or an empty text, and
+    // the kind of PDF.
     void setExecPrintDialog(PrintDialog exec) { execPrintDialog_ = std::move(exec); }
     void setExecPageSetupDialog(PageSetupDialog exec) { execPageSetupDialog_ = std::move(exec); }
     void setExecSaveDialog(SaveDialog exec) { execSaveDialog_ = std::move(exec); }

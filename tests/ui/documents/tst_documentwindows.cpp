@@ -23,9 +23,11 @@
 #include "ui/documents/printpreview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +39,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace kelvada;
@@ -139,6 +142,8 @@ private slots:
     void previewPrints();
     void copiesAreJobs();
     void previewSavesPdf();
+    void saveDialogChoosesTheKindOfPdf_data();
+    void saveDialogChoosesTheKindOfPdf();
     void previewInvalidDefinition();
 
     void modListWindow_data();
@@ -404,7 +409,7 @@ void TestDocumentWindows::previewSavesPdf()
     QVERIFY(pv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("summary.pdf"));
-    pv->setExecSaveDialog([&] { return path; });
+    pv->setExecSaveDialog([&] { return TPdfChoice(path, true); });
     pv->cbPDFResolution->setCurrentIndex(0);
     pv->sePDFQuality->setValue(60);
     QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
@@ -461,6 +466,54 @@ void TestDocumentWindows::previewSavesPdf()
         for (int x = 0; x < page.width(); x += 2)
             dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
     QVERIFY(dark > 1000);
+}
+
+void TestDocumentWindows::saveDialogChoosesTheKindOfPdf_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("PDF, the default") << 0 << false;
+    QTest::newRow("PDF of page pictures") << 1 << true;
+}
+
+void TestDocumentWindows::saveDialogChoosesTheKindOfPdf()
+{
+    QFETCH(int, fileType);
+    QFETCH(bool, pictures);
+    TfPrintPv* pv = openPreview(kAlpha, true);
+    QVERIFY(pv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+    QStringList fileTypes;
+    QString offered;
+    // The real save dialog, answered once it runs: the file type picks the kind of PDF.
+    QTimer::singleShot(0, pv, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog == nullptr || !dialog->isVisible()) continue;
+            fileTypes = dialog->nameFilters();
+            offered = dialog->selectedNameFilter();
+            dialog->selectNameFilter(fileTypes.value(fileType));
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    QTest::mouseClick(pv->bSaveToPDF, Qt::LeftButton);
+    QCOMPARE(fileTypes, (QStringList{QStringLiteral("PDF (*.pdf)"), QStringLiteral("PDF of page pictures (*.pdf)")}));
+    QCOMPARE(offered, fileTypes.first());
+    const QByteArray pdf = test::ReadBytes(path);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    // Page pictures are JPEGs; the PDF with text has none, the fixture's logo being a PNG.
+    QCOMPARE(pdf.contains("/DCTDecode"), pictures);
+
+    KELVADA_REQUIRE_TOOL(pdftotext, "pdftotext", "poppler-utils");
+    KELVADA_REQUIRE_TOOL(pdfinfo, "pdfinfo", "poppler-utils");
+    const QString text = Run(pdftotext, {path, QStringLiteral("-")});
+    QCOMPARE(text.contains(QStringLiteral("Kovács & Fia <Kft.>")), !pictures);
+    QCOMPARE(text.contains(QStringLiteral("MODULE LIST")), !pictures);
+    const QString info = Run(pdfinfo, {path});
+    QVERIFY(info.contains(QStringLiteral("Pages:           5")));
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
 }
 
 void TestDocumentWindows::previewInvalidDefinition()
