@@ -93,6 +93,7 @@ void TestCommandLine::commandHelp_data()
                                                                 "--dpi",     "--quality"};
     QTest::newRow("modlist") << "modlist" << node + QStringList{"--manhole", "--json"};
     QTest::newRow("slk") << "slk" << node + QStringList{"--out"};
+    QTest::newRow("order") << "order" << node + QStringList{"--manhole", "--json", "--csv", "--language"};
     QTest::newRow("export") << "export" << QStringList{"--db", "--project", "--out"};
     QTest::newRow("import") << "import" << QStringList{"--db", "--in", "--yes-later-version"};
     QTest::newRow("gensection") << "gensection" << QStringList{"--db", "--template-manhole", "--levels"};
@@ -133,6 +134,8 @@ void TestCommandLine::refusedOption_data()
                              << "Unknown option 'no-such-option'.\n";
     QTest::newRow("slk") << "slk"
                          << "Unknown option 'no-such-option'.\n";
+    QTest::newRow("order") << "order"
+                           << "Unknown option 'no-such-option'.\n";
     for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(

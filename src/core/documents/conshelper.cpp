@@ -51,11 +51,12 @@ std::unique_ptr<TConsHelper> CoverCandidate(CatalogueContext& ctx, int manholeID
 }
 
 void AddCandidate(TConsHelperList& list, std::unique_ptr<TConsHelper> candidate, const QString& projectName,
-                  const QString& manholeName)
+                  const QString& manholeName, int manholeID)
 {
     for (auto& group : list) {
         if (group->IsEqual(*candidate)) {
             group->AddManholeName(manholeName);
+            group->ManholeIDs.append(manholeID);
             ++group->Quantity;
             return;
         }
@@ -63,6 +64,7 @@ void AddCandidate(TConsHelperList& list, std::unique_ptr<TConsHelper> candidate,
     candidate->Quantity = 1;
     candidate->ProjectName = projectName;
     candidate->AddManholeName(manholeName);
+    candidate->ManholeIDs.append(manholeID);
     list.push_back(std::move(candidate));
 }
 
@@ -133,9 +135,9 @@ bool GetConsHelperList(CatalogueContext& ctx, TConsHelperList& list, const TDocN
         bool hasBase = false, carriesCover = false;
         auto base = BaseModuleCandidate(ctx, id, hasBase, carriesCover);
         if (!hasBase) continue;
-        if (base) AddCandidate(list, std::move(base), projectName, entry);
+        if (base) AddCandidate(list, std::move(base), projectName, entry, id);
         if (!carriesCover) continue;
-        if (auto cover = CoverCandidate(ctx, id)) AddCandidate(list, std::move(cover), projectName, entry);
+        if (auto cover = CoverCandidate(ctx, id)) AddCandidate(list, std::move(cover), projectName, entry, id);
     }
     return true;
 }

@@ -22,6 +22,8 @@ public:
     std::unique_ptr<TModule> CoverModule;
     // Section name + "/" + manhole name, sorted with letter case ignored.
     QStringList ManholeNames;
+    // The ids of the group's manholes, in the order they were met.
+    QList<int> ManholeIDs;
     QString ProjectName;
     // Connector units (outflow first) of a base module group; holes of a cover group.
     TModuleList Units;
