@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kelvada;
 
@@ -152,23 +153,31 @@ int main(int argc, char** argv)
     const TDocNode node{TRecordLevel::Project, 1, 1, {QStringLiteral("Bench")}};
     const int manholes = kSections * perSection;
     TOrderContext context{ds, prompter, currencies};
+    // Processor time beside the wall clock: on a shared machine the wall clock also counts the others.
+    const auto cpuSeconds = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
     TOrder order;
     const quint64 before = ds.statementCount();
     timer.restart();
+    double cpu = cpuSeconds();
     const bool ok = QueryOrder(context, node, order);
     const double readTime = Seconds(timer);
+    const double readCpu = cpuSeconds() - cpu;
     const double statements = double(ds.statementCount() - before) / manholes;
     timer.restart();
+    cpu = cpuSeconds();
     const QByteArray json = OrderToJson(order);
     const double jsonTime = Seconds(timer);
+    const double jsonCpu = cpuSeconds() - cpu;
     timer.restart();
+    cpu = cpuSeconds();
     const QByteArray csv = OrderToCsv(order, QLatin1Char(','));
     const double csvTime = Seconds(timer);
-    std::printf("order of %d manholes: read %.3f s (%.2f statements per manhole)%s\n", manholes, readTime, statements,
-                ok ? "" : "  (failed)");
-    std::printf("order JSON: %.3f s in all (write %.3f s), %lld KiB\n", readTime + jsonTime, jsonTime,
-                static_cast<long long>(json.size() / 1024));
-    std::printf("order CSV:  %.3f s in all (write %.3f s), %lld KiB\n", readTime + csvTime, csvTime,
-                static_cast<long long>(csv.size() / 1024));
+    const double csvCpu = cpuSeconds() - cpu;
+    std::printf("order of %d manholes: read %.3f s, processor %.3f s (%.2f statements per manhole)%s\n", manholes,
+                readTime, readCpu, statements, ok ? "" : "  (failed)");
+    std::printf("order JSON: %.3f s in all, processor %.3f s (writing %.3f s), %lld KiB\n", readTime + jsonTime,
+                readCpu + jsonCpu, jsonTime, static_cast<long long>(json.size() / 1024));
+    std::printf("order CSV:  %.3f s in all, processor %.3f s (writing %.3f s), %lld KiB\n", readTime + csvTime,
+                readCpu + csvCpu, csvTime, static_cast<long long>(csv.size() / 1024));
     return ok ? 0 : 1;
 }

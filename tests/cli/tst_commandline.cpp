@@ -47,7 +47,7 @@ void TestCommandLine::overview()
     const Run run = Cli({QStringLiteral("--help")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(CliCommands().size(), size_t(11));
+    QCOMPARE(CliCommands().size(), size_t(12));
     for (const auto& command : CliCommands()) {
         const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -14).arg(command->summary());
         QVERIFY2(run.out.contains(line), qPrintable(command->name()));

@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelvada {
 
 namespace {
@@ -153,41 +156,66 @@ bool QueryManholes(TOrderContext& ctx, const TDocNode& node, QHash<int, QList<TO
     });
 }
 
-TOrderLine ReadLine(const Dataset& row)
+// The columns of the module list statement, found once per statement: an order reads thousands of
+// rows, and a lookup by name walks the column names.
+struct TLineColumns {
+    enum Column { Type, Code, DisplayType, DisplayCode, Elem, Quantity, UnitMass, Mass, Height, UnitPrice, Price, Key };
+    int index[Key + 1] = {};
+
+    explicit TLineColumns(const Dataset& ds)
+    {
+        static const char* const names[] = {"tipuskod",     "elemkod",  "displaytipuskod", "displayelemkod",
+                                            "elem",         "menny",    "tomeg",           "osszsuly",
+                                            "osszmagassag", "egysegar", "osszar",          "listazon"};
+        for (int column = 0; column <= Key; ++column) {
+            index[column] = -1;
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                if (ds.fieldName(i).compare(QLatin1String(names[column]), Qt::CaseInsensitive) == 0) index[column] = i;
+        }
+    }
+    Field operator()(const Dataset& row, Column column) const { return row.field(index[column]); }
+};
+
+TOrderLine ReadLine(const Dataset& row, const TLineColumns& c)
 {
     TOrderLine line;
-    line.type = Text(row, "tipuskod");
-    line.code = Text(row, "elemkod");
-    line.displayType = Text(row, "displaytipuskod");
-    line.displayCode = Text(row, "displayelemkod");
-    line.listCode = Text(row, "elem");
-    line.quantity = row.field(QStringLiteral("menny")).asInt64();
-    line.unitMass = row.field(QStringLiteral("tomeg")).asFloat();
-    line.mass = row.field(QStringLiteral("osszsuly")).asFloat();
-    line.height = OptionalFloat(row.field(QStringLiteral("osszmagassag")));
-    line.unitPrice = OptionalFloat(row.field(QStringLiteral("egysegar")));
-    line.totalPrice = OptionalFloat(row.field(QStringLiteral("osszar")));
+    line.type = c(row, TLineColumns::Type).asString();
+    line.code = c(row, TLineColumns::Code).asString();
+    line.displayType = c(row, TLineColumns::DisplayType).asString();
+    line.displayCode = c(row, TLineColumns::DisplayCode).asString();
+    line.listCode = c(row, TLineColumns::Elem).asString();
+    line.quantity = c(row, TLineColumns::Quantity).asInt64();
+    line.unitMass = c(row, TLineColumns::UnitMass).asFloat();
+    line.mass = c(row, TLineColumns::Mass).asFloat();
+    line.height = OptionalFloat(c(row, TLineColumns::Height));
+    line.unitPrice = OptionalFloat(c(row, TLineColumns::UnitPrice));
+    line.totalPrice = OptionalFloat(c(row, TLineColumns::Price));
     return line;
 }
 
-// The module lines of the records of one level below the node, by record key, with the module list
-// window's aggregates of each.
-struct TLinesByRecord {
-    QHash<int, QList<TOrderLine>> lines;
-    QHash<int, QList<TModListRow>> rows;
-
-    TModListAggregates totals(int key) const { return ComputeModListAggregates(rows.value(key)); }
-};
+// The module lines of the records of one level below the node, by record key, in the module list's
+// order.
+using TLinesByRecord = QHash<int, QList<TOrderLine>>;
 
 bool QueryLines(TOrderContext& ctx, const TDocNode& node, TRecordLevel listLevel, TLinesByRecord& result)
 {
+    std::optional<TLineColumns> columns;
     return ForEachRow(ctx.ds, GetModListDetailSQL(node, listLevel), ctx.prompter, [&](const Dataset& row) {
-        const int key = row.field(QStringLiteral("listazon")).asInteger();
-        result.lines[key].append(ReadLine(row));
-        result.rows[key].append({Text(row, "elem"), row.field(QStringLiteral("menny")),
-                                 row.field(QStringLiteral("osszsuly")), row.field(QStringLiteral("osszmagassag")),
-                                 row.field(QStringLiteral("egysegar")), row.field(QStringLiteral("osszar"))});
+        if (!columns) columns.emplace(row);
+        result[(*columns)(row, TLineColumns::Key).asInteger()].append(ReadLine(row, *columns));
     });
+}
+
+// The module list window's aggregates of lines: whole masses, prices where there are any.
+TModListAggregates LineTotals(const QList<TOrderLine>& lines)
+{
+    TModListAggregates totals;
+    for (const TOrderLine& line : lines) {
+        if (std::isfinite(line.mass) && line.mass == std::floor(line.mass))
+            totals.mass += static_cast<qint64>(line.mass);
+        if (line.totalPrice) totals.price += *line.totalPrice;
+    }
+    return totals;
 }
 
 QString LineKey(const TOrderLine& line)
@@ -195,6 +223,59 @@ QString LineKey(const TOrderLine& line)
     return QStringList{line.type, line.code, line.displayType, line.displayCode,
                        QString::number(line.unitMass, 'g', 17)}
         .join(QChar(0x1f));
+}
+
+// The position of a module type in the module lists: covers, rings, tapers, shafts, base modules,
+// connectors, base module covers, holes, then the rest.
+int TypeOrder(const QString& type)
+{
+    static const QStringList order{QStringLiteral("AF"),   QStringLiteral("SZGY"), QStringLiteral("ASZ"),
+                                   QStringLiteral("AGY"),  QStringLiteral("AFE"),  QStringLiteral("CSE"),
+                                   QStringLiteral("AFEF"), QStringLiteral("AFLY")};
+    const qsizetype index = order.indexOf(type);
+    return index < 0 ? static_cast<int>(order.size()) : static_cast<int>(index);
+}
+
+// The project's module list from its sections' lists, as the project list is made from the section
+// lists: equal modules (codes and mass of a piece) summed, every amount the piece's times the sum, in
+// the lists' order (texts compared as the database compares them, by their UTF-8 bytes).
+QList<TOrderLine> ProjectLines(const TLinesByRecord& sectionLines)
+{
+    QList<TOrderLine> lines;
+    QHash<QString, qsizetype> byKey;
+    QHash<QString, std::optional<double>> pieceHeight;
+    QList<int> sections = sectionLines.keys();
+    std::sort(sections.begin(), sections.end());
+    for (const int section : sections) {
+        for (const TOrderLine& line : sectionLines.value(section)) {
+            const QString key = LineKey(line);
+            const auto found = byKey.constFind(key);
+            if (found == byKey.constEnd()) {
+                byKey.insert(key, lines.size());
+                lines.append(line);
+                lines.last().quantity = 0;
+                pieceHeight.insert(key, line.height && line.quantity > 0
+                                            ? std::optional<double>(*line.height / static_cast<double>(line.quantity))
+                                            : std::nullopt);
+            }
+            lines[byKey.value(key)].quantity += line.quantity;
+        }
+    }
+    for (TOrderLine& line : lines) {
+        const double quantity = static_cast<double>(line.quantity);
+        line.mass = line.unitMass * quantity;
+        const std::optional<double> height = pieceHeight.value(LineKey(line));
+        line.height = height ? std::optional<double>(*height * quantity) : std::nullopt;
+        line.totalPrice = line.unitPrice ? std::optional<double>(*line.unitPrice * quantity) : std::nullopt;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const TOrderLine& a, const TOrderLine& b) {
+        const int ta = TypeOrder(a.type), tb = TypeOrder(b.type);
+        if (ta != tb) return ta < tb;
+        const QByteArray da = a.displayType.toUtf8(), db = b.displayType.toUtf8();
+        if (da != db) return da < db;
+        return a.displayCode.toUtf8() < b.displayCode.toUtf8();
+    });
+    return lines;
 }
 
 // The pieces of a section's list that none of its manholes holds: the section's own ladder pieces and
@@ -299,26 +380,31 @@ bool QueryOrder(TOrderContext& ctx, const TDocNode& node, TOrder& order)
     FillCurrency(ctx, order.project.currency, order.currency);
 
     QHash<int, QList<TOrderManhole>> manholesBySection;
-    TLinesByRecord manholeLines, sectionLines, nodeLines;
+    TLinesByRecord manholeLines, sectionLines;
     if (!QuerySections(ctx, node, order.sections) || !QueryManholes(ctx, node, manholesBySection) ||
-        !QueryLines(ctx, node, TRecordLevel::Manhole, manholeLines) || !QueryLines(ctx, node, node.level, nodeLines))
+        !QueryLines(ctx, node, TRecordLevel::Manhole, manholeLines))
         return false;
     const bool wholeSections = node.level != TRecordLevel::Manhole;
     if (wholeSections && !QueryLines(ctx, node, TRecordLevel::Section, sectionLines)) return false;
+    // The lines of a section or manhole are its module list already; a project's list sums its sections'.
+    if (node.level == TRecordLevel::Project)
+        order.modules = ProjectLines(sectionLines);
+    else
+        order.modules = (node.level == TRecordLevel::Section ? sectionLines : manholeLines).value(node.id);
+    order.totals = LineTotals(order.modules);
 
-    order.modules = nodeLines.lines.value(node.id);
-    order.totals = nodeLines.totals(node.id);
     QHash<int, TOrderManhole*> manholeByID;
     for (TOrderSection& section : order.sections) {
         section.manholes = manholesBySection.value(section.id);
         for (TOrderManhole& manhole : section.manholes) {
-            manhole.modules = manholeLines.lines.value(manhole.id);
-            manhole.totals = manholeLines.totals(manhole.id);
+            manhole.modules = manholeLines.value(manhole.id);
+            manhole.totals = LineTotals(manhole.modules);
             manholeByID.insert(manhole.id, &manhole);
         }
         if (wholeSections) {
-            section.sectionModules = SectionOwnLines(sectionLines.lines.value(section.id), section.manholes);
-            section.totals = sectionLines.totals(section.id);
+            const QList<TOrderLine> lines = sectionLines.value(section.id);
+            section.sectionModules = SectionOwnLines(lines, section.manholes);
+            section.totals = LineTotals(lines);
         } else {
             section.totals = order.totals;
         }
