@@ -359,7 +359,7 @@ bool QueryGroups(TOrderContext& ctx, const TDocNode& node, TOrder& order, QHash<
 {
     CatalogueContext catalogue{ctx.ds, ctx.prompter};
     TConsHelperList helpers;
-    if (!GetConsHelperList(catalogue, helpers, node)) return false;
+    if (!GetConsHelperListOfNode(catalogue, helpers, node)) return false;
     for (const auto& helper : helpers) {
         const TOrderGroup group = ToOrderGroup(*helper, static_cast<int>(order.consignationGroups.size()) + 1);
         for (const int id : group.manholeIDs)

@@ -4,6 +4,7 @@
 // the JSON Schema the package ships (checked by a standard validator, which must also refuse broken
 // files), LibreOffice Calc reading the spreadsheet file, and files replaced only when complete.
 
+#include "documents/conshelper.h"
 #include "documents/modulelist.h"
 #include "documents/ordercsv.h"
 #include "documents/orderexport.h"
@@ -12,6 +13,7 @@
 #include "filesizelimit.h"
 #include "pricing/currencies.h"
 #include "pricing/dualtotals.h"
+#include "projectfixture.h"
 #include "requiredtool.h"
 #include "scriptedprompter.h"
 #include "shell/rounding.h"
@@ -326,6 +328,33 @@ QList<QList<Cell>> ReadFods(const QString& path)
     return rows;
 }
 
+// The groups as text: kind, module, quantity, project, names, manhole ids and units.
+QStringList GroupsText(const TConsHelperList& groups)
+{
+    QStringList texts;
+    for (const auto& group : groups) {
+        QStringList units;
+        for (const auto& unit : group->Units) {
+            const auto& pcu = static_cast<const TPCUModule&>(*unit);
+            units << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(pcu.TypeCode(), pcu.Code)
+                         .arg(pcu.LowerDiameter)
+                         .arg(pcu.FallHeight)
+                         .arg(pcu.DirAngle);
+        }
+        QStringList ids;
+        for (const int id : group->ManholeIDs)
+            ids << QString::number(id);
+        const TModule& module = group->BaseModule ? *group->BaseModule : *group->CoverModule;
+        texts << QStringLiteral("%1 %2 x%3 %4 [%5] [%6] [%7]")
+                     .arg(module.TypeCode(), module.GetCode())
+                     .arg(group->Quantity)
+                     .arg(group->ProjectName, group->ManholeNames.join(QLatin1Char(',')), ids.join(QLatin1Char(',')),
+                          units.join(QLatin1Char(',')));
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestOrderExport : public QObject {
@@ -341,6 +370,9 @@ private slots:
     void connectorsAreTheStoredRows_data();
     void connectorsAreTheStoredRows();
     void consignationGroups();
+    void groupsAsTheSummaryDocumentMakesThem_data();
+    void groupsAsTheSummaryDocumentMakesThem();
+    void groupsOfGeneratedManholes();
     void manholeAndProjectData();
     void namesExactlyAsStored_data();
     void namesExactlyAsStored();
@@ -570,6 +602,70 @@ void TestOrderExport::consignationGroups()
     const QJsonObject a1 = Json(ReadOrder(*db_, Node(TRecordLevel::Manhole, 4, 1), prompter_));
     QCOMPARE(a1[QStringLiteral("consignationGroups")].toArray().size(), 2);
     QCOMPARE(FindManhole(a1, QStringLiteral("a1"))[QStringLiteral("consignationGroups")].toArray(), (QJsonArray{1, 2}));
+}
+
+void TestOrderExport::groupsAsTheSummaryDocumentMakesThem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("id");
+    QTest::newRow("project") << QString() << 1 << 1;
+    QTest::newRow("section") << QString() << 2 << 1;
+    QTest::newRow("manhole with a cover") << QString() << 3 << 4;
+    QTest::newRow("manhole without base module") << QString() << 3 << 5;
+    QTest::newRow("more connectors than rows")
+        << "UPDATE aknaelem SET db=4 WHERE aknaazon=2 AND elemkod='K160'" << 1 << 1;
+    QTest::newRow("first hole row without a piece")
+        << "UPDATE aknaelem SET db=0 WHERE aknaazon=4 AND tipuskod='AFLY'; INSERT INTO aknaelem (projektazon, "
+           "szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, displayelemkod, db, cseatm, bukas, iranyszog, "
+           "tomeg) VALUES (1, 2, 4, 'AFLY', 'LYUK', 'AFLY', 'LYUK', 1, 200, 400, 400, 0)"
+        << 1 << 1;
+    QTest::newRow("base module not in the catalogue")
+        << "UPDATE aknaelem SET elemkod='B999' WHERE aknaazon=2 AND tipuskod='AFE'" << 1 << 1;
+    QTest::newRow("two manholes with a cover") << "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, "
+                                                  "elemkod, displaytipuskod, displayelemkod, db, cseatm, bukas, "
+                                                  "iranyszog, tomeg) SELECT projektazon, szakaszazon, 3, tipuskod, "
+                                                  "elemkod, displaytipuskod, displayelemkod, db, cseatm, bukas, "
+                                                  "iranyszog, tomeg FROM aknaelem WHERE aknaazon=4 AND tipuskod IN "
+                                                  "('AFEF', 'AFLY'); UPDATE aknaelem SET elemkod='BH' WHERE "
+                                                  "aknaazon=3 AND tipuskod='AFE'"
+                                               << 1 << 1;
+}
+
+void TestOrderExport::groupsAsTheSummaryDocumentMakesThem()
+{
+    QFETCH(QString, change);
+    QFETCH(int, level);
+    QFETCH(int, id);
+    TestDatabase db(TestDatabase::CopyOf{*db_});
+    for (const QString& statement : change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        db.exec(statement);
+    CatalogueContext ctx{db.dsCom(), prompter_};
+    const TDocNode node = Node(static_cast<TRecordLevel>(level), id, 1);
+    TConsHelperList perManhole, ofNode;
+    QVERIFY(GetConsHelperList(ctx, perManhole, node));
+    QVERIFY(GetConsHelperListOfNode(ctx, ofNode, node));
+    QCOMPARE(GroupsText(ofNode), GroupsText(perManhole));
+}
+
+void TestOrderExport::groupsOfGeneratedManholes()
+{
+    // Manholes of the delivered catalogue, through the real generator; angles and levels differ.
+    TestDatabase db;
+    const int project = test::AddProject(db, QStringLiteral("Generated"));
+    for (int s = 0; s < 2; ++s) {
+        const int section = test::AddSection(db, project, QStringLiteral("S%1").arg(s));
+        for (int m = 0; m < 6; ++m)
+            test::AddManhole(db, project, section, QStringLiteral("M%1").arg(m), 2000 + 250 * (m % 3));
+    }
+    db.exec(QStringLiteral("UPDATE aknaelem SET iranyszog=90 WHERE tipuskod='CSE' AND aknaazon % 4 = 0"));
+    CatalogueContext ctx{db.dsCom(), prompter_};
+    const TDocNode node = Node(TRecordLevel::Project, project, project);
+    TConsHelperList perManhole, ofNode;
+    QVERIFY(GetConsHelperList(ctx, perManhole, node));
+    QVERIFY(GetConsHelperListOfNode(ctx, ofNode, node));
+    QVERIFY(perManhole.size() >= 2);
+    QCOMPARE(GroupsText(ofNode), GroupsText(perManhole));
 }
 
 void TestOrderExport::manholeAndProjectData()
