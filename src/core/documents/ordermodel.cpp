@@ -7,6 +7,7 @@
 #include "shell/rounding.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -303,10 +304,13 @@ QList<TOrderLine> SectionOwnLines(const QList<TOrderLine>& sectionLines, const Q
     return own;
 }
 
-// The stored connectors and cover holes of the manholes below the node; a stored row stands for as
-// many identical pieces as its quantity.
+// The stored connectors and cover holes of the manholes below the node, as the manhole page reads
+// them: a stored row stands for as many identical connectors as its quantity, up to the page's four
+// rows (a damaged quantity cannot make millions); the first hole row is the hole when it holds a piece.
 bool QueryUnits(TOrderContext& ctx, const TDocNode& node, QHash<int, TOrderManhole*>& manholes)
 {
+    constexpr int kConnectorRows = 4;
+    QSet<int> holeRead;
     const QString sql = FormatSQL(
         QStringLiteral("SELECT aknaazon, tipuskod, elemkod, displayelemkod, db, cseatm, bukas, iranyszog FROM "
                        "aknaelem WHERE %s=%d AND tipuskod IN ('%s', '%s') ORDER BY aknaazon, azon"),
@@ -317,14 +321,16 @@ bool QueryUnits(TOrderContext& ctx, const TDocNode& node, QHash<int, TOrderManho
         const int diameter = static_cast<int>(row.field(QStringLiteral("cseatm")).asInt64());
         const int second = static_cast<int>(row.field(QStringLiteral("bukas")).asInt64());
         const int third = static_cast<int>(row.field(QStringLiteral("iranyszog")).asInt64());
+        const qint64 pieces = row.field(QStringLiteral("db")).asInt64();
         if (Text(row, "tipuskod") == QLatin1String("AFLY")) {
-            if (!manhole->coverHole)
+            if (holeRead.contains(manhole->id)) return;
+            holeRead.insert(manhole->id);
+            if (pieces > 0)
                 manhole->coverHole =
                     TOrderCoverHole{Text(row, "elemkod"), Text(row, "displayelemkod"), diameter, second, third};
             return;
         }
-        const qint64 pieces = row.field(QStringLiteral("db")).asInt64();
-        for (qint64 i = 0; i < pieces; ++i) {
+        for (qint64 i = 0; i < pieces && manhole->connectors.size() < kConnectorRows; ++i) {
             const int number = static_cast<int>(manhole->connectors.size()) + 1;
             manhole->connectors.append(
                 {number, Text(row, "elemkod"), Text(row, "displayelemkod"), diameter, second, third});

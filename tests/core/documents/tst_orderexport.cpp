@@ -161,7 +161,7 @@ QString StoredConnectors(TestDatabase& db, int manholeID)
                                          .arg(manholeID)
                                          .arg(i));
         const int pieces = row.section(QLatin1Char(' '), 0, 0).toInt();
-        for (int p = 0; p < pieces; ++p)
+        for (int p = 0; p < pieces && texts.size() < 4; ++p)
             texts << QStringLiteral("%1 %2").arg(texts.size() + 1).arg(row.section(QLatin1Char(' '), 1));
     }
     return texts.join(QLatin1Char('|'));
@@ -534,6 +534,11 @@ void TestOrderExport::connectorsAreTheStoredRows_data()
     QTest::newRow("without base module") << 5 << QString() << QString() << QString();
     QTest::newRow("two equal inflows in one row") << 1 << "UPDATE aknaelem SET db=2 WHERE aknaazon=1 AND elemkod='K160'"
                                                   << "1 K300 300 0 0|2 K160 160 100 90|3 K160 160 100 90" << QString();
+    QTest::newRow("no more connectors than the page's rows")
+        << 1 << "UPDATE aknaelem SET db=1000000000 WHERE aknaazon=1 AND elemkod='K160'"
+        << "1 K300 300 0 0|2 K160 160 100 90|3 K160 160 100 90|4 K160 160 100 90" << QString();
+    QTest::newRow("a hole row without a piece") << 4 << "UPDATE aknaelem SET db=0 WHERE aknaazon=4 AND tipuskod='AFLY'"
+                                                << "1 K300 300 0 0" << QString();
     QTest::newRow("a socket with its diameter")
         << 3
         << "UPDATE aknaelem SET elemkod='LYUK 250', displayelemkod='LYUK 250', cseatm=250 WHERE aknaazon=3 AND "
@@ -557,7 +562,7 @@ void TestOrderExport::connectorsAreTheStoredRows()
     QVERIFY(!found.isEmpty());
     const QString written = ConnectorsText(found[QStringLiteral("connectors")].toArray());
     QCOMPARE(written, connectors);
-    QCOMPARE(written, StoredConnectors(db, manhole));
+    QCOMPARE(written, StoredConnectors(db, manhole).section(QLatin1Char('|'), 0, 3));
     const QJsonValue coverHole = found[QStringLiteral("coverHole")];
     if (hole.isEmpty()) {
         QVERIFY(coverHole.isNull());
