@@ -13,12 +13,16 @@
 #include "ui/documents/ordercommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace kelvada;
@@ -85,6 +89,8 @@ private slots:
     void cancelledDialogWritesNothing();
     void failedWriteKeepsTheOldFile();
     void priceCheckNeedsARate();
+    void saveDialogFileTypePicksTheFormat_data();
+    void saveDialogFileTypePicksTheFormat();
     void contextMenuActsOnTheHighlightedNode();
 
 private:
@@ -192,6 +198,49 @@ void TestOrderCommands::priceCheckNeedsARate()
                            Answer::No);
     QVERIFY(!miExportOrderClick(app, kAlpha));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestOrderCommands::saveDialogFileTypePicksTheFormat_data()
+{
+    QTest::addColumn<int>("fileType"); // position in the dialog's list of file types
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("csv");
+    QTest::newRow("JSON, name without suffix") << 0 << "night"
+                                               << "night.json" << false;
+    QTest::newRow("CSV, name without suffix") << 1 << "night"
+                                              << "night.csv" << true;
+    QTest::newRow("CSV, name with another suffix") << 1 << "night.txt"
+                                                   << "night.txt" << true;
+}
+
+void TestOrderCommands::saveDialogFileTypePicksTheFormat()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(bool, csv);
+    QTemporaryDir folder;
+    QWidget parent;
+    bool answered = false;
+    // The real dialog, answered as a user answers it once it is shown.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{"Order as JSON (*.json)", "Order for spreadsheets (CSV) (*.csv)"}));
+        dialog->setDirectory(folder.path());
+        dialog->selectNameFilter(dialog->nameFilters().at(fileType));
+        emit dialog->filterSelected(dialog->nameFilters().at(fileType));
+        dialog->selectFile(typed);
+        answered = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<TOrderFileChoice> choice = OrderCommandHooks().chooseFile(&parent);
+    QVERIFY(answered);
+    QVERIFY(choice);
+    QCOMPARE(QFileInfo(choice->fileName).fileName(), chosen);
+    QCOMPARE(choice->format == TOrderFormat::Csv, csv);
 }
 
 void TestOrderCommands::contextMenuActsOnTheHighlightedNode()
