@@ -5,6 +5,7 @@
 #   share/kelvada/pelkom.sdb         the delivered database (copied to users who have none)
 #   share/kelvada/Languages, help    language files and help documents with the system sheets
 #                                    (refreshed on every start)
+#   share/kelvada/kelvada-order.schema.json   the JSON Schema of the order files
 #   share/applications, metainfo, icons   the desktop launcher, AppStream data and the icon
 include(GNUInstallDirs)
 
@@ -16,6 +17,7 @@ install(TARGETS kelvada RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kelvada)
 install(TARGETS kelvada-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/install/kelvada DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/data/pelkom.sdb DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvada)
+install(FILES ${CMAKE_SOURCE_DIR}/data/schema/kelvada-order.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvada)
 foreach(folder Languages help)
   # Checked again at install time, so folders added after configuring are installed too.
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder} DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvada OPTIONAL)

@@ -13,6 +13,7 @@ std::unique_ptr<CliCommand> MakeElevationCommand();
 std::unique_ptr<CliCommand> MakeSummaryCommand();
 std::unique_ptr<CliCommand> MakeModListCommand();
 std::unique_ptr<CliCommand> MakeSlkCommand();
+std::unique_ptr<CliCommand> MakeOrderCommand();
 std::unique_ptr<CliCommand> MakeExportCommand();
 std::unique_ptr<CliCommand> MakeImportCommand();
 std::unique_ptr<CliCommand> MakeGenSectionCommand();

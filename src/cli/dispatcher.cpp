@@ -105,7 +105,7 @@ const std::vector<std::unique_ptr<CliCommand>>& CliCommands()
     static const std::vector<std::unique_ptr<CliCommand>> commands = [] {
         std::vector<std::unique_ptr<CliCommand>> list;
         for (auto make : {MakeGenerateCommand, MakeRenderCommand, MakeElevationCommand, MakeSummaryCommand,
-                          MakeModListCommand, MakeSlkCommand, MakeExportCommand, MakeImportCommand,
+                          MakeModListCommand, MakeSlkCommand, MakeOrderCommand, MakeExportCommand, MakeImportCommand,
                           MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand})
             list.push_back(make());
         return list;

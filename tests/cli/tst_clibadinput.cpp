@@ -264,8 +264,9 @@ void TestCliBadInput::outputsOverSpecialFiles_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("target");
-    const QStringList commands = {"export --project 1 --out", "slk --project 1 --out", "summary --project 1 --xml",
-                                  "elevation --manhole 1 --png"};
+    const QStringList commands = {"export --project 1 --out",  "slk --project 1 --out",
+                                  "summary --project 1 --xml", "elevation --manhole 1 --png",
+                                  "order --project 1 --json",  "order --section 1 --csv"};
     for (const QString& command : commands)
         for (const char* target : {"fifo", "linked", "folder"})
             QTest::newRow(

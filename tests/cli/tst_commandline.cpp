@@ -47,7 +47,7 @@ void TestCommandLine::overview()
     const Run run = Cli({QStringLiteral("--help")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(CliCommands().size(), size_t(11));
+    QCOMPARE(CliCommands().size(), size_t(12));
     for (const auto& command : CliCommands()) {
         const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -14).arg(command->summary());
         QVERIFY2(run.out.contains(line), qPrintable(command->name()));
@@ -95,6 +95,7 @@ void TestCommandLine::commandHelp_data()
                                                    "--dpi",     "--quality"};
     QTest::newRow("modlist") << "modlist" << node + QStringList{"--manhole", "--json"};
     QTest::newRow("slk") << "slk" << node + QStringList{"--out"};
+    QTest::newRow("order") << "order" << node + QStringList{"--manhole", "--json", "--csv", "--language"};
     QTest::newRow("export") << "export" << QStringList{"--db", "--project", "--out"};
     QTest::newRow("import") << "import" << QStringList{"--db", "--in", "--yes-later-version"};
     QTest::newRow("gensection") << "gensection" << QStringList{"--db", "--template-manhole", "--levels"};
@@ -135,6 +136,8 @@ void TestCommandLine::refusedOption_data()
                              << "Unknown option 'no-such-option'.\n";
     QTest::newRow("slk") << "slk"
                          << "Unknown option 'no-such-option'.\n";
+    QTest::newRow("order") << "order"
+                           << "Unknown option 'no-such-option'.\n";
     for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(

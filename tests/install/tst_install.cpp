@@ -95,6 +95,7 @@ private slots:
         QTest::newRow("command line") << "bin/kelvada-cli" << true;
         QTest::newRow("program") << "libexec/kelvada/kelvada" << true;
         QTest::newRow("delivered database") << "share/kelvada/pelkom.sdb" << false;
+        QTest::newRow("order file schema") << "share/kelvada/kelvada-order.schema.json" << false;
         QTest::newRow("desktop launcher") << "share/applications/kelvada.desktop" << false;
         QTest::newRow("metainfo") << "share/metainfo/io.kelvada.Kelvada.metainfo.xml" << false;
         QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/kelvada.svg" << false;

@@ -305,13 +305,13 @@ private slots:
             {section->parent(),
              {"miDelProject", "miCopyProject", "miConvProject", "miExportProject", "miSepB", "miNewSection",
               "miDelAllSections", "miSepD", "miSpecPrices", "miModList", "miSepE", "miPrintSumList",
-              "miPrintSumListWoCPs", "miExportManholeSummary"}},
+              "miPrintSumListWoCPs", "miExportManholeSummary", "miExportOrder"}},
             {section,
              {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList",
-              "miSepE", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"}},
+              "miSepE", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary", "miExportOrder"}},
             {section->child(0),
              {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
-              "miPrintSumListWoCPs"}},
+              "miPrintSumListWoCPs", "miExportOrder"}},
         };
         for (const auto& c : cases) {
             QVERIFY(nav().PrepareContextMenu(c.node));

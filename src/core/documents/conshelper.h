@@ -22,6 +22,8 @@ public:
     std::unique_ptr<TModule> CoverModule;
     // Section name + "/" + manhole name, sorted with letter case ignored.
     QStringList ManholeNames;
+    // The ids of the group's manholes, in the order they were met.
+    QList<int> ManholeIDs;
     QString ProjectName;
     // Connector units (outflow first) of a base module group; holes of a cover group.
     TModuleList Units;
@@ -44,5 +46,8 @@ bool QueryManholePath(Dataset& ds, int manholeID, QString& projectName, QString&
 // Builds the groups; false when the manholes cannot be listed. A manhole whose own queries fail adds
 // nothing.
 bool GetConsHelperList(CatalogueContext& ctx, TConsHelperList& list, const TDocNode& node);
+// The same groups from one statement per kind of row for all the manholes below the node instead of
+// five statements a manhole: for the order of a large project. A failed query fails the whole list.
+bool GetConsHelperListOfNode(CatalogueContext& ctx, TConsHelperList& list, const TDocNode& node);
 
 } // namespace kelvada

@@ -17,6 +17,11 @@ class TCurrencyTable;
 // The module list statement of a node (columns elem, menny, osszsuly, osszmagassag, egysegar,
 // osszar); prices come from the project's price view.
 QString GetModListSQL(const TDocNode& node);
+// The same rows with their codes as stored (tipuskod, elemkod, displaytipuskod, displayelemkod), the
+// mass of one piece (tomeg) and listazon, the key of the record of listLevel they belong to: the lists
+// of every manhole (listLevel Manhole) or section (Section) below the node in one statement, ordered by
+// that key and then as each list is. listLevel must not lie above the node's level.
+QString GetModListDetailSQL(const TDocNode& node, TRecordLevel listLevel);
 
 struct TModListRow {
     QString elem; // type code and module code as stored (special codes untranslated)

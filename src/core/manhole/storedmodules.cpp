@@ -101,6 +101,21 @@ bool DeleteManholeModules(CatalogueContext& ctx, int manholeID)
     }
 }
 
+void ReadStoredModuleRow(const Dataset& ds, TModule& module)
+{
+    ReadModuleRow(ds, module);
+    if (auto* cover = dynamic_cast<TCoverModule*>(&module)) {
+        // A customer cover's stored code carries its thickness, which is also stored in cseatm.
+        for (const char* customer : {"MEGRENDELOI 32x32", "MEGRENDELOI 48x48", "MEGRENDELOI"}) {
+            if (module.Code.startsWith(QLatin1String(customer))) {
+                module.Code = QLatin1String(customer);
+                cover->Height = ds.field(QStringLiteral("cseatm")).asInteger();
+                break;
+            }
+        }
+    }
+}
+
 bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, const QString& typeCode,
                         const QString& system, bool useDisplayCodes)
 {
@@ -121,18 +136,7 @@ bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, c
             ctx.ds.close();
             return false;
         }
-        const Dataset& ds = ctx.ds;
-        ReadModuleRow(ds, module);
-        if (auto* cover = dynamic_cast<TCoverModule*>(&module)) {
-            // A customer cover's stored code carries its thickness, which is also stored in cseatm.
-            for (const char* customer : {"MEGRENDELOI 32x32", "MEGRENDELOI 48x48", "MEGRENDELOI"}) {
-                if (module.Code.startsWith(QLatin1String(customer))) {
-                    module.Code = QLatin1String(customer);
-                    cover->Height = ds.field(QStringLiteral("cseatm")).asInteger();
-                    break;
-                }
-            }
-        }
+        ReadStoredModuleRow(ctx.ds, module);
         ctx.ds.close();
         return true;
     } catch (const EDatabase& error) {

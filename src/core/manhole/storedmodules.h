@@ -18,6 +18,9 @@ bool DeleteManholeModules(CatalogueContext& ctx, int manholeID);
 bool QueryManholeModule(CatalogueContext& ctx, TModule& module, int manholeID, const QString& typeCode,
                         const QString& system, bool useDisplayCodes);
 bool QueryWOBasemodule(CatalogueContext& ctx, int manholeID);
+// Fills a module from a row of the statement of QueryManholeModule (or one of the same columns): a
+// customer cover's code without its appended thickness, which becomes its height.
+void ReadStoredModuleRow(const Dataset& ds, TModule& module);
 
 // The manhole's stored rows of a connector type ("CSE" connectors, "LYUK" holes) in azon order, with
 // the catalogue row id of the code they extend.

@@ -6,6 +6,7 @@
 #include "db/recordstrings.h"
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
+#include "documents/orderstrings.h"
 #include "documents/printmargins.h"
 #include "documents/savetextpdf.h"
 #include "documents/savetopdf.h"
@@ -218,6 +219,14 @@ const ResString* const kDeclared[] = {
     &DocStrings::stxteffleveldiff,
     &DocStrings::scapsavefileas,
     &DocStrings::scnffileexists,
+    &OrderStrings::scsvproject,
+    &OrderStrings::scsvsection,
+    &OrderStrings::scsvmanhole,
+    &OrderStrings::scsvtype,
+    &OrderStrings::scsvcode,
+    &OrderStrings::sdecimalseparator,
+    &OrderStrings::sfilterjson,
+    &OrderStrings::sfiltercsv,
     &BulkStrings::scnfcopyitem,
     &BulkStrings::scapcopyprojectdlg,
     &BulkStrings::stxtcopyprojectdlg,

@@ -5,6 +5,7 @@
 #include "ui/common/appcontext.h"
 #include "ui/common/navnodes.h"
 #include "ui/documents/documentcommands.h"
+#include "ui/documents/ordercommands.h"
 #include "ui/pricing/pricesdialog.h"
 #include "ui/projects/projectcommands.h"
 #include "ui/projects/projectpage.h"
@@ -115,17 +116,18 @@ const MenuItem kMenuItems[] = {
     {"miPrintSumList", "Print Summary List..."},
     {"miPrintSumListWoCPs", "Print Summary List (w/o Cons. Pages)..."},
     {"miExportManholeSummary", "Export Manhole Level Summary..."},
+    {"miExportOrder", "Export Order..."},
 };
 
 const QStringList kItemsByLevel[] = {
     {"miNewProject", "miImportProject", "miSepA", "miFilterProjects"},
     {"miDelProject", "miCopyProject", "miConvProject", "miExportProject", "miSepB", "miNewSection", "miDelAllSections",
-     "miSepD", "miSpecPrices", "miModList", "miSepE", "miPrintSumList", "miPrintSumListWoCPs",
-     "miExportManholeSummary"},
+     "miSepD", "miSpecPrices", "miModList", "miSepE", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary",
+     "miExportOrder"},
     {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList", "miSepE",
-     "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"},
+     "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary", "miExportOrder"},
     {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
-     "miPrintSumListWoCPs"},
+     "miPrintSumListWoCPs", "miExportOrder"},
 };
 
 QString Res(const ResString& entry)
@@ -174,6 +176,7 @@ void TNavTree::buildContextMenu()
     onDocNode("miPrintSumList", [this](const TDocNode& node) { PrintSumListClick(app_, node, true); });
     onDocNode("miPrintSumListWoCPs", [this](const TDocNode& node) { PrintSumListClick(app_, node, false); });
     onDocNode("miExportManholeSummary", [this](const TDocNode& node) { miExportManholeSummaryClick(app_, node); });
+    onDocNode("miExportOrder", [this](const TDocNode& node) { miExportOrderClick(app_, node); });
 
     commands = new TProjectCommands(*this, app_, this);
     commands->setShowPrices([this](std::vector<TModuleInfo> modules, int projectID, const QString& currency) {
