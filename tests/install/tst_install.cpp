@@ -157,6 +157,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(userDb + QStringLiteral(".part")));
     }
 
+    // The two questions the program answers on a terminal (and the manual page is written from) need
+    // no display and leave the user's home as it was.
+    void launcherAnswersHelpAndVersionWithoutPreparing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("answerStart");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << "Usage: kelvada [--prepare-only]\n";
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << "Usage: kelvada [--prepare-only]\n";
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << "kelvada 2.";
+        QTest::newRow("after --prepare-only") << QStringList{QStringLiteral("--prepare-only"), QStringLiteral("--help")}
+                                              << "Usage: kelvada [--prepare-only]\n";
+    }
+
+    void launcherAnswersHelpAndVersionWithoutPreparing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, answerStart);
+        QTemporaryDir home;
+        QProcessEnvironment env = FreshUser(home.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const Result result = Run(launcher(), args, env);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QVERIFY2(result.output.startsWith(answerStart), qPrintable(result.output));
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     // The delivered language files and help documents belong to the program: each is refreshed over
     // its namesake, also when the user changed it. Files the user added (a translation made from
     // english.lng, notes beside the help) stay as they are.
