@@ -24,7 +24,7 @@ if(NOT exit_code EQUAL 0)
 endif()
 # The overview lists each command on a line of its own: two spaces, the name, its summary.
 string(REGEX MATCHALL "\n  [a-z][a-z-]*  " command_lines "${overview}")
-set(page "[COMMANDS]\nEach command has options of its own; \\fBkelvada\\-cli\\fR \\fICOMMAND\\fR \\fB\\-\\-help\\fR prints them.\n")
+set(page "[SYNOPSIS]\n.B kelvada\\-cli\n\\fICOMMAND\\fR [\\fIOPTIONS\\fR]\n[COMMANDS]\nEach command has options of its own; \\fBkelvada\\-cli\\fR \\fICOMMAND\\fR \\fB\\-\\-help\\fR prints them.\n")
 foreach(line ${command_lines})
   string(STRIP "${line}" command)
   kelvada_cli_help_as_roff(help ${command})

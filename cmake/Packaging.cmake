@@ -12,6 +12,10 @@
 #   share/doc-base                   the help documents declared to the system's documentation index
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
+# cpack and the install target take what has been built, as `cmake --install` does, instead of
+# building every target first: build, then install or package. The package test depends on exactly
+# what is installed and so never builds while other suites run.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(KELVADA_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR})
 set(KELVADA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR})
@@ -51,8 +55,12 @@ add_custom_target(kelvada_package_docs ALL DEPENDS ${KELVADA_CHANGELOG_GZ})
 set(KELVADA_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/kelvada)
 install(FILES ${KELVADA_PACKAGE_DOCS}/README ${KELVADA_PACKAGE_DOCS}/copyright ${KELVADA_CHANGELOG_GZ}
         DESTINATION ${KELVADA_INSTALL_DOCDIR})
-# The HTML help stays where the program finds it (share/kelvada/help); doc-base makes it known to
-# the documentation browsers as the package's documentation, with the paths of the package.
+# The HTML help stays where the program finds it (share/kelvada/help), so the program never needs
+# share/doc (which minimal systems leave out); share/doc/kelvada/html links to it, and doc-base makes
+# it known there to the documentation browsers, with the paths of the package.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+file(CREATE_LINK ../../kelvada/help ${CMAKE_BINARY_DIR}/package/html SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/package/html DESTINATION ${KELVADA_INSTALL_DOCDIR})
 set(KELVADA_PACKAGE_PREFIX /usr)
 configure_file(${KELVADA_PACKAGE_DOCS}/kelvada-userguide.doc-base ${CMAKE_BINARY_DIR}/package/doc-base/kelvada-userguide @ONLY)
 configure_file(${KELVADA_PACKAGE_DOCS}/kelvada-appref.doc-base ${CMAKE_BINARY_DIR}/package/doc-base/kelvada-appref @ONLY)
