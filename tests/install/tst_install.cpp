@@ -98,6 +98,13 @@ private slots:
         QTest::newRow("desktop launcher") << "share/applications/kelvada.desktop" << false;
         QTest::newRow("metainfo") << "share/metainfo/io.kelvada.Kelvada.metainfo.xml" << false;
         QTest::newRow("icon") << "share/icons/hicolor/scalable/apps/kelvada.svg" << false;
+        QTest::newRow("manual page") << "share/man/man1/kelvada.1.gz" << false;
+        QTest::newRow("manual page of the command line") << "share/man/man1/kelvada-cli.1.gz" << false;
+        QTest::newRow("README") << "share/doc/kelvada/README" << false;
+        QTest::newRow("copyright") << "share/doc/kelvada/copyright" << false;
+        QTest::newRow("changelog") << "share/doc/kelvada/changelog.gz" << false;
+        QTest::newRow("help through the documentation folder") << "share/doc/kelvada/html/userguide.html" << false;
+        QTest::newRow("doc-base") << "share/doc-base/kelvada-userguide" << false;
     }
 
     void installsProgramDataAndDesktopFiles()
