@@ -99,7 +99,7 @@ private slots:
     {
         KELVADA_REQUIRE_TOOL(lintian, "lintian", "lintian");
         const Result result = Run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                                            QStringLiteral("--no-tag-display-limit"), package_});
+                                            QStringLiteral("--tag-display-limit"), QStringLiteral("0"), package_});
         const QStringList findings = ErrorsAndWarnings(result.output);
         QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
