@@ -8,12 +8,18 @@
 # uses the same preparation with the paths of the source tree (KELVADA_PROGRAM, KELVADA_TEMPLATE_DB,
 # KELVADA_DATA_DIR, and KELVADA_SYSTEM_SHEETS for the system sheets the build writes beside the help;
 # installed, they are part of the help folder). With --prepare-only it prepares the working
-# directory and ends.
+# directory and ends; --help and --version go to the program before anything is prepared.
 set -eu
 
 here=$(dirname "$(readlink -f "$0")")
 prefix=$(cd "$here/.." && pwd)
 : "${KELVADA_PROGRAM:=$prefix/@KELVADA_INSTALL_LIBEXECDIR@/kelvada/kelvada}"
+# Questions the program answers itself; they touch no working directory.
+for argument in "$@"; do
+    case "$argument" in
+        --help | -h | --version) exec "$KELVADA_PROGRAM" "$argument" ;;
+    esac
+done
 : "${KELVADA_DATA_DIR:=$prefix/@KELVADA_INSTALL_DATADIR@/kelvada}"
 : "${KELVADA_TEMPLATE_DB:=$KELVADA_DATA_DIR/pelkom.sdb}"
 workdir=${KELVADA_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/kelvada}

@@ -102,6 +102,13 @@ private slots:
         // The documents' faces are inside the programs; their licence asks for its text to go with them.
         QTest::newRow("regular face licence") << "share/doc/kelvada/KelvadaGaramond-Regular.licence.txt" << false;
         QTest::newRow("italic face licence") << "share/doc/kelvada/KelvadaGaramond-Italic.licence.txt" << false;
+        QTest::newRow("manual page") << "share/man/man1/kelvada.1.gz" << false;
+        QTest::newRow("manual page of the command line") << "share/man/man1/kelvada-cli.1.gz" << false;
+        QTest::newRow("README") << "share/doc/kelvada/README" << false;
+        QTest::newRow("copyright") << "share/doc/kelvada/copyright" << false;
+        QTest::newRow("changelog") << "share/doc/kelvada/changelog.gz" << false;
+        QTest::newRow("help through the documentation folder") << "share/doc/kelvada/html/userguide.html" << false;
+        QTest::newRow("doc-base") << "share/doc-base/kelvada-userguide" << false;
     }
 
     void installsProgramDataAndDesktopFiles()
@@ -159,6 +166,34 @@ private slots:
         const QString userDb = workDir + QStringLiteral("/pelkom.sdb");
         QCOMPARE(FileHash(userDb), FileHash(installed(QStringLiteral("share/kelvada/pelkom.sdb"))));
         QVERIFY(!QFileInfo::exists(userDb + QStringLiteral(".part")));
+    }
+
+    // The two questions the program answers on a terminal (and the manual page is written from) need
+    // no display and leave the user's home as it was.
+    void launcherAnswersHelpAndVersionWithoutPreparing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("answerStart");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << "Usage: kelvada [--prepare-only]\n";
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << "Usage: kelvada [--prepare-only]\n";
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << "kelvada 2.";
+        QTest::newRow("after --prepare-only") << QStringList{QStringLiteral("--prepare-only"), QStringLiteral("--help")}
+                                              << "Usage: kelvada [--prepare-only]\n";
+    }
+
+    void launcherAnswersHelpAndVersionWithoutPreparing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, answerStart);
+        QTemporaryDir home;
+        QProcessEnvironment env = FreshUser(home.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const Result result = Run(launcher(), args, env);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QVERIFY2(result.output.startsWith(answerStart), qPrintable(result.output));
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     // The delivered language files and help documents belong to the program: each is refreshed over

@@ -7,10 +7,12 @@
 #include "shell/wholefile.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/messageprompter.h"
+#include "ui/app/programhelp.h"
 #include "ui/app/singleinstance.h"
 
 #include <QtGlobal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -45,8 +47,31 @@ bool KelvadaApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+namespace {
+
+QStringList ArgumentsAfterProgramName(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Printed before the application object exists: the answer needs no display.
+int PrintInformation(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
+                         static_cast<size_t>(bytes.size());
+    return written && std::fflush(stdout) == 0 ? 0 : kExitFatal;
+}
+
+} // namespace
+
 int RunApplication(int argc, char** argv)
 {
+    if (const std::optional<QString> information = InformationRequested(ArgumentsAfterProgramName(argc, argv)))
+        return PrintInformation(*information);
     ReportFileSizeLimitAsWriteError();
     KelvadaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvada"));
