@@ -29,15 +29,25 @@ public:
     // The stack as read by the last load.
     const TElevationData& data() const;
 
-    QSize sizeHint() const override { return {200, 480}; }
+    QSize sizeHint() const override;
+    // As wide as every label of the drawing needs to show whole at the panel's height.
+    QSize minimumSizeHint() const override;
+    // The drawing's area inside the panel.
+    QRectF drawingArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Data;
     std::unique_ptr<Data> data_;
     bool loaded_ = false;
+    int minimumWidth_ = kNarrowest;
+    static constexpr int kNarrowest = 140;
+    static constexpr int kMargin = 4;
+
+    void updateMinimumWidth();
 };
 
 } // namespace kelvada::ui

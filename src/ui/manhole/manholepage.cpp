@@ -16,6 +16,7 @@
 #include "ui/common/keyfilters.h"
 #include "ui/common/namedwidgets.h"
 #include "ui/common/navnodes.h"
+#include "ui/common/numberfields.h"
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 
@@ -52,11 +53,14 @@ constexpr std::size_t slot(int row)
     return static_cast<std::size_t>(row);
 }
 
-QLineEdit* Edit(const char* name, int width = 56)
+// Lengths in centimetres and millimetres stay below 30 m.
+const QString kLongestLength = LongestWholeText(5);
+
+QLineEdit* Edit(const char* name, const QString& longest = kLongestLength)
 {
     auto* edit = Named(new QLineEdit, name);
     edit->setAlignment(Qt::AlignRight);
-    edit->setMaximumWidth(width);
+    FitToLongestValue(edit, longest);
     return edit;
 }
 
@@ -117,8 +121,8 @@ QWidget* TManholePage::buildGeneralGroup()
     gbMnhGenPars = Named(new QGroupBox(tr("General Parameters")), "gbMnhGenPars");
     auto* grid = new QGridLayout(gbMnhGenPars);
     eMnhLevelDiff = Edit("eMnhLevelDiff");
-    eMnhSurfLevel = Edit("eMnhSurfLevel");
-    eMnhFlowLevel = Edit("eMnhFlowLevel");
+    eMnhSurfLevel = Edit("eMnhSurfLevel", LongestLevelText());
+    eMnhFlowLevel = Edit("eMnhFlowLevel", LongestLevelText());
     cbMnhSystem = Combo("cbMnhSystem");
     cbMnhSystem->setMinimumContentsLength(16);
     cbMnhLadderNeeded = Named(new QCheckBox, "cbMnhLadderNeeded");
@@ -260,7 +264,7 @@ QWidget* TManholePage::buildPCUGroup()
         eMnhPCUAngle[slot(i)] = Named(new QLineEdit, QStringLiteral("eMnhPCUAngle") + n);
         for (QLineEdit* e : {eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]}) {
             e->setAlignment(Qt::AlignRight);
-            e->setMaximumWidth(80);
+            FitToLongestValue(e, kLongestLength);
             NumericFieldKeyPress(e);
         }
         if (i > 0) {
@@ -268,6 +272,7 @@ QWidget* TManholePage::buildPCUGroup()
             bMnhPCUAngle[slot(i)]->setObjectName(QStringLiteral("bMnhPCUAngle") + n);
             bMnhPCUAngle[slot(i)]->setToolTip(tr("Pick the direction angle on the dial"));
             connect(bMnhPCUAngle[slot(i)], &QAction::triggered, this, [this, i] { SetAngleButtonClick(i + 1); });
+            FitToLongestValue(eMnhPCUAngle[slot(i)], kLongestLength);
         }
         lMnhPCURow[slot(i)]->setBuddy(cbMnhPCUType[slot(i)]);
         grid->addWidget(lMnhPCURow[slot(i)], i + 1, 0);
@@ -286,10 +291,11 @@ QWidget* TManholePage::buildBMCGroup()
     auto* grid = new QGridLayout(gbMnhBaseModuleCover);
     cbMnhBMCType = Combo("cbMnhBMCType");
     cbMnhBMCType->setMinimumContentsLength(8);
-    eMnhMBCDm = Edit("eMnhMBCDm", 90);
-    eMnhMBCTD = Edit("eMnhMBCTD", 90);
-    eMnhMBCLD = Edit("eMnhMBCLD", 90);
+    eMnhMBCDm = Edit("eMnhMBCDm");
+    eMnhMBCTD = Edit("eMnhMBCTD");
+    eMnhMBCLD = Edit("eMnhMBCLD");
     bMnhMBCLD = eMnhMBCLD->addAction(QIcon(QPixmap::fromImage(app_.ellipseGlyph())), QLineEdit::TrailingPosition);
+    FitToLongestValue(eMnhMBCLD, kLongestLength);
     bMnhMBCLD->setObjectName(QStringLiteral("bMnhMBCLD"));
     bMnhMBCLD->setToolTip(tr("Show the cover with its hole"));
     connect(bMnhMBCLD, &QAction::triggered, this, [this] { eMnhMBCLDButtonClick(); });
@@ -417,11 +423,25 @@ void TManholePage::sizeSplitter()
     // Texts just shown change the sizes the layouts ask for once their pending requests have run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int form = scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width();
+    if (!splitterSized_ && keptSplitter_.size() == 2 && keptSplitter_[0] > 0) {
+        sMnh->setSizes(keptSplitter_);
+        splitterSized_ = true;
+    }
     const QList<int> sizes = sMnh->sizes();
     if (splitterSized_ && sizes.value(0) >= form) return;
     const int formWidth = std::min(form, total - pElevation->minimumWidth());
     sMnh->setSizes({formWidth, total - formWidth});
     splitterSized_ = true;
+}
+
+void TManholePage::KeepSplitterSizes(const QList<int>& sizes)
+{
+    keptSplitter_ = sizes;
+}
+
+QList<int> TManholePage::SplitterSizes() const
+{
+    return splitterSized_ ? sMnh->sizes() : keptSplitter_;
 }
 
 bool TManholePage::eventFilter(QObject* watched, QEvent* event)
