@@ -56,8 +56,7 @@ int main(int argc, char** argv)
         kelvada::AppSettings().Language = language;
     }
     bool ok = true;
-    kelvada::ui::TourWindows(window, QSize(1280, 800), [&](QWidget* shown, const QString& name) {
-        ok = Save(shown, out, name, err) && ok;
-    });
+    kelvada::ui::TourWindows(window, QSize(1280, 800),
+                             [&](QWidget* shown, const QString& name) { ok = Save(shown, out, name, err) && ok; });
     return ok ? 0 : 1;
 }

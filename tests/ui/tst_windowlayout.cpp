@@ -12,18 +12,18 @@
 #include "shell/appsettings.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
+#include "shell/windowplacement.h"
 #include "strings/language.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/navtree.h"
 #include "ui/app/windowtour.h"
 #include "ui/common/languagetexts.h"
+#include "ui/common/navnodes.h"
 #include "ui/common/titlewidth.h"
-#include "ui/manhole/elevationpanel.h"
-#include "ui/manhole/manholepage.h"
-#include "shell/windowplacement.h"
-#include "ui/app/navtree.h"
 #include "ui/documents/documentcommands.h"
 #include "ui/documents/modlistwindow.h"
-#include "ui/common/navnodes.h"
+#include "ui/manhole/elevationpanel.h"
+#include "ui/manhole/manholepage.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -35,22 +35,23 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QStyleOptionFrame>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace kelvada;
 using namespace kelvada::ui;
@@ -125,13 +126,17 @@ QString CheckLabel(const QLabel* label)
             for (const QString& line : label->text().split(QLatin1Char('\n'))) {
                 const int width = label->fontMetrics().horizontalAdvance(line.trimmed());
                 if (width > room.width())
-                    return QStringLiteral("the line \"%1\" needs %2 px, has %3 px").arg(line).arg(width).arg(room.width());
+                    return QStringLiteral("the line \"%1\" needs %2 px, has %3 px")
+                        .arg(line)
+                        .arg(width)
+                        .arg(room.width());
             }
         const bool mnemonic = label->buddy() != nullptr;
         const QString text = mnemonic ? Plain(label->text()) : label->text();
         const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
-        needed = label->fontMetrics().boundingRect(QRect(0, 0, label->wordWrap() ? room.width() : 100000, 100000),
-                                                   flags, text).size();
+        needed = label->fontMetrics()
+                     .boundingRect(QRect(0, 0, label->wordWrap() ? room.width() : 100000, 100000), flags, text)
+                     .size();
     }
     return Shortfall(needed, room);
 }
@@ -139,7 +144,8 @@ QString CheckLabel(const QLabel* label)
 QString CheckButton(const QAbstractButton* button)
 {
     if (button->text().isEmpty()) return {};
-    if (auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+    if (auto* tool = qobject_cast<const QToolButton*>(button);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
         return {};
     QStyleOptionButton option;
     option.initFrom(button);
@@ -150,8 +156,7 @@ QString CheckButton(const QAbstractButton* button)
     int extra = 0;
     if (qobject_cast<const QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
     if (qobject_cast<const QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
-    if (contents == QStyle::SE_PushButtonContents && !button->icon().isNull())
-        extra = button->iconSize().width() + 4;
+    if (contents == QStyle::SE_PushButtonContents && !button->icon().isNull()) extra = button->iconSize().width() + 4;
     QRect room = button->style()->subElementRect(contents, &option, button);
     room &= UnclippedRect(button);
     const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
@@ -254,8 +259,8 @@ QStringList CheckWindow(QWidget* window)
 }
 
 // A stored manhole with its levels and an outflow and three inflows.
-int AddManholeWithInflows(test::TestDatabase& db, int project, int section, const QString& name,
-                          const QString& system, int levelDiff)
+int AddManholeWithInflows(test::TestDatabase& db, int project, int section, const QString& name, const QString& system,
+                          int levelDiff)
 {
     const int id = test::AddManhole(db, project, section, name, levelDiff, system);
     db.exec(QStringLiteral("UPDATE akna SET bszint=105.30, fszint=%1 WHERE azon=%2")
@@ -314,6 +319,15 @@ private:
         return window;
     }
 
+    // The first manhole of the first section, its branch loaded.
+    static QTreeWidgetItem* firstManhole(TfMain& window)
+    {
+        window.tvNav->expandItem(window.tnPrj);
+        QTreeWidgetItem* project = window.tnPrj->child(0);
+        window.tvNav->expandItem(project);
+        return project->child(0)->child(0);
+    }
+
     static void sizesAndLanguages()
     {
         QTest::addColumn<QString>("language");
@@ -363,10 +377,10 @@ private slots:
                 findings << QStringLiteral("%1, %2: %3").arg(name, language, finding);
         });
         // The tour reached every kind of window.
-        for (const QString& name : {QStringLiteral("project"), QStringLiteral("section"), QStringLiteral("manhole-MH1"),
-                                    QStringLiteral("maintenance"), QStringLiteral("fSettings3"),
-                                    QStringLiteral("fModList"), QStringLiteral("fPrintPv"), QStringLiteral("fDirAngle"),
-                                    QStringLiteral("password")})
+        for (const QString& name :
+             {QStringLiteral("project"), QStringLiteral("section"), QStringLiteral("manhole-MH1"),
+              QStringLiteral("maintenance"), QStringLiteral("fSettings3"), QStringLiteral("fModList"),
+              QStringLiteral("fPrintPv"), QStringLiteral("fDirAngle"), QStringLiteral("password")})
             QVERIFY2(visited.contains(name), qPrintable(name + QStringLiteral(" was not shown")));
         QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + findings.join(QLatin1Char('\n'))));
         QVERIFY(prompter.allSeen());
@@ -389,14 +403,15 @@ private slots:
         QFETCH(QString, manhole);
         enterWorkDir();
         ScriptedPrompter prompter;
-        const std::unique_ptr<TfMain> window = start(prompter, language, QSize(1280, 800));
-        QVERIFY(window);
+        auto window = std::make_unique<TfMain>(prompter);
+        QVERIFY(window->FormCreate());
+        QVERIFY(window->LoadLanguage(GetLanguageFile(language)));
         // No settings kept: the window starts at its start size, not maximised, on this screen.
         window->ShowAtStart();
         SettleWindows();
         QVERIFY(!window->isMaximized());
         QCOMPARE(window->size(), kDefaultMainWindowSize);
-        QTreeWidgetItem* section = window->tnPrj->child(0)->child(0);
+        QTreeWidgetItem* section = firstManhole(*window)->parent();
         QTreeWidgetItem* node = nullptr;
         for (int i = 0; i < section->childCount(); ++i)
             if (section->child(i)->text(0) == manhole) node = section->child(i);
@@ -453,14 +468,16 @@ private slots:
         ScriptedPrompter prompter;
         const std::unique_ptr<TfMain> window = start(prompter, language, size);
         QVERIFY(window);
-        window->nav().SelectNode(window->tnPrj->child(0)->child(0)->child(0));
+        window->nav().SelectNode(firstManhole(*window));
         SettleWindows();
         TManholePage& page = window->manholePage();
         const QString level = QLocale().toString(-99999.99, 'f', 2);
-        const QList<std::pair<QLineEdit*, QString>> fields{
-            {page.eMnhSurfLevel, level}, {page.eMnhFlowLevel, level},      {page.eMnhLevelDiff, QStringLiteral("3000")},
-            {page.eMnhPCUFall[1], QStringLiteral("30000")}, {page.eMnhPCUAngle[1], QStringLiteral("355")},
-            {page.eMnhPCUDm[0], QStringLiteral("1600")}};
+        const QList<std::pair<QLineEdit*, QString>> fields{{page.eMnhSurfLevel, level},
+                                                           {page.eMnhFlowLevel, level},
+                                                           {page.eMnhLevelDiff, QStringLiteral("3000")},
+                                                           {page.eMnhPCUFall[1], QStringLiteral("30000")},
+                                                           {page.eMnhPCUAngle[1], QStringLiteral("355")},
+                                                           {page.eMnhPCUDm[0], QStringLiteral("1600")}};
         for (const auto& [field, longest] : fields) {
             // What a line edit has for its text: inside its frame, margins and buttons.
             QStyleOptionFrame option;
@@ -492,7 +509,7 @@ private slots:
             const std::unique_ptr<TfMain> window = start(prompter, QStringLiteral("english"), QSize(1100, 760));
             QVERIFY(window);
             window->move(40, 50);
-            window->nav().SelectNode(window->tnPrj->child(0)->child(0)->child(0));
+            window->nav().SelectNode(firstManhole(*window));
             SettleWindows();
             auto* sMain = window->findChild<QSplitter*>(QStringLiteral("sMain"));
             sMain->setSizes({260, 840});
@@ -514,7 +531,7 @@ private slots:
         QCOMPARE(window->size(), QSize(1100, 760));
         QCOMPARE(window->geometry().topLeft(), kept.Geometry.topLeft());
         QCOMPARE(window->findChild<QSplitter*>(QStringLiteral("sMain"))->sizes(), mainSizes);
-        window->nav().SelectNode(window->tnPrj->child(0)->child(0)->child(0));
+        window->nav().SelectNode(firstManhole(*window));
         SettleWindows();
         QCOMPARE(window->manholePage().sMnh->sizes(), manholeSizes);
         // Maximised: kept as such, with the size it returns to.
@@ -538,7 +555,7 @@ private slots:
         ScriptedPrompter prompter;
         const std::unique_ptr<TfMain> window = start(prompter, QStringLiteral("english"), QSize(1280, 800));
         QVERIFY(window);
-        QTreeWidgetItem* manhole = window->tnPrj->child(0)->child(0)->child(0);
+        QTreeWidgetItem* manhole = firstManhole(*window);
         window->nav().SelectNode(manhole);
         TDocNode node;
         QVERIFY(DocNodeFromTree(manhole, window->tnPrj, node));

@@ -86,17 +86,17 @@ struct TElevationLabel {
 
 // Where each part of the drawing goes, in the coordinates of the area given.
 struct TElevationLayout {
-    double Scale = 0;            // pixels per millimetre of height: the heights fill the area
-    double HorizontalScale = 0;  // pixels per millimetre of width: Scale, or less when the area is narrow
-    double CentreX = 0;          // the manhole axis
-    double SurfaceY = 0;         // top of the cover
-    double FlowY = 0;            // the flow level
-    double FontPixels = 0;       // size of the labels
-    double TitleHeight = 0;      // the title's lines above the drawing
-    std::vector<QRectF> Modules; // outer outline of each piece of data.Modules (same order)
-    std::vector<QRectF> Pipes;   // each connector's pipe stub outside the wall (same order)
-    double PartDividerY = -1;    // mixed manhole: the joint between upper and lower part; -1 otherwise
-    QRectF MonolithicBase;       // empty unless the manhole has no base module
+    double Scale = 0;                    // pixels per millimetre of height: the heights fill the area
+    double HorizontalScale = 0;          // pixels per millimetre of width: Scale, or less when the area is narrow
+    double CentreX = 0;                  // the manhole axis
+    double SurfaceY = 0;                 // top of the cover
+    double FlowY = 0;                    // the flow level
+    double FontPixels = 0;               // size of the labels
+    double TitleHeight = 0;              // the title's lines above the drawing
+    std::vector<QRectF> Modules;         // outer outline of each piece of data.Modules (same order)
+    std::vector<QRectF> Pipes;           // each connector's pipe stub outside the wall (same order)
+    double PartDividerY = -1;            // mixed manhole: the joint between upper and lower part; -1 otherwise
+    QRectF MonolithicBase;               // empty unless the manhole has no base module
     std::vector<TElevationLabel> Labels; // the title first, then the levels, pipes and pieces
     // The y of a height (mm) above the flow level.
     double YAboveFlow(double mm) const { return FlowY - mm * Scale; }

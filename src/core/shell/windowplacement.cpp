@@ -83,7 +83,8 @@ TWriteResult SaveWindowPlacement(const QString& fileName, const TWindowPlacement
         ini.setValue(kSection, QStringLiteral("Width"), QString::number(placement.Geometry.width()));
         ini.setValue(kSection, QStringLiteral("Height"), QString::number(placement.Geometry.height()));
     }
-    ini.setValue(kSection, QStringLiteral("Maximized"), placement.Maximized ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.setValue(kSection, QStringLiteral("Maximized"),
+                 placement.Maximized ? QStringLiteral("1") : QStringLiteral("0"));
     ini.setValue(kSection, QStringLiteral("MainSplitter"), SizesText(placement.MainSplitter));
     ini.setValue(kSection, QStringLiteral("ManholeSplitter"), SizesText(placement.ManholeSplitter));
     return ini.save(fileName);

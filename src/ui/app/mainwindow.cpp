@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,8 +192,12 @@ QWidget* TfMain::buildEditorPage(const QString& name, const QString& header, con
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);
     caption->setFont(font);
-    layout->addWidget(image);
-    layout->addWidget(caption);
+    // The caption stands beside the picture: the height goes to the page's controls.
+    auto* headerLine = new QHBoxLayout;
+    headerLine->addWidget(image);
+    headerLine->addSpacing(12);
+    headerLine->addWidget(caption, 1, Qt::AlignBottom);
+    layout->addLayout(headerLine);
     layout->addStretch();
     nbUI->addWidget(page);
     return page;

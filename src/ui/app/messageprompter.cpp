@@ -45,8 +45,7 @@ bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QLi
 } // namespace
 
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                              QMessageBox::StandardButtons buttons,
-                                              QMessageBox::StandardButton initial)
+                                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton initial)
 {
     auto box = std::make_unique<QMessageBox>(icon, BoxTitle(), ForDisplay(text), buttons, parent);
     const std::pair<QMessageBox::StandardButton, const ResString*> captions[] = {

@@ -133,14 +133,13 @@ void TourBoxes(TfMain& main, const TTourVisit& visit)
     box->show();
     Visit(box.get(), QStringLiteral("message"), visit);
     box->hide();
-    const auto question = CreateMessageBox(&main, QMessageBox::Question, GetResString(AppConsts::scnfsavechanges),
+    const auto question = CreateMessageBox(&main, QMessageBox::Question, GetResString(RecordStrings::scnfsavechanges),
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     question->show();
     Visit(question.get(), QStringLiteral("question"), visit);
     question->hide();
-    const auto password =
-        CreateInputDialog(&main, GetResString(AppConsts::scappassworddlg), GetResString(AppConsts::stxtpassworddlg),
-                          QLineEdit::Password, QString());
+    const auto password = CreateInputDialog(&main, GetResString(AppConsts::scappassworddlg),
+                                            GetResString(AppConsts::stxtpassworddlg), QLineEdit::Password, QString());
     password->show();
     Visit(password.get(), QStringLiteral("password"), visit);
     password->hide();

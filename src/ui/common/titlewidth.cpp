@@ -1,10 +1,12 @@
 #include "ui/common/titlewidth.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QWidget>
 
@@ -17,7 +19,12 @@ constexpr int kTitleBarDecoration = 150;
 
 class TTitleWidthKeeper : public QObject {
 public:
-    explicit TTitleWidthKeeper(QWidget* window) : QObject(window), window_(window) { apply(); }
+    // `spacer`: the window sizes itself from its layout whatever the layout's constraint says (a
+    // message box).
+    TTitleWidthKeeper(QWidget* window, bool spacer) : QObject(window), window_(window), alwaysSpacer_(spacer)
+    {
+        apply();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -34,9 +41,34 @@ private:
         const int needed = TitleBarWidth(window_->windowTitle());
         if (window_->maximumWidth() < needed) window_->setMaximumWidth(needed);
         if (window_->minimumWidth() < needed) window_->setMinimumWidth(needed);
+        // A layout that sizes its window itself (a fixed dialog, a message or input box) overrides the
+        // window's minimum: it is told through a spacer as wide as the title needs.
+        QLayout* layout = window_->layout();
+        if (!layout || (!alwaysSpacer_ && (layout->sizeConstraint() == QLayout::SetDefaultConstraint ||
+                                           layout->sizeConstraint() == QLayout::SetNoConstraint)))
+            return;
+        const QMargins margins = layout->contentsMargins();
+        const int width = needed - margins.left() - margins.right();
+        if (layout != spacerLayout_) {
+            spacer_ = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            if (auto* grid = qobject_cast<QGridLayout*>(layout))
+                grid->addItem(spacer_, grid->rowCount(), 0, 1, grid->columnCount());
+            else if (auto* box = qobject_cast<QBoxLayout*>(layout))
+                box->addSpacerItem(spacer_);
+            else
+                layout->addItem(spacer_);
+            spacerLayout_ = layout;
+        } else {
+            spacer_->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            layout->invalidate();
+        }
     }
 
     QWidget* window_;
+    bool alwaysSpacer_;
+    // The spacer belongs to the layout; a window that replaces its layout gets a new one.
+    QPointer<QLayout> spacerLayout_;
+    QSpacerItem* spacer_ = nullptr;
 };
 
 } // namespace
@@ -48,22 +80,27 @@ int TitleBarWidth(const QString& title)
     return QFontMetrics(font).horizontalAdvance(title) + kTitleBarDecoration;
 }
 
+namespace {
+
+void Keep(QWidget* window, bool spacer)
+{
+    static constexpr char kKept[] = "kelvadaTitleKept";
+    if (!window || window->property(kKept).toBool()) return;
+    window->setProperty(kKept, true);
+    window->installEventFilter(new TTitleWidthKeeper(window, spacer));
+}
+
+} // namespace
+
 void KeepTitleWhole(QWidget* window)
 {
-    if (!window || window->findChild<TTitleWidthKeeper*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    window->installEventFilter(new TTitleWidthKeeper(window));
+    Keep(window, false);
 }
 
 void KeepTitleWhole(QMessageBox* box)
 {
-    // The box sizes itself from its layout's minimum width, so a spacer as wide as the title needs
-    // (less the box's margins) widens it.
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    if (!grid) return;
-    const QMargins margins = grid->contentsMargins();
-    const int width = TitleBarWidth(box->windowTitle()) - margins.left() - margins.right();
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    // A message box fixes its size from its layout's minimum width, so only the spacer widens it.
+    Keep(box, true);
 }
 
 } // namespace kelvada::ui

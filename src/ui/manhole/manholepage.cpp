@@ -124,7 +124,7 @@ QWidget* TManholePage::buildGeneralGroup()
     eMnhSurfLevel = Edit("eMnhSurfLevel", LongestLevelText());
     eMnhFlowLevel = Edit("eMnhFlowLevel", LongestLevelText());
     cbMnhSystem = Combo("cbMnhSystem");
-    cbMnhSystem->setMinimumContentsLength(16);
+    cbMnhSystem->setMinimumContentsLength(12);
     cbMnhLadderNeeded = Named(new QCheckBox, "cbMnhLadderNeeded");
     lMnhEffLevelDiffVal = Named(new QLabel, "lMnhEffLevelDiffVal");
     lMnhModuleNoVal = Named(new QLabel, "lMnhModuleNoVal");
@@ -139,9 +139,9 @@ QWidget* TManholePage::buildGeneralGroup()
     grid->addWidget(Caption(tr("Flow Level:"), "lMnhFlowLevel", eMnhFlowLevel), row, 0);
     grid->addWidget(eMnhFlowLevel, row, 1);
     grid->addWidget(Caption(QStringLiteral("[m]"), "lMnhMisc6"), row++, 2);
-    // The system captions are long ("Mixed with Chamber"): the list takes the group's width.
-    grid->addWidget(Caption(tr("System:"), "lMnhSystem", cbMnhSystem), row++, 0);
-    grid->addWidget(cbMnhSystem, row++, 0, 1, 3);
+    // The system captions are long ("Mixed with Chamber"): the list takes the fields' and units' width.
+    grid->addWidget(Caption(tr("System:"), "lMnhSystem", cbMnhSystem), row, 0);
+    grid->addWidget(cbMnhSystem, row++, 1, 1, 2);
     grid->addWidget(Caption(tr("Ladder Needed:"), "lMnhLadderNeeded", cbMnhLadderNeeded), row, 0);
     grid->addWidget(cbMnhLadderNeeded, row++, 1);
     grid->addWidget(Caption(tr("Eff. Level Diff.:"), "lMnhEffLevelDiff"), row, 0);
@@ -220,6 +220,7 @@ QWidget* TManholePage::buildModuleGroups()
     grid->addWidget(Caption(tr("Base Module:"), "lMnhBaseModule", cbMnhBaseModule), row, 0);
     grid->addWidget(cbMnhBaseModule, row++, 1, 1, 2);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
 
     gbMnhOtherModules = Named(new QGroupBox(tr("Other Modules")), "gbMnhOtherModules");
     auto* other = new QGridLayout(gbMnhOtherModules);
@@ -232,13 +233,7 @@ QWidget* TManholePage::buildModuleGroups()
     other->addWidget(cbMnhAutoCalcRubRingNo, 1, 1);
     other->setColumnStretch(3, 1);
 
-    auto* column = Named(new QWidget, "pMnhModuleColumn");
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(gbMnhModules);
-    layout->addWidget(gbMnhOtherModules);
-    layout->addStretch();
-    return column;
+    return gbMnhModules;
 }
 
 QWidget* TManholePage::buildPCUGroup()
@@ -319,25 +314,30 @@ QWidget* TManholePage::buildBMCGroup()
 
 void TManholePage::build()
 {
+    // Two columns, so that the drawing beside the form gets the width its labels need on a 1280 x 800
+    // screen: the parameters side by side, the modules beside the other modules and the notes, the
+    // connection pipes across both, and the hole of a base module cover beside them when it has one.
     auto* body = Named(new QWidget, "pMnhBody");
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 4, 0);
     grid->addWidget(buildGeneralGroup(), 0, 0);
     grid->addWidget(buildSystemGroup(), 0, 1);
-    grid->addWidget(buildModuleGroups(), 0, 2);
-    grid->addWidget(buildPCUGroup(), 1, 0, 1, 2);
-    grid->addWidget(buildBMCGroup(), 1, 2, Qt::AlignTop);
+    grid->addWidget(buildModuleGroups(), 1, 0);
     eMnhNotes = Named(new QPlainTextEdit, "eMnhNotes");
-    eMnhNotes->setMaximumHeight(56);
+    eMnhNotes->setMinimumHeight(40);
     LimitLength(eMnhNotes, kNotesLength);
     auto* notes = Named(new QWidget, "pMnhNotes");
-    auto* notesLine = new QHBoxLayout(notes);
-    notesLine->setContentsMargins(0, 0, 0, 0);
-    notesLine->addWidget(Caption(tr("Notes:"), "lMnhNotes", eMnhNotes), 0, Qt::AlignTop);
-    notesLine->addWidget(eMnhNotes, 1);
-    grid->addWidget(notes, 2, 0, 1, 3);
+    auto* notesColumn = new QVBoxLayout(notes);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    notesColumn->addWidget(gbMnhOtherModules);
+    notesColumn->addWidget(Caption(tr("Notes:"), "lMnhNotes", eMnhNotes));
+    notesColumn->addWidget(eMnhNotes, 1);
+    grid->addWidget(notes, 1, 1);
+    grid->addWidget(buildPCUGroup(), 2, 0, 1, 2);
+    grid->addWidget(buildBMCGroup(), 2, 2, Qt::AlignTop);
     grid->setRowStretch(3, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     auto* scroll = Named(new QScrollArea, "sbMnhBody");
     scroll->setWidget(body);
@@ -348,8 +348,8 @@ void TManholePage::build()
     sMnh = Named(new QSplitter(Qt::Horizontal), "sMnh");
     sMnh->addWidget(scroll);
     sMnh->addWidget(pElevation);
-    // The form keeps its room; width beyond it goes to the drawing.
-    sMnh->setStretchFactor(0, 0);
+    // Width beyond what each needs is shared: the drawing grows with the window, the form too.
+    sMnh->setStretchFactor(0, 1);
     sMnh->setStretchFactor(1, 1);
     sMnh->setCollapsible(0, false);
     sMnh->setCollapsible(1, true);

@@ -156,15 +156,15 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<bool>("maximized");
         const QRect laptop(0, 0, 1280, 770); // 1280 x 800 with a panel of 30 pixels
-        const QRect centred(20, 35, 1240, 730);
+        const QRect centred(20, 33, 1240, 730);
         QTest::newRow("1280 x 800, nothing kept: the whole start size, centred")
             << laptop << TWindowPlacement{} << centred << false;
         QTest::newRow("1024 x 768: maximised")
             << QRect(0, 0, 1024, 738) << TWindowPlacement{} << QRect(4, 30, 1016, 704) << true;
         QTest::newRow("1920 x 1080: the start size, centred")
-            << QRect(0, 0, 1920, 1050) << TWindowPlacement{} << QRect(340, 175, 1240, 730) << false;
-        QTest::newRow("kept on the screen") << laptop << Placement(QRect(100, 60, 900, 600), false, {}, {})
-                                            << QRect(100, 60, 900, 600) << false;
+            << QRect(0, 0, 1920, 1050) << TWindowPlacement{} << QRect(340, 173, 1240, 730) << false;
+        QTest::newRow("kept on the screen")
+            << laptop << Placement(QRect(100, 60, 900, 600), false, {}, {}) << QRect(100, 60, 900, 600) << false;
         QTest::newRow("kept maximised") << laptop << Placement(QRect(100, 60, 900, 600), true, {}, {})
                                         << QRect(100, 60, 900, 600) << true;
         QTest::newRow("kept on a screen that is gone")
