@@ -29,6 +29,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -223,9 +224,10 @@ QStringList CheckTabs(const QTabBar* bar)
     return findings;
 }
 
+// Shown on screen, or in a scroll area's contents.
 bool Shown(const QWidget* widget, const QWidget* window)
 {
-    return widget->isVisible() && widget->window() == window && !widget->visibleRegion().isEmpty();
+    return widget->isVisible() && widget->window() == window && !UnclippedRect(widget).isEmpty();
 }
 
 // Every caption of a window that shows less than its whole text, as "control: what".
@@ -250,7 +252,7 @@ QStringList CheckWindow(QWidget* window)
             note(group, group->title(), CheckGroupTitle(group));
         else if (auto* header = qobject_cast<QHeaderView*>(widget))
             for (const QString& finding : CheckHeader(header))
-                note(header, QString(), finding);
+                note(header->parentWidget() ? header->parentWidget() : header, header->objectName(), finding);
         else if (auto* bar = qobject_cast<QTabBar*>(widget))
             for (const QString& finding : CheckTabs(bar))
                 note(bar, QString(), finding);
@@ -358,6 +360,44 @@ private slots:
         ResetResStrings();
         LanguageTexts().clear();
         QDir::setCurrent(startDir_);
+    }
+
+    // The check itself: every kind of caption it looks at is found when cut, a whole one is not.
+    void theCheckFindsCutCaptions()
+    {
+        QDialog window;
+        window.setObjectName(QStringLiteral("fCut"));
+        window.setWindowTitle(QStringLiteral("A title far too long for a window this narrow"));
+        window.resize(260, 300);
+        const auto place = [&window](QWidget* widget, const char* name, const QRect& geometry) {
+            widget->setObjectName(QString::fromLatin1(name));
+            widget->setGeometry(geometry);
+        };
+        place(new QLabel(QStringLiteral("Level Difference:"), &window), "lCut", QRect(0, 0, 30, 20));
+        place(new QLabel(QStringLiteral("OK"), &window), "lWhole", QRect(150, 0, 100, 20));
+        auto* wrapped =
+            new QLabel(QStringLiteral("The password must be alphanumeric, min. 4 and max. 12\ncharacters."), &window);
+        wrapped->setWordWrap(true);
+        place(wrapped, "lWrapped", QRect(0, 20, 200, 60));
+        place(new QPushButton(QStringLiteral("Module List..."), &window), "bCut", QRect(0, 80, 40, 24));
+        place(new QCheckBox(QStringLiteral("Cunette"), &window), "cbCut", QRect(60, 80, 30, 20));
+        place(new QRadioButton(QStringLiteral("Flanged"), &window), "rbCut", QRect(100, 80, 30, 20));
+        place(new QGroupBox(QStringLiteral("General Parameters"), &window), "gbCut", QRect(0, 110, 50, 40));
+        auto* box = new QGroupBox(&window);
+        box->setGeometry(120, 110, 60, 40);
+        place(new QLabel(QStringLiteral("Surface Level:"), box), "lClipped", QRect(5, 5, 200, 20));
+        auto* grid = new QTableWidget(1, 1, &window);
+        grid->setHorizontalHeaderLabels({QStringLiteral("Aggr. Weight [kg]")});
+        grid->horizontalHeader()->setObjectName(QStringLiteral("hCut"));
+        grid->setColumnWidth(0, 40);
+        place(grid, "sgCut", QRect(0, 160, 250, 100));
+        window.show();
+        SettleWindows();
+        const QString findings = CheckWindow(&window).join(QLatin1Char('\n'));
+        for (const char* name : {"fCut", "lCut", "lWrapped", "bCut", "cbCut", "rbCut", "gbCut", "lClipped", "hCut"})
+            QVERIFY2(findings.contains(QString::fromLatin1(name)),
+                     qPrintable(QStringLiteral("%1 not found in:\n%2").arg(QString::fromLatin1(name), findings)));
+        QVERIFY2(!findings.contains(QStringLiteral("lWhole")), qPrintable(findings));
     }
 
     void everyCaptionShowsWhole_data() { sizesAndLanguages(); }
@@ -548,7 +588,8 @@ private slots:
         QVERIFY(prompter.allSeen());
     }
 
-    // The module list's titles are bold from the start and stay whole when a row is selected.
+    // The module list's titles are bold from the start and stay whole when a row is selected; its
+    // drawing is as wide as its labels need.
     void moduleListTitlesStayBoldAndWhole()
     {
         enterWorkDir();
@@ -560,10 +601,15 @@ private slots:
         TDocNode node;
         QVERIFY(DocNodeFromTree(manhole, window->tnPrj, node));
         bool shown = false;
-        DocumentCommandHooks().setShowModList([&shown](TfModList& list) {
+        TElevationData elevation;
+        QVERIFY(QueryElevationData(window->datasets(), node.id, elevation, prompter));
+        DocumentCommandHooks().setShowModList([&shown, &elevation](TfModList& list) {
             shown = true;
             list.show();
             SettleWindows();
+            // The drawing beside the list shows its labels whole.
+            QVERIFY(list.imgElevation->isVisible());
+            QVERIFY(list.imgElevation->width() >= ElevationMinimumWidth(elevation, list.imgElevation->height()));
             QHeaderView* header = list.dbgMain->horizontalHeader();
             const QImage before = header->grab().toImage();
             list.dbgMain->selectRow(0);

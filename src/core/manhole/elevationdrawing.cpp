@@ -192,8 +192,9 @@ const QColor GroundColour(120, 85, 40);
 const QColor LeaderColour(110, 110, 110);
 
 constexpr int DefaultCoverFrame = 100; // mm each side of a cover's opening
-constexpr double kStackShare = 0.2;    // of the width, kept for the stack between the label columns
-constexpr int DefaultOpening = 625;    // mm, when a customer cover gives no diameter
+constexpr double kMaxNarrowing = 3;
+constexpr double kStackShare = 0.2; // of the width, kept for the stack between the label columns
+constexpr int DefaultOpening = 625; // mm, when a customer cover gives no diameter
 
 QString Metres(double value)
 {
@@ -537,7 +538,8 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     // Heights fill the box, all to one scale; widths keep the same scale unless the box is too narrow
     // for them (a panel beside a form), where the stack is drawn narrower rather than smaller.
     const double widthScale = std::max(0.0, box.width() / widthMM);
-    layout.Scale = std::max(0.0, box.height() / heightMM);
+    // Narrowed at most threefold: beyond that the heights take less of the box.
+    layout.Scale = std::min(std::max(0.0, box.height() / heightMM), kMaxNarrowing * widthScale);
     layout.HorizontalScale = std::min(layout.Scale, widthScale);
     layout.CentreX = box.center().x();
     layout.SurfaceY = box.top();

@@ -45,6 +45,7 @@ private:
 enum Column { colModule, colQuantity, colWeight, colPrice, colHeight, colCount };
 
 constexpr int kElevationWidth = 260;
+constexpr int kBarsHeight = 80;
 
 class TElevationView : public QWidget {
 public:
@@ -199,9 +200,12 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
 void TfModList::ShowElevation(const TElevationData& elevation)
 {
     static_cast<TElevationView*>(imgElevation)->data = elevation;
+    // As wide as the drawing's labels need beside the list's height (the bars below take the rest).
+    const int drawing = std::max(kElevationWidth, ElevationMinimumWidth(elevation, height() - kBarsHeight));
     if (imgElevation->isHidden()) {
+        imgElevation->setFixedWidth(drawing);
         imgElevation->show();
-        resize(width() + kElevationWidth + 6, height());
+        resize(width() + drawing + 6, height());
     }
     imgElevation->update();
 }
