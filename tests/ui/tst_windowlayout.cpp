@@ -201,7 +201,11 @@ QStringList CheckHeader(const QHeaderView* header)
         const QString text = header->model()->headerData(section, header->orientation()).toString();
         if (text.isEmpty()) continue;
         const int needed = metrics.horizontalAdvance(text) + 2 * margin + indicator;
-        const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section) : header->width();
+        int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section) : header->width();
+        // A column beyond the grid's edge is cut unless the grid scrolls sideways.
+        const auto* grid = qobject_cast<const QAbstractScrollArea*>(header->parentWidget());
+        if (header->orientation() == Qt::Horizontal && !(grid && grid->horizontalScrollBar()->isVisible()))
+            room = std::min(room, header->viewport()->width() - header->sectionViewportPosition(section));
         if (needed > room)
             findings << QStringLiteral("column \"%1\" needs %2 px, has %3 px").arg(text).arg(needed).arg(room);
     }
@@ -419,8 +423,8 @@ private slots:
         // The tour reached every kind of window.
         for (const QString& name :
              {QStringLiteral("project"), QStringLiteral("section"), QStringLiteral("manhole-MH1"),
-              QStringLiteral("maintenance"), QStringLiteral("fSettings3"), QStringLiteral("fModList"),
-              QStringLiteral("fPrintPv"), QStringLiteral("fDirAngle"), QStringLiteral("password")})
+              QStringLiteral("maintenance"), QStringLiteral("fSettings3"), QStringLiteral("modlist"),
+              QStringLiteral("preview"), QStringLiteral("fDirAngle"), QStringLiteral("password")})
             QVERIFY2(visited.contains(name), qPrintable(name + QStringLiteral(" was not shown")));
         QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + findings.join(QLatin1Char('\n'))));
         QVERIFY(prompter.allSeen());

@@ -83,13 +83,13 @@ void TourManholeWindows(TfMain& main, const TTourVisit& visit)
     if (!DocNodeFromTree(manhole, main.tnPrj, node)) return;
     DocumentCommandHooks().setShowModList([&visit](TfModList& window) {
         window.show();
-        Visit(&window, QStringLiteral("fModList"), visit);
+        Visit(&window, QStringLiteral("modlist"), visit);
     });
     miModListClick(main, node);
     DocumentCommandHooks().setShowModList({});
     DocumentCommandHooks().setShowPreview([&visit](TfPrintPv& preview) {
         preview.show();
-        Visit(&preview, QStringLiteral("fPrintPv"), visit);
+        Visit(&preview, QStringLiteral("preview"), visit);
     });
     PrintSumListClick(main, node, true);
     DocumentCommandHooks().setShowPreview({});
@@ -109,6 +109,9 @@ void TourMaintenance(TfMain& main, const TTourVisit& visit)
 void TourDialogs(TfMain& main, const TTourVisit& visit)
 {
     for (const TDialogClass& dialogClass : DialogClasses()) {
+        // The module list and the preview are shown with a manhole's content.
+        if (dialogClass.formName == QLatin1String("fModList") || dialogClass.formName == QLatin1String("fPrintPv"))
+            continue;
         const std::unique_ptr<QWidget> dialog = dialogClass.create(main, &main);
         if (auto* settings = qobject_cast<TfSettings*>(dialog.get())) {
             settings->InitForm();

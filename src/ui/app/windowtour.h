@@ -18,7 +18,7 @@ namespace kelvada::ui {
 class TfMain;
 
 // Called with each window shown and its pending layout done; `name` tells which window and state
-// ("main", "manhole-MH1", "fSettings2", "fModList", ...), fit for a file name.
+// ("main", "manhole-MH1", "fSettings2", "modlist", "preview", ...), fit for a file name.
 using TTourVisit = std::function<void(QWidget* window, const QString& name)>;
 
 // Tours the windows of a started main window, which is shown at `mainSize`. The tour enters

@@ -175,6 +175,8 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
     for (int c = colModule; c < colCount; ++c)
         if (!dbgMain->isColumnHidden(c)) columns += dbgMain->columnWidth(c);
     dbgMain->setMinimumWidth(columns + dbgMain->verticalScrollBar()->sizeHint().width() + 2 * dbgMain->frameWidth());
+    layout()->activate();
+    if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
     for (int c = colQuantity; c < colCount; ++c)
         dbgMain->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dbgMain->horizontalHeaderItem(colModule)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
