@@ -29,6 +29,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -420,6 +421,18 @@ private slots:
             for (const QString& finding : CheckWindow(shown))
                 findings << QStringLiteral("%1, %2: %3").arg(name, language, finding);
         });
+        // The manhole page in each system, whose captions differ ("Upper Module:" in the sinkhole system,
+        // the lower part's height in the mixed one).
+        window->nav().SelectNode(firstManhole(*window));
+        TManholePage& page = window->manholePage();
+        for (int index = 0; index < page.cbMnhSystem->count(); ++index) {
+            page.cbMnhSystem->setCurrentIndex(index);
+            page.MnhGenParFieldExit(page.cbMnhSystem);
+            SettleWindows();
+            for (const QString& finding : CheckWindow(window.get()))
+                findings << QStringLiteral("manhole page, system %1, %2: %3")
+                                .arg(page.cbMnhSystem->currentText(), language, finding);
+        }
         // The tour reached every kind of window.
         for (const QString& name :
              {QStringLiteral("project"), QStringLiteral("section"), QStringLiteral("manhole-MH1"),
