@@ -571,7 +571,7 @@ private slots:
             auto* sMain = window->findChild<QSplitter*>(QStringLiteral("sMain"));
             sMain->setSizes({260, 840});
             TManholePage& page = window->manholePage();
-            page.sMnh->setSizes({page.sMnh->sizes().at(0) + 20, page.sMnh->sizes().at(1) - 20});
+            page.sMnh->setSizes({page.sMnh->sizes().at(0) + 60, page.sMnh->sizes().at(1) - 60});
             mainSizes = sMain->sizes();
             manholeSizes = page.sMnh->sizes();
             QVERIFY(window->close());
@@ -583,6 +583,7 @@ private slots:
         QVERIFY(!kept.Maximized);
         auto window = std::make_unique<TfMain>(prompter);
         QVERIFY(window->FormCreate());
+        QVERIFY(window->LoadLanguage(GetLanguageFile(QStringLiteral("english"))));
         window->ShowAtStart();
         SettleWindows();
         QCOMPARE(window->size(), QSize(1100, 760));

@@ -27,7 +27,7 @@ bool TElevationPanel::Load(Datasets& datasets, int manholeAzon, Prompter& prompt
 {
     data_->elevation = TElevationData{};
     loaded_ = QueryElevationData(datasets, manholeAzon, data_->elevation, prompter);
-    updateMinimumWidth();
+    updateWholeWidth();
     update();
     return loaded_;
 }
@@ -36,7 +36,7 @@ void TElevationPanel::Clear()
 {
     data_->elevation = TElevationData{};
     loaded_ = false;
-    updateMinimumWidth();
+    updateWholeWidth();
     update();
 }
 
@@ -47,12 +47,12 @@ const TElevationData& TElevationPanel::data() const
 
 QSize TElevationPanel::sizeHint() const
 {
-    return {std::max(minimumWidth_, 200), 480};
+    return {wholeWidth_, 480};
 }
 
 QSize TElevationPanel::minimumSizeHint() const
 {
-    return {minimumWidth_, 0};
+    return {kNarrowest, 0};
 }
 
 QRectF TElevationPanel::drawingArea() const
@@ -60,12 +60,12 @@ QRectF TElevationPanel::drawingArea() const
     return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
 }
 
-void TElevationPanel::updateMinimumWidth()
+void TElevationPanel::updateWholeWidth()
 {
     const int width =
         loaded_ ? ElevationMinimumWidth(data_->elevation, drawingArea().height()) + 2 * kMargin : kNarrowest;
-    if (width == minimumWidth_) return;
-    minimumWidth_ = std::max(width, static_cast<int>(kNarrowest));
+    if (width == wholeWidth_) return;
+    wholeWidth_ = std::max(width, static_cast<int>(kNarrowest));
     updateGeometry();
 }
 
@@ -73,7 +73,7 @@ void TElevationPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The labels' font follows the height, and so does the width they need.
-    updateMinimumWidth();
+    updateWholeWidth();
 }
 
 void TElevationPanel::paintEvent(QPaintEvent*)

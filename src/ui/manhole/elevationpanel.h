@@ -29,9 +29,11 @@ public:
     // The stack as read by the last load.
     const TElevationData& data() const;
 
+    // As wide as every label of the drawing needs to show whole at the panel's height; narrower (the
+    // form beside it comes first on a small window) the labels are cut short.
     QSize sizeHint() const override;
-    // As wide as every label of the drawing needs to show whole at the panel's height.
     QSize minimumSizeHint() const override;
+    int wholeLabelsWidth() const { return wholeWidth_; }
     // The drawing's area inside the panel.
     QRectF drawingArea() const;
 
@@ -43,11 +45,11 @@ private:
     struct Data;
     std::unique_ptr<Data> data_;
     bool loaded_ = false;
-    int minimumWidth_ = kNarrowest;
+    int wholeWidth_ = kNarrowest;
     static constexpr int kNarrowest = 140;
     static constexpr int kMargin = 4;
 
-    void updateMinimumWidth();
+    void updateWholeWidth();
 };
 
 } // namespace kelvada::ui

@@ -416,7 +416,8 @@ void TManholePage::Shutdown()
 void TManholePage::sizeSplitter()
 {
     // The form at the width its controls need (it grows with the texts shown), the drawing beside it
-    // in the rest; on a narrow window the form scrolls and the drawing keeps its minimum.
+    // in the rest; on a narrow window the drawing narrows first and the form scrolls only when the
+    // drawing is down to its minimum.
     auto* scroll = qobject_cast<QScrollArea*>(sMnh->widget(0));
     const int total = sMnh->width() - sMnh->handleWidth();
     if (total <= 0 || !sMnh->isVisible()) return;
@@ -429,7 +430,8 @@ void TManholePage::sizeSplitter()
     }
     const QList<int> sizes = sMnh->sizes();
     if (splitterSized_ && sizes.value(0) >= form) return;
-    const int formWidth = std::min(form, total - pElevation->minimumWidth());
+    // The form comes first; the drawing takes the rest, enough for its labels from 1280 x 800 up.
+    const int formWidth = std::min(form, total - pElevation->minimumSizeHint().width());
     sMnh->setSizes({formWidth, total - formWidth});
     splitterSized_ = true;
 }
