@@ -9,9 +9,10 @@ libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond python3-fontt
 # Read the documents back in the tests with real clients (poppler for the PDF files, LibreOffice
 # for the .slk), validate the desktop file and the AppStream metadata of the package, check the
 # Debian package with lintian and its programs with hardening-check (devscripts); clang-format
-# checks the format of the sources. The fuzz targets (./fuzz) need clang and its libFuzzer runtime.
-KELVADA_TEST_PACKAGES="poppler-utils libreoffice-calc-nogui python3-jsonschema desktop-file-utils appstream lintian \
-devscripts clang-format"
+# checks the format of the sources; the window layout test measures captions in DejaVu Sans. The
+# fuzz targets (./fuzz) need clang and its libFuzzer runtime.
+KELVADA_TEST_PACKAGES="poppler-utils fonts-dejavu-core libreoffice-calc-nogui python3-jsonschema desktop-file-utils \
+appstream lintian devscripts clang-format"
 KELVADA_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # kelvada_missing_packages [EXTRA PACKAGES...]

@@ -192,7 +192,9 @@ const QColor GroundColour(120, 85, 40);
 const QColor LeaderColour(110, 110, 110);
 
 constexpr int DefaultCoverFrame = 100; // mm each side of a cover's opening
-constexpr int DefaultOpening = 625;    // mm, when a customer cover gives no diameter
+constexpr double kMaxNarrowing = 3;
+constexpr double kStackShare = 0.2; // of the width, kept for the stack between the label columns
+constexpr int DefaultOpening = 625; // mm, when a customer cover gives no diameter
 
 QString Metres(double value)
 {
@@ -363,13 +365,147 @@ QFont LabelFont(const QRectF& area)
     return font;
 }
 
+QString TitleText(const TElevationData& data)
+{
+    using namespace ManholeTexts;
+    QString system = data.System;
+    for (const ResString* caption : {&SCapMhSys_80, &SCapMhSys_100, &SCapMhSys_AK, &SCapMhSys_VA})
+        if (QLatin1String(caption->name) == QLatin1String("SCapMhSys_") + data.System) system = GetResString(*caption);
+    return Format(GetResString(ElevationTexts::stxtelevtitle), data.Name, system,
+                  Centimetres(data.EffLevelDiff + data.MonolithicBaseHeight));
+}
+
+// The title on one line when it fits, else broken at its separators into as few lines as fit.
+QStringList TitleLines(const TElevationData& data, const QFontMetricsF& metrics, double width)
+{
+    const QString title = TitleText(data);
+    if (metrics.horizontalAdvance(title) <= width) return {title};
+    const QString separator = QStringLiteral("  -  ");
+    QStringList lines;
+    for (const QString& part : title.split(separator)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + separator + part) <= width)
+            lines.back() += separator + part;
+        else
+            lines << part;
+    }
+    return lines;
+}
+
+QFont TitleFont(const QFont& font)
+{
+    QFont bold(font);
+    bold.setBold(true);
+    return bold;
+}
+
+// A point on a piece's right edge for its leader line that no outflow pipe covers, if there is one.
+double ClearOfPipes(const TElevationData& data, const TElevationLayout& layout, double y, double top, double bottom)
+{
+    for (size_t i = 0; i < data.Connectors.size(); ++i) {
+        const QRectF& pipe = layout.Pipes[i];
+        if (!data.Connectors[i].IsOutflow() || y < pipe.top() - 2 || y > pipe.bottom() + 2) continue;
+        if (pipe.top() - 3 > top) return (top + pipe.top()) / 2;
+        if (pipe.bottom() + 3 < bottom) return (pipe.bottom() + bottom) / 2;
+    }
+    return y;
+}
+
+TSideLabels CollectLabels(const TElevationData& data, const TElevationLayout& layout, const QRectF& area)
+{
+    TSideLabels labels;
+    const double h = layout.FontPixels;
+    double sectionLeft = layout.CentreX;
+    for (const auto& r : layout.Modules)
+        sectionLeft = std::min(sectionLeft, r.left());
+    if (data.SurfaceLevel)
+        labels.left.push_back({Format(GetResString(ElevationTexts::stxtelevsurface), Metres(*data.SurfaceLevel)),
+                               layout.SurfaceY - 0.6 * h, QPointF(sectionLeft, layout.SurfaceY), 0, false,
+                               GroundColour});
+    if (data.FlowLevel)
+        labels.left.push_back({Format(GetResString(ElevationTexts::stxtelevflow), Metres(*data.FlowLevel)),
+                               layout.FlowY + 0.6 * h, QPointF(sectionLeft, layout.FlowY), 0, false, FlowColour});
+    if (data.IsMixed() && layout.PartDividerY >= 0) {
+        labels.left.push_back({GetResString(ElevationTexts::stxtelevupper), layout.PartDividerY - h / 2,
+                               QPointF(sectionLeft, layout.PartDividerY), 0, false, Qt::darkGray});
+        labels.left.push_back({LowerPartLabel(data), layout.PartDividerY + h / 2,
+                               QPointF(sectionLeft, layout.PartDividerY), 0, false, Qt::darkGray});
+    }
+    for (size_t i = 0; i < data.Connectors.size(); ++i) {
+        const auto& c = data.Connectors[i];
+        const QRectF& pipe = layout.Pipes[i];
+        const QPointF end =
+            c.IsOutflow() ? QPointF(pipe.right(), pipe.center().y()) : QPointF(pipe.left(), pipe.center().y());
+        (c.IsOutflow() ? labels.right : labels.left)
+            .push_back({ConnectorLabel(c), pipe.center().y(), end, 0, true, PipeLine});
+    }
+    for (const auto& g : GroupPieces(data.Modules)) {
+        const QRectF& first = layout.Modules[g.first];
+        const QRectF& last = layout.Modules[g.first + g.count - 1];
+        const double mid = (first.top() + last.bottom()) / 2;
+        labels.right.push_back({GroupLabel(data.Modules[g.first], g.count), mid,
+                                QPointF(first.right(), ClearOfPipes(data, layout, mid, first.top(), last.bottom()))});
+    }
+    if (!layout.MonolithicBase.isEmpty())
+        labels.right.push_back({Format(GetResString(ElevationTexts::stxtelevmonolithic), data.MonolithicBaseHeight),
+                                layout.MonolithicBase.center().y(),
+                                QPointF(layout.MonolithicBase.right(), layout.MonolithicBase.center().y())});
+    const double top = area.top() + layout.TitleHeight;
+    SpreadLabels(labels.left, h, top, area.bottom());
+    SpreadLabels(labels.right, h, top, area.bottom());
+    return labels;
+}
+
+struct TLabelColumns {
+    QRectF left;
+    QRectF right;
+};
+
+// The columns beside the section and its pipes, one line height away from them.
+TLabelColumns LabelColumns(const TElevationLayout& layout, const QRectF& area)
+{
+    double sectionLeft = layout.CentreX;
+    double sectionRight = layout.CentreX;
+    for (const auto& r : layout.Modules) {
+        sectionLeft = std::min(sectionLeft, r.left());
+        sectionRight = std::max(sectionRight, r.right());
+    }
+    for (const auto& p : layout.Pipes) {
+        sectionLeft = std::min(sectionLeft, p.left());
+        sectionRight = std::max(sectionRight, p.right());
+    }
+    const double gap = layout.FontPixels;
+    return {QRectF(QPointF(area.left() + 2, area.top()), QPointF(sectionLeft - gap, area.bottom())),
+            QRectF(QPointF(sectionRight + gap, area.top()), QPointF(area.right() - 2, area.bottom()))};
+}
+
+TElevationLabel PlacedLabel(const TLabel& label, const QRectF& column, bool alignRight, const QFontMetricsF& metrics)
+{
+    const QStringList lines = label.text.split(QLatin1Char('\n'));
+    double width = 0;
+    for (const auto& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const double height = static_cast<double>(lines.size()) * metrics.height();
+    const double x = alignRight ? column.right() - width : column.left();
+    return {label.text, QRectF(x, label.y - height / 2, width, height), column};
+}
+
 } // namespace
 
 TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData& data)
 {
     TElevationLayout layout;
-    const QFontMetricsF metrics(LabelFont(area));
+    const QFont font = LabelFont(area);
+    const QFontMetricsF metrics(font);
+    const QFontMetricsF titleMetrics(TitleFont(font));
     layout.FontPixels = metrics.height();
+    const QStringList title = TitleLines(data, titleMetrics, area.width() - 4);
+    layout.TitleHeight = (static_cast<double>(title.size()) + 0.6) * titleMetrics.height();
+    for (int i = 0; i < title.size(); ++i) {
+        const double width = titleMetrics.horizontalAdvance(title[i]);
+        const double y = area.top() + 0.3 * titleMetrics.height() + i * titleMetrics.height();
+        layout.Labels.push_back(
+            {title[i], QRectF(area.center().x() - width / 2, y, width, titleMetrics.height()), area});
+    }
     if (data.Modules.empty()) return layout;
 
     const auto& modules = data.Modules;
@@ -385,18 +521,25 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     const double heightMM = std::max(1, data.StackHeight() + floor);
 
     const double gap = metrics.height();
-    // The labels beside the stack never take more than what leaves the stack a third of the width.
-    const double maxColumn = std::max(0.0, std::min(area.width() * 0.36, (area.width() * 2 / 3 - 4 * gap) / 2));
-    const double leftColumn = std::min(maxColumn, WidestText(metrics, LeftTexts(data)));
-    const double rightColumn = std::min(maxColumn, WidestText(metrics, RightTexts(data)));
-    const double top = area.top() + 2.9 * metrics.height();
+    // The labels beside the stack take what they need as long as the stack keeps a fifth of the
+    // width; a narrower area shares what is left between them.
+    double leftColumn = WidestText(metrics, LeftTexts(data));
+    double rightColumn = WidestText(metrics, RightTexts(data));
+    const double room = std::max(0.0, area.width() - 4 * gap - kStackShare * area.width());
+    if (leftColumn + rightColumn > room) {
+        const double share = room / (leftColumn + rightColumn);
+        leftColumn *= share;
+        rightColumn *= share;
+    }
+    const double top = area.top() + layout.TitleHeight + 1.3 * metrics.height();
     const double bottom = area.bottom() - metrics.height();
     const QRectF box(QPointF(area.left() + leftColumn + 2 * gap, top),
                      QPointF(area.right() - rightColumn - 2 * gap, bottom));
     // Heights fill the box, all to one scale; widths keep the same scale unless the box is too narrow
     // for them (a panel beside a form), where the stack is drawn narrower rather than smaller.
     const double widthScale = std::max(0.0, box.width() / widthMM);
-    layout.Scale = std::max(0.0, box.height() / heightMM);
+    // Narrowed at most threefold: beyond that the heights take less of the box.
+    layout.Scale = std::min(std::max(0.0, box.height() / heightMM), kMaxNarrowing * widthScale);
     layout.HorizontalScale = std::min(layout.Scale, widthScale);
     layout.CentreX = box.center().x();
     layout.SurfaceY = box.top();
@@ -442,7 +585,27 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
         const double x = c.IsOutflow() ? lowest.right() - wall : lowest.left() - stub * hs;
         layout.Pipes.emplace_back(x, invert - diameter, length, diameter);
     }
+
+    const TSideLabels labels = CollectLabels(data, layout, area);
+    const TLabelColumns columns = LabelColumns(layout, area);
+    for (const auto& label : labels.left)
+        layout.Labels.push_back(PlacedLabel(label, columns.left, true, metrics));
+    for (const auto& label : labels.right)
+        layout.Labels.push_back(PlacedLabel(label, columns.right, false, metrics));
     return layout;
+}
+
+int ElevationMinimumWidth(const TElevationData& data, double height)
+{
+    constexpr int kStep = 10;
+    constexpr int kWidest = 4000;
+    for (int width = 120; width < kWidest; width += kStep) {
+        const TElevationLayout layout = LayoutManholeElevation(QRectF(0, 0, width, height), data);
+        if (std::all_of(layout.Labels.begin(), layout.Labels.end(),
+                        [](const TElevationLabel& label) { return label.Whole(); }))
+            return width;
+    }
+    return kWidest;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,63 +749,6 @@ void DrawLevelLines(QPainter& painter, const TElevationData& data, const TElevat
     }
 }
 
-// A point on a piece's right edge for its leader line that no outflow pipe covers, if there is one.
-double ClearOfPipes(const TElevationData& data, const TElevationLayout& layout, double y, double top, double bottom)
-{
-    for (size_t i = 0; i < data.Connectors.size(); ++i) {
-        const QRectF& pipe = layout.Pipes[i];
-        if (!data.Connectors[i].IsOutflow() || y < pipe.top() - 2 || y > pipe.bottom() + 2) continue;
-        if (pipe.top() - 3 > top) return (top + pipe.top()) / 2;
-        if (pipe.bottom() + 3 < bottom) return (pipe.bottom() + bottom) / 2;
-    }
-    return y;
-}
-
-TSideLabels CollectLabels(const TElevationData& data, const TElevationLayout& layout, const QRectF& area)
-{
-    TSideLabels labels;
-    const double h = layout.FontPixels;
-    double sectionLeft = layout.CentreX;
-    for (const auto& r : layout.Modules)
-        sectionLeft = std::min(sectionLeft, r.left());
-    if (data.SurfaceLevel)
-        labels.left.push_back({Format(GetResString(ElevationTexts::stxtelevsurface), Metres(*data.SurfaceLevel)),
-                               layout.SurfaceY - 0.6 * h, QPointF(sectionLeft, layout.SurfaceY), 0, false,
-                               GroundColour});
-    if (data.FlowLevel)
-        labels.left.push_back({Format(GetResString(ElevationTexts::stxtelevflow), Metres(*data.FlowLevel)),
-                               layout.FlowY + 0.6 * h, QPointF(sectionLeft, layout.FlowY), 0, false, FlowColour});
-    if (data.IsMixed() && layout.PartDividerY >= 0) {
-        labels.left.push_back({GetResString(ElevationTexts::stxtelevupper), layout.PartDividerY - h / 2,
-                               QPointF(sectionLeft, layout.PartDividerY), 0, false, Qt::darkGray});
-        labels.left.push_back({LowerPartLabel(data), layout.PartDividerY + h / 2,
-                               QPointF(sectionLeft, layout.PartDividerY), 0, false, Qt::darkGray});
-    }
-    for (size_t i = 0; i < data.Connectors.size(); ++i) {
-        const auto& c = data.Connectors[i];
-        const QRectF& pipe = layout.Pipes[i];
-        const QPointF end =
-            c.IsOutflow() ? QPointF(pipe.right(), pipe.center().y()) : QPointF(pipe.left(), pipe.center().y());
-        (c.IsOutflow() ? labels.right : labels.left)
-            .push_back({ConnectorLabel(c), pipe.center().y(), end, 0, true, PipeLine});
-    }
-    for (const auto& g : GroupPieces(data.Modules)) {
-        const QRectF& first = layout.Modules[g.first];
-        const QRectF& last = layout.Modules[g.first + g.count - 1];
-        const double mid = (first.top() + last.bottom()) / 2;
-        labels.right.push_back({GroupLabel(data.Modules[g.first], g.count), mid,
-                                QPointF(first.right(), ClearOfPipes(data, layout, mid, first.top(), last.bottom()))});
-    }
-    if (!layout.MonolithicBase.isEmpty())
-        labels.right.push_back({Format(GetResString(ElevationTexts::stxtelevmonolithic), data.MonolithicBaseHeight),
-                                layout.MonolithicBase.center().y(),
-                                QPointF(layout.MonolithicBase.right(), layout.MonolithicBase.center().y())});
-    const double top = area.top() + 1.6 * h;
-    SpreadLabels(labels.left, h, top, area.bottom());
-    SpreadLabels(labels.right, h, top, area.bottom());
-    return labels;
-}
-
 void DrawLabelColumn(QPainter& painter, std::vector<TLabel>& labels, const QRectF& column, bool alignRight)
 {
     const QFontMetricsF metrics(painter.font());
@@ -671,16 +777,6 @@ void DrawLabelColumn(QPainter& painter, std::vector<TLabel>& labels, const QRect
     }
 }
 
-QString TitleText(const TElevationData& data)
-{
-    using namespace ManholeTexts;
-    QString system = data.System;
-    for (const ResString* caption : {&SCapMhSys_80, &SCapMhSys_100, &SCapMhSys_AK, &SCapMhSys_VA})
-        if (QLatin1String(caption->name) == QLatin1String("SCapMhSys_") + data.System) system = GetResString(*caption);
-    return Format(GetResString(ElevationTexts::stxtelevtitle), data.Name, system,
-                  Centimetres(data.EffLevelDiff + data.MonolithicBaseHeight));
-}
-
 } // namespace
 
 void DrawManholeElevation(QPainter& painter, const QRectF& area, const TElevationData& data)
@@ -691,16 +787,15 @@ void DrawManholeElevation(QPainter& painter, const QRectF& area, const TElevatio
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(area, Qt::white);
     const QFont font = LabelFont(area);
-    painter.setFont(font);
     const TElevationLayout layout = LayoutManholeElevation(area, data);
-    const QFontMetricsF metrics(font);
 
-    QFont titleFont(font);
-    titleFont.setBold(true);
-    painter.setFont(titleFont);
+    // The title's lines are the first labels of the layout.
+    painter.setFont(TitleFont(font));
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), 1.6 * metrics.height()), Qt::AlignCenter,
-                     TitleText(data));
+    const QFontMetricsF titleMetrics(painter.font());
+    const QStringList title = TitleLines(data, titleMetrics, area.width() - 4);
+    for (int i = 0; i < title.size() && i < static_cast<int>(layout.Labels.size()); ++i)
+        painter.drawText(layout.Labels[static_cast<size_t>(i)].Rect, Qt::AlignCenter, title[i]);
     painter.setFont(font);
     if (data.Modules.empty()) {
         painter.drawText(area, Qt::AlignCenter, GetResString(ElevationTexts::stxtelevempty));
@@ -714,21 +809,9 @@ void DrawManholeElevation(QPainter& painter, const QRectF& area, const TElevatio
     DrawPipes(painter, data, layout);
 
     TSideLabels labels = CollectLabels(data, layout, area);
-    double sectionLeft = layout.CentreX;
-    double sectionRight = layout.CentreX;
-    for (const auto& r : layout.Modules) {
-        sectionLeft = std::min(sectionLeft, r.left());
-        sectionRight = std::max(sectionRight, r.right());
-    }
-    for (const auto& p : layout.Pipes) {
-        sectionLeft = std::min(sectionLeft, p.left());
-        sectionRight = std::max(sectionRight, p.right());
-    }
-    const double gap = metrics.height();
-    const QRectF leftColumn(QPointF(area.left() + 2, area.top()), QPointF(sectionLeft - gap, area.bottom()));
-    const QRectF rightColumn(QPointF(sectionRight + gap, area.top()), QPointF(area.right() - 2, area.bottom()));
-    DrawLabelColumn(painter, labels.left, leftColumn, true);
-    DrawLabelColumn(painter, labels.right, rightColumn, false);
+    const TLabelColumns columns = LabelColumns(layout, area);
+    DrawLabelColumn(painter, labels.left, columns.left, true);
+    DrawLabelColumn(painter, labels.right, columns.right, false);
     painter.restore();
 }
 

@@ -75,24 +75,39 @@ struct TElevationData {
 // statement fails, and false without a message when there is no such manhole.
 bool QueryElevationData(Datasets& ds, int manholeAzon, TElevationData& data, Prompter& prompter);
 
+// A text of the drawing: its lines ("\n" between them), the rectangle the whole text takes and the
+// column it stands in. A text wider than its column is cut short with "…" when drawn.
+struct TElevationLabel {
+    QString Text;
+    QRectF Rect;
+    QRectF Room;
+    bool Whole() const { return Room.contains(Rect); }
+};
+
 // Where each part of the drawing goes, in the coordinates of the area given.
 struct TElevationLayout {
-    double Scale = 0;            // pixels per millimetre of height: the heights fill the area
-    double HorizontalScale = 0;  // pixels per millimetre of width: Scale, or less when the area is narrow
-    double CentreX = 0;          // the manhole axis
-    double SurfaceY = 0;         // top of the cover
-    double FlowY = 0;            // the flow level
-    double FontPixels = 0;       // size of the labels
-    std::vector<QRectF> Modules; // outer outline of each piece of data.Modules (same order)
-    std::vector<QRectF> Pipes;   // each connector's pipe stub outside the wall (same order)
-    double PartDividerY = -1;    // mixed manhole: the joint between upper and lower part; -1 otherwise
-    QRectF MonolithicBase;       // empty unless the manhole has no base module
+    double Scale = 0;                    // pixels per millimetre of height: the heights fill the area
+    double HorizontalScale = 0;          // pixels per millimetre of width: Scale, or less when the area is narrow
+    double CentreX = 0;                  // the manhole axis
+    double SurfaceY = 0;                 // top of the cover
+    double FlowY = 0;                    // the flow level
+    double FontPixels = 0;               // size of the labels
+    double TitleHeight = 0;              // the title's lines above the drawing
+    std::vector<QRectF> Modules;         // outer outline of each piece of data.Modules (same order)
+    std::vector<QRectF> Pipes;           // each connector's pipe stub outside the wall (same order)
+    double PartDividerY = -1;            // mixed manhole: the joint between upper and lower part; -1 otherwise
+    QRectF MonolithicBase;               // empty unless the manhole has no base module
+    std::vector<TElevationLabel> Labels; // the title first, then the levels, pipes and pieces
     // The y of a height (mm) above the flow level.
     double YAboveFlow(double mm) const { return FlowY - mm * Scale; }
 };
 
 // The labels' font follows the size of the area, so the same call in a test gives the drawing's layout.
 TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData& data);
+
+// The narrowest area of this height in which every label of the drawing shows whole (the stack keeps a
+// fifth of the width); the labels' font follows the area, so this is found by trying widths.
+int ElevationMinimumWidth(const TElevationData& data, double height);
 
 // Draws the section into area: white background, the outline of each piece with its code and height,
 // the cover at the top, the surface and flow levels (metres) when known, the connectors at their fall

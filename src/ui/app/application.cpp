@@ -92,7 +92,7 @@ int RunApplication(int argc, char** argv)
     TfMain window(prompter);
     prompter.setParent(&window);
     if (!window.FormCreate()) return window.exitCode();
-    window.show();
+    window.ShowAtStart();
     return app.exec();
 }
 

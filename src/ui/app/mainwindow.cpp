@@ -8,6 +8,7 @@
 #include "shell/resstrings.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
+#include "shell/windowplacement.h"
 #include "strings/language.h"
 #include "strings/stringtable.h"
 #include "ui/app/aboutdialog.h"
@@ -27,6 +28,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,7 +65,7 @@ QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& caption)
 TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), prompter_(prompter)
 {
     setObjectName(QStringLiteral("fMain"));
-    resize(760, 680);
+    resize(kDefaultMainWindowSize);
     setMinimumSize(760, 540);
 
     tvNav = new QTreeWidget;
@@ -190,8 +192,12 @@ QWidget* TfMain::buildEditorPage(const QString& name, const QString& header, con
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);
     caption->setFont(font);
-    layout->addWidget(image);
-    layout->addWidget(caption);
+    // The caption stands beside the picture: the height goes to the page's controls.
+    auto* headerLine = new QHBoxLayout;
+    headerLine->addWidget(image);
+    headerLine->addSpacing(12);
+    headerLine->addWidget(caption, 1, Qt::AlignBottom);
+    layout->addLayout(headerLine);
     layout->addStretch();
     nbUI->addWidget(page);
     return page;
@@ -294,10 +300,41 @@ bool TfMain::FormCreate()
     }
     projectPage_->LoadManufacItems();
     nbUI->setCurrentWidget(pDummy);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    PlaceAtStart();
     starting_ = false;
     return true;
+}
+
+void TfMain::PlaceAtStart()
+{
+    const TWindowPlacement kept = ReadWindowPlacement(QString::fromLatin1(kSettingsFile));
+    if (kept.MainSplitter.size() == sMain->count()) sMain->setSizes(kept.MainSplitter);
+    manholePage_->KeepSplitterSizes(kept.ManholeSplitter);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The frame is not known before the window is shown; a common title bar and border stand in.
+    const TStartPlacement start = StartPlacement(screen->availableGeometry(), QMargins(4, 30, 4, 4), kept);
+    setGeometry(start.Geometry);
+    startMaximized_ = start.Maximized;
+}
+
+void TfMain::ShowAtStart()
+{
+    if (startMaximized_)
+        showMaximized();
+    else
+        show();
+}
+
+void TfMain::SaveWindowPlacement()
+{
+    TWindowPlacement placement;
+    placement.Geometry = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    placement.Maximized = isMaximized();
+    placement.MainSplitter = sMain->sizes();
+    placement.ManholeSplitter = manholePage_->SplitterSizes();
+    // A failure here costs only the window's place; it is not worth a message while closing.
+    kelvada::SaveWindowPlacement(QString::fromLatin1(kSettingsFile), placement);
 }
 
 void TfMain::HaltOutOfMemory()
@@ -326,6 +363,7 @@ void TfMain::closeEvent(QCloseEvent* event)
         return;
     }
     windowClosing = true;
+    SaveWindowPlacement();
     event->accept();
 }
 

@@ -46,6 +46,11 @@ public:
     // exitCode() tells the code to end with.
     bool FormCreate();
     int exitCode() const { return exitCode_; }
+    // Shows the window where it stood when it was last closed, or at its start size (maximised on a
+    // screen smaller than that).
+    void ShowAtStart();
+    // Keeps the window's size, position, maximised state and splitter positions in "settings.cfg".
+    void SaveWindowPlacement();
 
     static QString VersionLabel();
     QString GetAppTitle() const;
@@ -123,6 +128,7 @@ private:
     bool LoadMtNodes();
     void AddProjectsRoot();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void PlaceAtStart();
 
     Prompter& prompter_;
     Datasets datasets_;
@@ -143,6 +149,7 @@ private:
     QString buildDate_;
     bool redrawSuspended_ = false;
     bool starting_ = true;
+    bool startMaximized_ = false;
     int exitCode_ = 0;
 };
 

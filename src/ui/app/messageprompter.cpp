@@ -2,6 +2,7 @@
 
 #include "shell/resstrings.h"
 #include "strings/stringtable.h"
+#include "ui/common/titlewidth.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -27,11 +28,26 @@ QString ForDisplay(QString text)
     return text;
 }
 
-// A message box whose buttons carry the texts of the current language.
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton initial)
 {
-    QMessageBox box(icon, BoxTitle(), ForDisplay(text), buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(CreateMessageBox(parent, icon, text, buttons, initial)->exec());
+}
+
+bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QLineEdit::EchoMode echo, QString& value)
+{
+    const std::unique_ptr<QInputDialog> dialog = CreateInputDialog(parent, caption, prompt, echo, value);
+    if (dialog->exec() != QDialog::Accepted) return false;
+    value = dialog->textValue();
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton initial)
+{
+    auto box = std::make_unique<QMessageBox>(icon, BoxTitle(), ForDisplay(text), buttons, parent);
     const std::pair<QMessageBox::StandardButton, const ResString*> captions[] = {
         {QMessageBox::Yes, &LCLStrConsts::rsmbyes},
         {QMessageBox::No, &LCLStrConsts::rsmbno},
@@ -39,27 +55,25 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
         {QMessageBox::Cancel, &LCLStrConsts::rsmbcancel},
     };
     for (const auto& [button, caption] : captions)
-        if (QAbstractButton* widget = box.button(button)) widget->setText(GetResString(*caption));
-    if (initial != QMessageBox::NoButton) box.setDefaultButton(initial);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+        if (QAbstractButton* widget = box->button(button)) widget->setText(GetResString(*caption));
+    if (initial != QMessageBox::NoButton) box->setDefaultButton(initial);
+    KeepTitleWhole(box.get());
+    return box;
 }
 
-// An input box whose buttons carry the texts of the current language.
-bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QLineEdit::EchoMode echo, QString& value)
+std::unique_ptr<QInputDialog> CreateInputDialog(QWidget* parent, const QString& caption, const QString& prompt,
+                                                QLineEdit::EchoMode echo, const QString& value)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(ForDisplay(prompt));
-    dialog.setTextEchoMode(echo);
-    dialog.setTextValue(value);
-    dialog.setOkButtonText(GetResString(LCLStrConsts::rsmbok));
-    dialog.setCancelButtonText(GetResString(LCLStrConsts::rsmbcancel));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    value = dialog.textValue();
-    return true;
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(ForDisplay(prompt));
+    dialog->setTextEchoMode(echo);
+    dialog->setTextValue(value);
+    dialog->setOkButtonText(GetResString(LCLStrConsts::rsmbok));
+    dialog->setCancelButtonText(GetResString(LCLStrConsts::rsmbcancel));
+    KeepTitleWhole(dialog.get());
+    return dialog;
 }
-
-} // namespace
 
 void MessagePrompter::error(const QString& text)
 {

@@ -3,6 +3,12 @@
 
 #include "shell/prompter.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <memory>
+
+class QInputDialog;
 class QWidget;
 
 namespace kelvada::ui {
@@ -24,5 +30,13 @@ public:
 private:
     QWidget* parent_;
 };
+
+// The boxes the prompter shows, built but not yet shown: with the current language's button texts and
+// wide enough for their title.
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton initial);
+std::unique_ptr<QInputDialog> CreateInputDialog(QWidget* parent, const QString& caption, const QString& prompt,
+                                                QLineEdit::EchoMode echo, const QString& value);
 
 } // namespace kelvada::ui

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelvada::ui {
 
 namespace {
@@ -32,6 +34,14 @@ QLineEdit* PasswordField(const char* name, QWidget* parent)
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,12}")), field));
     return field;
+}
+
+int WidestLine(const QLabel* label)
+{
+    int widest = 0;
+    for (const QString& line : label->text().split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    return widest + 2 * label->margin() + 1;
 }
 
 } // namespace
@@ -60,6 +70,8 @@ TfSettings::TfSettings(TAppContext& context, QWidget* parent) : QDialog(parent),
     // A fixed border that still grows with longer translations.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ApplyLanguageTexts(this);
+    // The rules are broken into lines by their author; wrapping them again would leave a word alone.
+    lPassInfo->setMinimumWidth(WidestLine(lPassInfo));
 }
 
 void TfSettings::buildGeneralPage()

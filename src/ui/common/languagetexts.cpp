@@ -1,5 +1,7 @@
 #include "ui/common/languagetexts.h"
 
+#include "ui/common/titlewidth.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -150,6 +152,7 @@ void LoadGridColCaptions(QTableWidget* grid, const QStringList& titles)
 void ApplyLanguageTexts(QWidget* dialog)
 {
     LoadCtrlTexts(dialog, dialog, LanguageTexts(), false);
+    if (dialog && dialog->isWindow()) KeepTitleWhole(dialog);
 }
 
 void MarkAsData(QWidget* widget)

@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kelvada::ui {
 
@@ -42,6 +45,7 @@ private:
 enum Column { colModule, colQuantity, colWeight, colPrice, colHeight, colCount };
 
 constexpr int kElevationWidth = 260;
+constexpr int kBarsHeight = 80;
 
 class TElevationView : public QWidget {
 public:
@@ -58,6 +62,16 @@ protected:
 };
 
 } // namespace
+
+int TfModList::TitleWidth(const QString& title) const
+{
+    const QHeaderView* header = dbgMain->horizontalHeader();
+    const QStyle* style = header->style();
+    const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int indicator = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    // Room for the sort indicator: the columns sort by a click on their title.
+    return QFontMetrics(header->font()).horizontalAdvance(title) + 3 * margin + indicator + 2;
+}
 
 QStringList ModListColumnTitles()
 {
@@ -82,9 +96,13 @@ TfModList::TfModList(QWidget* parent) : QDialog(parent)
     dbgMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dbgMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbgMain->verticalHeader()->hide();
-    QFont bold = dbgMain->horizontalHeader()->font();
+    // The titles are bold whatever is selected: a selection must not widen a title beyond its column.
+    QHeaderView* titles = dbgMain->horizontalHeader();
+    titles->setHighlightSections(false);
+    QFont bold = titles->font();
     bold.setBold(true);
-    dbgMain->horizontalHeader()->setFont(bold);
+    titles->setFont(bold);
+    titles->viewport()->setFont(bold);
 
     pAggrBar = new QWidget(this);
     pAggrBar->setObjectName(QStringLiteral("pAggrBar"));
@@ -149,9 +167,16 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
     dbgMain->setSortingEnabled(false);
     dbgMain->setHorizontalHeaderLabels(titles.mid(0, colCount));
     dbgMain->setColumnHidden(colHeight, !isManhole);
-    dbgMain->setColumnWidth(colModule, isManhole ? 150 : 270);
+    dbgMain->setColumnWidth(colModule, std::max(isManhole ? 150 : 270, TitleWidth(titles[colModule])));
     for (int c = colQuantity; c < colCount; ++c)
-        dbgMain->setColumnWidth(c, 120);
+        dbgMain->setColumnWidth(c, std::max(120, TitleWidth(titles[c])));
+    // Every column shows whole beside the scroll bar: the list has no horizontal one.
+    int columns = 0;
+    for (int c = colModule; c < colCount; ++c)
+        if (!dbgMain->isColumnHidden(c)) columns += dbgMain->columnWidth(c);
+    dbgMain->setMinimumWidth(columns + dbgMain->verticalScrollBar()->sizeHint().width() + 2 * dbgMain->frameWidth());
+    layout()->activate();
+    if (width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
     for (int c = colQuantity; c < colCount; ++c)
         dbgMain->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dbgMain->horizontalHeaderItem(colModule)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -177,9 +202,12 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
 void TfModList::ShowElevation(const TElevationData& elevation)
 {
     static_cast<TElevationView*>(imgElevation)->data = elevation;
+    // As wide as the drawing's labels need beside the list's height (the bars below take the rest).
+    const int drawing = std::max(kElevationWidth, ElevationMinimumWidth(elevation, height() - kBarsHeight));
     if (imgElevation->isHidden()) {
+        imgElevation->setFixedWidth(drawing);
         imgElevation->show();
-        resize(width() + kElevationWidth + 6, height());
+        resize(width() + drawing + 6, height());
     }
     imgElevation->update();
 }

@@ -40,6 +40,10 @@ public:
     QLabel* lAggrPriceVal;
     QWidget* pButtonBar;
     QPushButton* bOK;
+
+private:
+    // A column as wide as its title in the titles' bold face, with the sort indicator beside it.
+    int TitleWidth(const QString& title) const;
 };
 
 // The grid's column titles: the language entry "fModList.dbgMain" split at ",".

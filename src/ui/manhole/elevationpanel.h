@@ -29,15 +29,27 @@ public:
     // The stack as read by the last load.
     const TElevationData& data() const;
 
-    QSize sizeHint() const override { return {200, 480}; }
+    // As wide as every label of the drawing needs to show whole at the panel's height; narrower (the
+    // form beside it comes first on a small window) the labels are cut short.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int wholeLabelsWidth() const { return wholeWidth_; }
+    // The drawing's area inside the panel.
+    QRectF drawingArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Data;
     std::unique_ptr<Data> data_;
     bool loaded_ = false;
+    int wholeWidth_ = kNarrowest;
+    static constexpr int kNarrowest = 140;
+    static constexpr int kMargin = 4;
+
+    void updateWholeWidth();
 };
 
 } // namespace kelvada::ui

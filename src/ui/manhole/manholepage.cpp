@@ -16,6 +16,7 @@
 #include "ui/common/keyfilters.h"
 #include "ui/common/namedwidgets.h"
 #include "ui/common/navnodes.h"
+#include "ui/common/numberfields.h"
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 
@@ -52,11 +53,14 @@ constexpr std::size_t slot(int row)
     return static_cast<std::size_t>(row);
 }
 
-QLineEdit* Edit(const char* name, int width = 56)
+// Lengths in centimetres and millimetres stay below 30 m.
+const QString kLongestLength = LongestWholeText(5);
+
+QLineEdit* Edit(const char* name, const QString& longest = kLongestLength)
 {
     auto* edit = Named(new QLineEdit, name);
     edit->setAlignment(Qt::AlignRight);
-    edit->setMaximumWidth(width);
+    FitToLongestValue(edit, longest);
     return edit;
 }
 
@@ -117,10 +121,10 @@ QWidget* TManholePage::buildGeneralGroup()
     gbMnhGenPars = Named(new QGroupBox(tr("General Parameters")), "gbMnhGenPars");
     auto* grid = new QGridLayout(gbMnhGenPars);
     eMnhLevelDiff = Edit("eMnhLevelDiff");
-    eMnhSurfLevel = Edit("eMnhSurfLevel");
-    eMnhFlowLevel = Edit("eMnhFlowLevel");
+    eMnhSurfLevel = Edit("eMnhSurfLevel", LongestLevelText());
+    eMnhFlowLevel = Edit("eMnhFlowLevel", LongestLevelText());
     cbMnhSystem = Combo("cbMnhSystem");
-    cbMnhSystem->setMinimumContentsLength(16);
+    cbMnhSystem->setMinimumContentsLength(12);
     cbMnhLadderNeeded = Named(new QCheckBox, "cbMnhLadderNeeded");
     lMnhEffLevelDiffVal = Named(new QLabel, "lMnhEffLevelDiffVal");
     lMnhModuleNoVal = Named(new QLabel, "lMnhModuleNoVal");
@@ -135,9 +139,9 @@ QWidget* TManholePage::buildGeneralGroup()
     grid->addWidget(Caption(tr("Flow Level:"), "lMnhFlowLevel", eMnhFlowLevel), row, 0);
     grid->addWidget(eMnhFlowLevel, row, 1);
     grid->addWidget(Caption(QStringLiteral("[m]"), "lMnhMisc6"), row++, 2);
-    // The system captions are long ("Mixed with Chamber"): the list takes the group's width.
-    grid->addWidget(Caption(tr("System:"), "lMnhSystem", cbMnhSystem), row++, 0);
-    grid->addWidget(cbMnhSystem, row++, 0, 1, 3);
+    // The system captions are long ("Mixed with Chamber"): the list takes the fields' and units' width.
+    grid->addWidget(Caption(tr("System:"), "lMnhSystem", cbMnhSystem), row, 0);
+    grid->addWidget(cbMnhSystem, row++, 1, 1, 2);
     grid->addWidget(Caption(tr("Ladder Needed:"), "lMnhLadderNeeded", cbMnhLadderNeeded), row, 0);
     grid->addWidget(cbMnhLadderNeeded, row++, 1);
     grid->addWidget(Caption(tr("Eff. Level Diff.:"), "lMnhEffLevelDiff"), row, 0);
@@ -216,6 +220,7 @@ QWidget* TManholePage::buildModuleGroups()
     grid->addWidget(Caption(tr("Base Module:"), "lMnhBaseModule", cbMnhBaseModule), row, 0);
     grid->addWidget(cbMnhBaseModule, row++, 1, 1, 2);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
 
     gbMnhOtherModules = Named(new QGroupBox(tr("Other Modules")), "gbMnhOtherModules");
     auto* other = new QGridLayout(gbMnhOtherModules);
@@ -228,13 +233,7 @@ QWidget* TManholePage::buildModuleGroups()
     other->addWidget(cbMnhAutoCalcRubRingNo, 1, 1);
     other->setColumnStretch(3, 1);
 
-    auto* column = Named(new QWidget, "pMnhModuleColumn");
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(gbMnhModules);
-    layout->addWidget(gbMnhOtherModules);
-    layout->addStretch();
-    return column;
+    return gbMnhModules;
 }
 
 QWidget* TManholePage::buildPCUGroup()
@@ -260,7 +259,7 @@ QWidget* TManholePage::buildPCUGroup()
         eMnhPCUAngle[slot(i)] = Named(new QLineEdit, QStringLiteral("eMnhPCUAngle") + n);
         for (QLineEdit* e : {eMnhPCUDm[slot(i)], eMnhPCUFall[slot(i)], eMnhPCUAngle[slot(i)]}) {
             e->setAlignment(Qt::AlignRight);
-            e->setMaximumWidth(80);
+            FitToLongestValue(e, kLongestLength);
             NumericFieldKeyPress(e);
         }
         if (i > 0) {
@@ -268,6 +267,7 @@ QWidget* TManholePage::buildPCUGroup()
             bMnhPCUAngle[slot(i)]->setObjectName(QStringLiteral("bMnhPCUAngle") + n);
             bMnhPCUAngle[slot(i)]->setToolTip(tr("Pick the direction angle on the dial"));
             connect(bMnhPCUAngle[slot(i)], &QAction::triggered, this, [this, i] { SetAngleButtonClick(i + 1); });
+            FitToLongestValue(eMnhPCUAngle[slot(i)], kLongestLength);
         }
         lMnhPCURow[slot(i)]->setBuddy(cbMnhPCUType[slot(i)]);
         grid->addWidget(lMnhPCURow[slot(i)], i + 1, 0);
@@ -286,10 +286,11 @@ QWidget* TManholePage::buildBMCGroup()
     auto* grid = new QGridLayout(gbMnhBaseModuleCover);
     cbMnhBMCType = Combo("cbMnhBMCType");
     cbMnhBMCType->setMinimumContentsLength(8);
-    eMnhMBCDm = Edit("eMnhMBCDm", 90);
-    eMnhMBCTD = Edit("eMnhMBCTD", 90);
-    eMnhMBCLD = Edit("eMnhMBCLD", 90);
+    eMnhMBCDm = Edit("eMnhMBCDm");
+    eMnhMBCTD = Edit("eMnhMBCTD");
+    eMnhMBCLD = Edit("eMnhMBCLD");
     bMnhMBCLD = eMnhMBCLD->addAction(QIcon(QPixmap::fromImage(app_.ellipseGlyph())), QLineEdit::TrailingPosition);
+    FitToLongestValue(eMnhMBCLD, kLongestLength);
     bMnhMBCLD->setObjectName(QStringLiteral("bMnhMBCLD"));
     bMnhMBCLD->setToolTip(tr("Show the cover with its hole"));
     connect(bMnhMBCLD, &QAction::triggered, this, [this] { eMnhMBCLDButtonClick(); });
@@ -313,25 +314,30 @@ QWidget* TManholePage::buildBMCGroup()
 
 void TManholePage::build()
 {
+    // Two columns, so that the drawing beside the form gets the width its labels need on a 1280 x 800
+    // screen: the parameters side by side, the modules beside the other modules and the notes, the
+    // connection pipes across both, and the hole of a base module cover beside them when it has one.
     auto* body = Named(new QWidget, "pMnhBody");
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 4, 0);
     grid->addWidget(buildGeneralGroup(), 0, 0);
     grid->addWidget(buildSystemGroup(), 0, 1);
-    grid->addWidget(buildModuleGroups(), 0, 2);
-    grid->addWidget(buildPCUGroup(), 1, 0, 1, 2);
-    grid->addWidget(buildBMCGroup(), 1, 2, Qt::AlignTop);
+    grid->addWidget(buildModuleGroups(), 1, 0);
     eMnhNotes = Named(new QPlainTextEdit, "eMnhNotes");
-    eMnhNotes->setMaximumHeight(56);
+    eMnhNotes->setMinimumHeight(40);
     LimitLength(eMnhNotes, kNotesLength);
     auto* notes = Named(new QWidget, "pMnhNotes");
-    auto* notesLine = new QHBoxLayout(notes);
-    notesLine->setContentsMargins(0, 0, 0, 0);
-    notesLine->addWidget(Caption(tr("Notes:"), "lMnhNotes", eMnhNotes), 0, Qt::AlignTop);
-    notesLine->addWidget(eMnhNotes, 1);
-    grid->addWidget(notes, 2, 0, 1, 3);
+    auto* notesColumn = new QVBoxLayout(notes);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    notesColumn->addWidget(gbMnhOtherModules);
+    notesColumn->addWidget(Caption(tr("Notes:"), "lMnhNotes", eMnhNotes));
+    notesColumn->addWidget(eMnhNotes, 1);
+    grid->addWidget(notes, 1, 1);
+    grid->addWidget(buildPCUGroup(), 2, 0, 1, 2);
+    grid->addWidget(buildBMCGroup(), 2, 2, Qt::AlignTop);
     grid->setRowStretch(3, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
 
     auto* scroll = Named(new QScrollArea, "sbMnhBody");
     scroll->setWidget(body);
@@ -342,8 +348,8 @@ void TManholePage::build()
     sMnh = Named(new QSplitter(Qt::Horizontal), "sMnh");
     sMnh->addWidget(scroll);
     sMnh->addWidget(pElevation);
-    // The form keeps its room; width beyond it goes to the drawing.
-    sMnh->setStretchFactor(0, 0);
+    // Width beyond what each needs is shared: the drawing grows with the window, the form too.
+    sMnh->setStretchFactor(0, 1);
     sMnh->setStretchFactor(1, 1);
     sMnh->setCollapsible(0, false);
     sMnh->setCollapsible(1, true);
@@ -410,18 +416,34 @@ void TManholePage::Shutdown()
 void TManholePage::sizeSplitter()
 {
     // The form at the width its controls need (it grows with the texts shown), the drawing beside it
-    // in the rest; on a narrow window the form scrolls and the drawing keeps its minimum.
+    // in the rest; on a narrow window the drawing narrows first and the form scrolls only when the
+    // drawing is down to its minimum.
     auto* scroll = qobject_cast<QScrollArea*>(sMnh->widget(0));
     const int total = sMnh->width() - sMnh->handleWidth();
     if (total <= 0 || !sMnh->isVisible()) return;
     // Texts just shown change the sizes the layouts ask for once their pending requests have run.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int form = scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width();
+    if (!splitterSized_ && keptSplitter_.size() == 2 && keptSplitter_[0] > 0) {
+        sMnh->setSizes(keptSplitter_);
+        splitterSized_ = true;
+    }
     const QList<int> sizes = sMnh->sizes();
     if (splitterSized_ && sizes.value(0) >= form) return;
-    const int formWidth = std::min(form, total - pElevation->minimumWidth());
+    // The form comes first; the drawing takes the rest, enough for its labels from 1280 x 800 up.
+    const int formWidth = std::min(form, total - pElevation->minimumSizeHint().width());
     sMnh->setSizes({formWidth, total - formWidth});
     splitterSized_ = true;
+}
+
+void TManholePage::KeepSplitterSizes(const QList<int>& sizes)
+{
+    keptSplitter_ = sizes;
+}
+
+QList<int> TManholePage::SplitterSizes() const
+{
+    return splitterSized_ ? sMnh->sizes() : keptSplitter_;
 }
 
 bool TManholePage::eventFilter(QObject* watched, QEvent* event)

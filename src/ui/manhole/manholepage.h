@@ -9,6 +9,7 @@
 #include "manhole/manholevalues.h"
 #include "manhole/module.h"
 
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -85,6 +86,11 @@ public:
     void BaseManholeCoverShow();
     void BaseManholeCoverHide();
     int PCURowCount() const { return pcuRowCount_; }
+
+    // The sizes of the form and the drawing kept from the last run, applied when the page is first
+    // shown (the form never narrower than its controls need), and the sizes to keep for the next run.
+    void KeepSplitterSizes(const QList<int>& sizes);
+    QList<int> SplitterSizes() const;
 
     // Stops handling field exits before the window goes away.
     void Shutdown();
@@ -204,6 +210,7 @@ private:
     bool loading_ = false;
     bool shutDown_ = false;
     bool splitterSized_ = false;
+    QList<int> keptSplitter_;
     int handling_ = 0; // a handler is running: exits it causes are not handled
     int pcuRowCount_ = 4;
     std::optional<TManholeState> loaded_;

@@ -9,11 +9,16 @@
 #include "testdatabase.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kelvada;
 using namespace kelvada::test;
 using Kind = ScriptedPrompter::Kind;
+
+Q_DECLARE_METATYPE(kelvada::TElevationData)
 
 namespace {
 
@@ -117,6 +122,8 @@ private slots:
     void connectorsStandAtTheirFallHeights();
     void baseCoverLiesInTheBaseAndMixedPartsAreDivided();
     void drawsOnAnyAreaWithoutLeavingIt();
+    void labelsShowWholeFromTheMinimumWidth_data();
+    void labelsShowWholeFromTheMinimumWidth();
 
 private:
     // Generates a manhole as saving the page does and stores it with its akna row; returns its id.
@@ -446,6 +453,67 @@ void TestElevationDrawing::drawsOnAnyAreaWithoutLeavingIt()
                 if (!area.contains(x, y)) QCOMPARE(image.pixel(x, y), qRgb(255, 0, 0));
         QCOMPARE(image.pixel(area.left() + 1, area.bottom() - 1), qRgb(255, 255, 255));
     }
+}
+
+void TestElevationDrawing::labelsShowWholeFromTheMinimumWidth_data()
+{
+    using K = TElevationModuleKind;
+    QTest::addColumn<TElevationData>("data");
+    QTest::addColumn<int>("height");
+    QTest::newRow("known stack, page height") << KnownStack() << 560;
+    QTest::newRow("known stack, tall") << KnownStack() << 900;
+    TElevationData mixed;
+    mixed.Name = QStringLiteral("Manhole at the crossing of Main Street and the river bank");
+    mixed.System = QStringLiteral("AK");
+    mixed.SurfaceLevel = 99999.99;
+    mixed.FlowLevel = -99999.99;
+    mixed.EffLevelDiff = mixed.LevelDiff = 4200;
+    mixed.LowerPartHeight = 1400;
+    mixed.Modules = {Piece(K::Cover, QStringLiteral("AF D400-625 MEGRENDELOI"), 160, 625, 625, 0),
+                     Piece(K::AdjustingRing, QStringLiteral("SZGY 625/100"), 100, 625, 625, 0),
+                     Piece(K::AdjustingRing, QStringLiteral("SZGY 625/100"), 100, 625, 625, 0),
+                     Piece(K::Taper, QStringLiteral("ASZ 80/62-60"), 600, 800, 625, 90),
+                     Piece(K::Shaft, QStringLiteral("AGY 80/100"), 1000, 800, 800, 90),
+                     Piece(K::Taper, QStringLiteral("ASZ 100/80-100"), 1000, 1000, 800, 90),
+                     Piece(K::BaseCover, QStringLiteral("AFEF 100/80"), 150, 0, 0, 0),
+                     Piece(K::Base, QStringLiteral("AFE 100/100-90/CSE315"), 1000, 1000, 1000, 90)};
+    for (size_t i = 5; i < mixed.Modules.size(); ++i)
+        mixed.Modules[i].LowerPart = true;
+    mixed.Connectors = {{1, QStringLiteral("KG315"), 315, 0, 0},
+                        {2, QStringLiteral("KG200"), 200, 150, 90},
+                        {3, QStringLiteral("KG200"), 200, 400, 180},
+                        {4, QStringLiteral("KG200"), 200, 900, 270}};
+    QTest::newRow("mixed, long name, four pipes") << mixed << 560;
+}
+
+// At the narrowest width it gives, every text of the drawing (title, levels, pieces, pipes) stands
+// whole in its column and inside the area; ten pixels narrower one does not.
+void TestElevationDrawing::labelsShowWholeFromTheMinimumWidth()
+{
+    QFETCH(TElevationData, data);
+    QFETCH(int, height);
+    const int width = ElevationMinimumWidth(data, height);
+    QVERIFY(width > 120 && width < 1200);
+    const QRectF area(0, 0, width, height);
+    const TElevationLayout layout = LayoutManholeElevation(area, data);
+    QString texts;
+    for (const TElevationLabel& label : layout.Labels) {
+        QVERIFY2(label.Whole() && area.contains(label.Rect), qPrintable(label.Text));
+        texts += label.Text + QLatin1Char('\n');
+    }
+    for (const TElevationModule& piece : data.Modules)
+        QVERIFY2(texts.contains(piece.Code), qPrintable(piece.Code));
+    QVERIFY(texts.contains(QLocale().toString(*data.SurfaceLevel, 'f', 2)));
+    QVERIFY(texts.contains(QLocale().toString(*data.FlowLevel, 'f', 2)));
+    QCOMPARE(texts.count(QStringLiteral("DN ")), static_cast<int>(data.Connectors.size()));
+    // No two texts of a column overlap.
+    for (size_t i = 0; i < layout.Labels.size(); ++i)
+        for (size_t k = i + 1; k < layout.Labels.size(); ++k)
+            QVERIFY2(!layout.Labels[i].Rect.adjusted(0, 0.5, 0, -0.5).intersects(layout.Labels[k].Rect),
+                     qPrintable(layout.Labels[i].Text + QStringLiteral(" / ") + layout.Labels[k].Text));
+    const TElevationLayout narrower = LayoutManholeElevation(QRectF(0, 0, width - 10, height), data);
+    QVERIFY(!std::all_of(narrower.Labels.begin(), narrower.Labels.end(),
+                         [](const TElevationLabel& label) { return label.Whole(); }));
 }
 
 QTEST_MAIN(TestElevationDrawing)
