@@ -45,16 +45,17 @@ bool Copy(const QString& from, const QString& to)
 void GrowCatalogue(Dataset& ds)
 {
     const int missing = kPricedModules - Count(ds, QStringLiteral("SELECT count(*) FROM gyartoelem"));
-    ds.execSQL(FormatSQL(QStringLiteral(
-        "BEGIN;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)"
-        "INSERT INTO elem (tipuskod, elemkod, displaytipuskod, rendszer, falvtg, tomeg, magassag, alsoatm, "
-        "felsoatm, csakvalaszthato, megj) SELECT 'AGY', printf('X%%05d', i), 'AGY', '100', 120, 500 + i %% 300, "
-        "250 + (i %% 8) * 250, 1000, 1000, 'I', 'Made-up shaft module' FROM n;"
-        "INSERT INTO gyartoelem SELECT 'TORVA', 'AGY', elemkod, 10000 + (rowid %% 5000) * 10 FROM elem "
-        "WHERE elemkod LIKE 'X%%';"
-        "COMMIT;"),
-                         missing));
+    ds.execSQL(FormatSQL(
+        QStringLiteral(
+            "BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)"
+            "INSERT INTO elem (tipuskod, elemkod, displaytipuskod, rendszer, falvtg, tomeg, magassag, alsoatm, "
+            "felsoatm, csakvalaszthato, megj) SELECT 'AGY', printf('X%%05d', i), 'AGY', '100', 120, 500 + i %% 300, "
+            "250 + (i %% 8) * 250, 1000, 1000, 'I', 'Made-up shaft module' FROM n;"
+            "INSERT INTO gyartoelem SELECT 'TORVA', 'AGY', elemkod, 10000 + (rowid %% 5000) * 10 FROM elem "
+            "WHERE elemkod LIKE 'X%%';"
+            "COMMIT;"),
+        missing));
 }
 
 // The next edition: every second made-up price 3 % higher, the first 100 made-up modules withdrawn,
@@ -79,19 +80,22 @@ void MakeNextEdition(Dataset& ds)
 // the next edition withdraws.
 void AddManholes(Dataset& ds)
 {
-    ds.execSQL(FormatSQL(QStringLiteral(
-        "BEGIN;"
-        "INSERT INTO projekt (azon, megnev, gyartokod, penznemkod, arfolyam, gypenznemkod) "
-        "VALUES (1, 'Bench', 'TORVA', 'HUF', 1, 'HUF');"
-        "INSERT INTO szakasz (projektazon, azon, megnev) VALUES (1, 1, 'Section');"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)"
-        "INSERT INTO akna (projektazon, szakaszazon, azon, megnev, rendszer) SELECT 1, 1, i, 'MH' || i, '100' FROM n;"
-        "WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < 8)"
-        "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
-        "displayelemkod, db, tomeg) SELECT 1, 1, a.azon, 'AGY', printf('X%%05d', CASE WHEN j = 1 AND a.azon %% 10 = 0 "
-        "THEN 1 + a.azon %% 100 ELSE 101 + (a.azon * 8 + j) %% 9000 END), 'AGY', 'X', 1, 500 FROM akna a, k;"
-        "COMMIT;"),
-                         kManholes));
+    ds.execSQL(FormatSQL(
+        QStringLiteral(
+            "BEGIN;"
+            "INSERT INTO projekt (azon, megnev, gyartokod, penznemkod, arfolyam, gypenznemkod) "
+            "VALUES (1, 'Bench', 'TORVA', 'HUF', 1, 'HUF');"
+            "INSERT INTO szakasz (projektazon, azon, megnev) VALUES (1, 1, 'Section');"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)"
+            "INSERT INTO akna (projektazon, szakaszazon, azon, megnev, rendszer) SELECT 1, 1, i, 'MH' || i, '100' FROM "
+            "n;"
+            "WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < 8)"
+            "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
+            "displayelemkod, db, tomeg) SELECT 1, 1, a.azon, 'AGY', printf('X%%05d', CASE WHEN j = 1 AND a.azon %% 10 "
+            "= 0 "
+            "THEN 1 + a.azon %% 100 ELSE 101 + (a.azon * 8 + j) %% 9000 END), 'AGY', 'X', 1, 500 FROM akna a, k;"
+            "COMMIT;"),
+        kManholes));
 }
 
 double Median(std::vector<double> values)

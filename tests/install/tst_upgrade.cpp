@@ -76,10 +76,10 @@ QStringList Rows(const QString& file, const QString& sql)
     return rows;
 }
 
-const QString kProjectRows = QStringLiteral(
-    "SELECT p.megnev, s.megnev, a.megnev, a.szintkul, e.tipuskod, e.elemkod, e.db FROM projekt p "
-    "JOIN szakasz s ON s.projektazon = p.azon JOIN akna a ON a.szakaszazon = s.azon "
-    "JOIN aknaelem e ON e.aknaazon = a.azon ORDER BY p.megnev, s.megnev, a.megnev, e.azon");
+const QString kProjectRows =
+    QStringLiteral("SELECT p.megnev, s.megnev, a.megnev, a.szintkul, e.tipuskod, e.elemkod, e.db FROM projekt p "
+                   "JOIN szakasz s ON s.projektazon = p.azon JOIN akna a ON a.szakaszazon = s.azon "
+                   "JOIN aknaelem e ON e.aknaazon = a.azon ORDER BY p.megnev, s.megnev, a.megnev, e.azon");
 const QString kPrices = QStringLiteral(
     "SELECT m.tipuskod || ' ' || m.elemkod, m.ar FROM projektelemar m JOIN projekt p ON p.azon = m.projektazon "
     "WHERE p.megnev = '%1' ORDER BY 1");
@@ -133,10 +133,12 @@ private slots:
             for (const int project : {plain, agreed}) {
                 const QString file = root.filePath(QStringLiteral("project%1.xdb").arg(project));
                 const QString cli = releaseN + QStringLiteral("/bin/kelvada-cli");
-                result = Run(cli, {QStringLiteral("export"), QStringLiteral("--db"), designed.fileName(),
-                                   QStringLiteral("--project"), QString::number(project), QStringLiteral("--out"), file});
+                result =
+                    Run(cli, {QStringLiteral("export"), QStringLiteral("--db"), designed.fileName(),
+                              QStringLiteral("--project"), QString::number(project), QStringLiteral("--out"), file});
                 QVERIFY2(result.exitCode == 0, qPrintable(result.output));
-                result = Run(cli, {QStringLiteral("import"), QStringLiteral("--db"), userDb, QStringLiteral("--in"), file});
+                result =
+                    Run(cli, {QStringLiteral("import"), QStringLiteral("--db"), userDb, QStringLiteral("--in"), file});
                 QVERIFY2(result.exitCode == 0, qPrintable(result.output));
             }
         }
@@ -152,8 +154,9 @@ private slots:
         const QString patch = root.filePath(QStringLiteral("next.sql"));
         WriteBytes(patch, kNextCatalogue);
         const QString deliveredN1 = releaseN1 + QStringLiteral("/share/kelvada/pelkom.sdb");
-        result = Run(QStringLiteral(KELVADA_MKDB), {deliveredN1, QStringLiteral(KELVADA_SOURCE_DIR "/data/db/schema.sql"),
-                                                    QStringLiteral(KELVADA_SOURCE_DIR "/data/db/catalogue.sql"), patch});
+        result =
+            Run(QStringLiteral(KELVADA_MKDB), {deliveredN1, QStringLiteral(KELVADA_SOURCE_DIR "/data/db/schema.sql"),
+                                               QStringLiteral(KELVADA_SOURCE_DIR "/data/db/catalogue.sql"), patch});
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
 
         // Started through N+1's launcher: the user's database stays as it is, and the program is
@@ -161,9 +164,10 @@ private slots:
         const QByteArray userBytes = ReadBytes(userDb);
         const QString seen = root.filePath(QStringLiteral("seen"));
         const QString program = root.filePath(QStringLiteral("program.sh"));
-        WriteBytes(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n%s\\n' \"$(pwd)\" \"$KELVADA_DELIVERED_DB\" > '%1'\n")
-                                .arg(seen)
-                                .toUtf8());
+        WriteBytes(program,
+                   QStringLiteral("#!/bin/sh\nprintf '%s\\n%s\\n' \"$(pwd)\" \"$KELVADA_DELIVERED_DB\" > '%1'\n")
+                       .arg(seen)
+                       .toUtf8());
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment started = env;
         started.insert(QStringLiteral("KELVADA_PROGRAM"), program);

@@ -33,8 +33,7 @@ TCatalogueEdition QueryCatalogueEdition(Dataset& ds, const QString& schema)
     RunQuery(ds, FormatSQL(QStringLiteral("PRAGMA %s.user_version"), SqlRaw{quoted}));
     const int layout = ds.eof() ? 0 : ds.field(0).asInteger();
     ds.close();
-    if (layout == 0)
-        return {QString::fromLatin1(kFirstEditionName), QString::fromLatin1(kFirstEditionDate)};
+    if (layout == 0) return {QString::fromLatin1(kFirstEditionName), QString::fromLatin1(kFirstEditionDate)};
     RunQuery(ds, FormatSQL(QStringLiteral("SELECT CAST(kiadas AS TEXT), CAST(datum AS TEXT) FROM %s.katalogus LIMIT 2"),
                            SqlRaw{quoted}));
     TCatalogueEdition edition;

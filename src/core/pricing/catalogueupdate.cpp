@@ -25,7 +25,7 @@ const QString kOfferedKey = QStringLiteral("katalogusajanlat");
 QStringList MainColumns(Dataset& ds, const QString& table)
 {
     QStringList columns;
-    RunQuery(ds, FormatSQL(QStringLiteral("SELECT name FROM pragma_table_info('%s')"), table));
+    RunQuery(ds, FormatSQL(QStringLiteral("SELECT name FROM pragma_table_info('%s', 'main')"), table));
     for (; !ds.eof(); ds.next())
         columns << ds.field(0).asString();
     ds.close();
@@ -109,7 +109,8 @@ private:
         const qint64 layout = number(QStringLiteral("PRAGMA user_version"));
         if (layout < 1) refuse(QStringLiteral("it has no catalogue edition (layout 0)"));
         if (layout > kCurrentLayout)
-            refuse(QStringLiteral("it was made for a later version of the program (layout %1, this version reads up to %2)")
+            refuse(QStringLiteral(
+                       "it was made for a later version of the program (layout %1, this version reads up to %2)")
                        .arg(layout)
                        .arg(kCurrentLayout));
     }
@@ -118,9 +119,10 @@ private:
     // them generated or hidden, and bounded rows and values.
     void checkTable(const QString& table, const QStringList& columns)
     {
-        const qint64 plain = number(FormatSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE LOWER(name)='%s' "
-                                                             "AND LOWER(type)='table' AND sql LIKE 'CREATE TABLE %%'"),
-                                              table));
+        const qint64 plain =
+            number(FormatSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE LOWER(name)='%s' "
+                                            "AND LOWER(type)='table' AND sql LIKE 'CREATE TABLE %%'"),
+                             table));
         if (plain != 1) refuse(QStringLiteral("it has no table \"%1\"").arg(table));
         QStringList present;
         RunQuery(file_, FormatSQL(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%s')"), table));
@@ -259,9 +261,10 @@ void ReadPriceChanges(Dataset& ds, TCatalogueUpdatePreview& preview)
 QList<TModuleCode> ModulesOnlyIn(Dataset& ds, const QString& schema, const QString& other)
 {
     QList<TModuleCode> modules;
-    RunQuery(ds, QStringLiteral("SELECT a.tipuskod, a.elemkod FROM %1.elem a WHERE NOT EXISTS (SELECT 1 FROM %2.elem b "
-                                "WHERE b.tipuskod = a.tipuskod AND b.elemkod = a.elemkod) ORDER BY a.tipuskod, a.elemkod")
-                     .arg(schema, other));
+    RunQuery(ds,
+             QStringLiteral("SELECT a.tipuskod, a.elemkod FROM %1.elem a WHERE NOT EXISTS (SELECT 1 FROM %2.elem b "
+                            "WHERE b.tipuskod = a.tipuskod AND b.elemkod = a.elemkod) ORDER BY a.tipuskod, a.elemkod")
+                 .arg(schema, other));
     for (; !ds.eof(); ds.next())
         modules.append({ds.field(0).asString(), ds.field(1).asString()});
     ds.close();
@@ -271,18 +274,18 @@ QList<TModuleCode> ModulesOnlyIn(Dataset& ds, const QString& schema, const QStri
 // Stored modules that resolve to a module of the user's catalogue and to none of the new one.
 void ReadManholesUsingWithdrawn(Dataset& ds, TCatalogueUpdatePreview& preview)
 {
-    RunQuery(ds, QStringLiteral("WITH used AS (SELECT DISTINCT tipuskod, elemkod FROM main.aknaelem),\n"
-                                "gone AS (SELECT u.tipuskod, u.elemkod FROM used u WHERE %1 AND NOT %2)\n"
-                                "SELECT DISTINCT a.azon, IFNULL(p.megnev, ''), IFNULL(s.megnev, ''), IFNULL(a.megnev, ''), "
-                                "ae.tipuskod, ae.elemkod\n"
-                                "FROM main.aknaelem ae\n"
-                                "INNER JOIN gone g ON g.tipuskod = ae.tipuskod AND g.elemkod = ae.elemkod\n"
-                                "INNER JOIN main.akna a ON a.azon = ae.aknaazon\n"
-                                "LEFT JOIN main.szakasz s ON s.azon = a.szakaszazon\n"
-                                "LEFT JOIN main.projekt p ON p.azon = a.projektazon\n"
-                                "ORDER BY p.megnev, p.azon, s.megnev, s.azon, a.megnev, a.azon, ae.tipuskod, ae.elemkod")
-                     .arg(ResolvesIn(QStringLiteral("main"), QStringLiteral("u")),
-                          ResolvesIn(kAlias, QStringLiteral("u"))));
+    RunQuery(
+        ds, QStringLiteral("WITH used AS (SELECT DISTINCT tipuskod, elemkod FROM main.aknaelem),\n"
+                           "gone AS (SELECT u.tipuskod, u.elemkod FROM used u WHERE %1 AND NOT %2)\n"
+                           "SELECT DISTINCT a.azon, IFNULL(p.megnev, ''), IFNULL(s.megnev, ''), IFNULL(a.megnev, ''), "
+                           "ae.tipuskod, ae.elemkod\n"
+                           "FROM main.aknaelem ae\n"
+                           "INNER JOIN gone g ON g.tipuskod = ae.tipuskod AND g.elemkod = ae.elemkod\n"
+                           "INNER JOIN main.akna a ON a.azon = ae.aknaazon\n"
+                           "LEFT JOIN main.szakasz s ON s.azon = a.szakaszazon\n"
+                           "LEFT JOIN main.projekt p ON p.azon = a.projektazon\n"
+                           "ORDER BY p.megnev, p.azon, s.megnev, s.azon, a.megnev, a.azon, ae.tipuskod, ae.elemkod")
+                .arg(ResolvesIn(QStringLiteral("main"), QStringLiteral("u")), ResolvesIn(kAlias, QStringLiteral("u"))));
     for (; !ds.eof(); ds.next()) {
         const int manhole = ds.field(0).asInteger();
         if (preview.manholes.isEmpty() || preview.manholes.last().manholeId != manhole)
@@ -336,9 +339,10 @@ void ReplaceTable(Dataset& ds, const QString& table)
 // edition does not name stay.
 void ReplaceDictionary(Dataset& ds)
 {
-    ExecCommand(ds, QStringLiteral("INSERT OR REPLACE INTO main.szotar (kulcs, ertek) SELECT kulcs, ertek FROM %1.szotar "
-                                   "WHERE kulcs IS NOT NULL AND kulcs NOT IN (%2)")
-                        .arg(kAlias, SqlTextList(UserDictionaryKeys())));
+    ExecCommand(ds,
+                QStringLiteral("INSERT OR REPLACE INTO main.szotar (kulcs, ertek) SELECT kulcs, ertek FROM %1.szotar "
+                               "WHERE kulcs IS NOT NULL AND kulcs NOT IN (%2)")
+                    .arg(kAlias, SqlTextList(UserDictionaryKeys())));
 }
 
 void ReplaceEdition(Dataset& ds)
@@ -447,9 +451,9 @@ QString PriceLine(const TManufacturerPriceChange& change)
                                               change.largestUpModule, Amount(change.largestUpFrom, change.currency),
                                               Amount(change.largestUpTo, change.currency));
     if (change.down > 0)
-        line += QStringLiteral("; ") +
-                Format(GetResString(CatalogueUpdateTexts::stxtcatlargestdown), change.largestDownModule,
-                       Amount(change.largestDownFrom, change.currency), Amount(change.largestDownTo, change.currency));
+        line += QStringLiteral("; ") + Format(GetResString(CatalogueUpdateTexts::stxtcatlargestdown),
+                                              change.largestDownModule, Amount(change.largestDownFrom, change.currency),
+                                              Amount(change.largestDownTo, change.currency));
     return line;
 }
 
@@ -468,7 +472,8 @@ void RememberOffer(Dataset& dsCom, const TCatalogueEdition& delivered)
 bool AlreadyOffered(Dataset& dsCom, const TCatalogueEdition& delivered)
 {
     RunQuery(dsCom, FormatSQL(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='%s'"), kOfferedKey));
-    const bool offered = !dsCom.eof() && dsCom.field(0).asString() == delivered.name + QLatin1Char(' ') + delivered.date;
+    const bool offered =
+        !dsCom.eof() && dsCom.field(0).asString() == delivered.name + QLatin1Char(' ') + delivered.date;
     dsCom.close();
     return offered;
 }
@@ -477,17 +482,17 @@ bool AlreadyOffered(Dataset& dsCom, const TCatalogueEdition& delivered)
 
 const QStringList& CatalogueTables()
 {
-    static const QStringList tables{QStringLiteral("penznem"),   QStringLiteral("orszag"),
-                                    QStringLiteral("gyarto"),    QStringLiteral("elemtipus"),
-                                    QStringLiteral("elem"),      QStringLiteral("gyartoelem"),
+    static const QStringList tables{QStringLiteral("penznem"),     QStringLiteral("orszag"),
+                                    QStringLiteral("gyarto"),      QStringLiteral("elemtipus"),
+                                    QStringLiteral("elem"),        QStringLiteral("gyartoelem"),
                                     QStringLiteral("csatoltelem"), QStringLiteral("iszkorlat")};
     return tables;
 }
 
 const QStringList& UserDictionaryKeys()
 {
-    static const QStringList keys{QStringLiteral("jszkod"), QStringLiteral("jszhibaszam"),
-                                  QStringLiteral("jszzarvege"), kOfferedKey};
+    static const QStringList keys{QStringLiteral("jszkod"), QStringLiteral("jszhibaszam"), QStringLiteral("jszzarvege"),
+                                  kOfferedKey};
     return keys;
 }
 
@@ -499,7 +504,8 @@ TCatalogueEdition CheckDeliveredCatalogue(Dataset& reader, const QString& delive
 TCatalogueUpdatePreview PreviewCatalogueUpdate(Datasets& datasets, const QString& deliveredFile)
 {
     Dataset& ds = datasets.dsCom;
-    const TCatalogueEdition delivered = DeliveredFileInspector(datasets.dsExt, deliveredFile).inspect(RequiredColumns(ds));
+    const TCatalogueEdition delivered =
+        DeliveredFileInspector(datasets.dsExt, deliveredFile).inspect(RequiredColumns(ds));
     AttachedCatalogue attached(ds, deliveredFile);
     const int layout = QueryLayoutVersion(ds);
     if (layout > kCurrentLayout)
@@ -514,7 +520,8 @@ TCatalogueUpdatePreview PreviewCatalogueUpdate(Datasets& datasets, const QString
 TCatalogueUpdateResult UpdateCatalogue(Datasets& datasets, const QString& deliveredFile, ConflictChoice choice)
 {
     Dataset& ds = datasets.dsCom;
-    const TCatalogueEdition delivered = DeliveredFileInspector(datasets.dsExt, deliveredFile).inspect(RequiredColumns(ds));
+    const TCatalogueEdition delivered =
+        DeliveredFileInspector(datasets.dsExt, deliveredFile).inspect(RequiredColumns(ds));
     AttachedCatalogue attached(ds, deliveredFile);
     BackupOfFailedUpdate backup;
     {
@@ -623,8 +630,8 @@ bool OfferCatalogueUpdate(Datasets& datasets, const QString& deliveredFile, Prom
         choice = ConflictChoice::TakeDelivered;
     try {
         const TCatalogueUpdateResult result = UpdateCatalogue(datasets, deliveredFile, choice);
-        prompter.information(
-            Format(GetResString(CatalogueUpdateTexts::sinfcatalogueupdated), preview.delivered.name, result.backupFile));
+        prompter.information(Format(GetResString(CatalogueUpdateTexts::sinfcatalogueupdated), preview.delivered.name,
+                                    result.backupFile));
         return true;
     } catch (const ECatalogueRefused& refused) {
         prompter.error(Format(GetResString(CatalogueUpdateTexts::serrcatalogueupdate), refused.reason));

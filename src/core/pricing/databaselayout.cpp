@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <iterator>
+
 namespace kelvada {
 
 namespace {
@@ -39,20 +41,22 @@ void MigrateFrom0(Dataset& ds)
                                    "  szallitottar REAL,\n"
                                    "  PRIMARY KEY (gyartokod, tipuskod, elemkod)\n"
                                    ")"));
-    ExecCommand(ds, QStringLiteral("WITH kiadott (gyartokod, tipuskod, elemkod, listaar) AS (VALUES\n") +
-                        FirstEditionPriceRows() +
-                        QStringLiteral(")\n"
-                                       "INSERT INTO karbantartottar (gyartokod, tipuskod, elemkod, listaar, szallitottar)\n"
-                                       "SELECT g.gyartokod, g.tipuskod, g.elemkod, g.listaar, k.listaar\n"
-                                       "FROM gyartoelem g INNER JOIN kiadott k ON k.gyartokod = g.gyartokod\n"
-                                       "  AND k.tipuskod = g.tipuskod AND k.elemkod = g.elemkod\n"
-                                       "WHERE g.listaar IS NOT k.listaar"));
+    ExecCommand(ds,
+                QStringLiteral("WITH kiadott (gyartokod, tipuskod, elemkod, listaar) AS (VALUES\n") +
+                    FirstEditionPriceRows() +
+                    QStringLiteral(")\n"
+                                   "INSERT INTO karbantartottar (gyartokod, tipuskod, elemkod, listaar, szallitottar)\n"
+                                   "SELECT g.gyartokod, g.tipuskod, g.elemkod, g.listaar, k.listaar\n"
+                                   "FROM gyartoelem g INNER JOIN kiadott k ON k.gyartokod = g.gyartokod\n"
+                                   "  AND k.tipuskod = g.tipuskod AND k.elemkod = g.elemkod\n"
+                                   "WHERE g.listaar IS NOT k.listaar"));
 }
 
 using Migration = void (*)(Dataset&);
 // Migration i brings layout i to layout i + 1.
 constexpr Migration kMigrations[] = {MigrateFrom0};
-static_assert(std::size(kMigrations) == kCurrentLayout, "one migration for each layout before the current one");
+static_assert(static_cast<int>(std::size(kMigrations)) == kCurrentLayout,
+              "one migration for each layout before the current one");
 
 } // namespace
 

@@ -62,7 +62,8 @@ QString Value(Dataset& ds, const QString& sql)
 QStringList SchemaOf(Dataset& ds)
 {
     QStringList schema{QStringLiteral("user_version=") + Value(ds, QStringLiteral("PRAGMA user_version"))};
-    RunQuery(ds, QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+    RunQuery(ds,
+             QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"));
     QStringList tables;
     for (; !ds.eof(); ds.next()) {
         schema << ds.field(0).asString() + QLatin1Char(' ') + ds.field(1).asString();
@@ -70,7 +71,8 @@ QStringList SchemaOf(Dataset& ds)
     }
     ds.close();
     for (const QString& table : tables) {
-        RunQuery(ds, QStringLiteral("SELECT name, UPPER(type), \"notnull\", pk FROM pragma_table_info('%1')").arg(table));
+        RunQuery(ds,
+                 QStringLiteral("SELECT name, UPPER(type), \"notnull\", pk FROM pragma_table_info('%1')").arg(table));
         for (; !ds.eof(); ds.next())
             schema << QStringLiteral("%1.%2 %3 notnull=%4 pk=%5")
                           .arg(table, ds.field(0).asString(), ds.field(1).asString(), ds.field(2).asString(),
@@ -100,15 +102,17 @@ void AddUsersWork(Dataset& ds)
 
 QString ProjectPrice(TestDatabase& db, int project, const QString& module)
 {
-    return db.value(QStringLiteral("SELECT ar FROM projektelemar WHERE projektazon=%1 AND tipuskod || ' ' || elemkod='%2'")
-                        .arg(project)
-                        .arg(module));
+    return db.value(
+        QStringLiteral("SELECT ar FROM projektelemar WHERE projektazon=%1 AND tipuskod || ' ' || elemkod='%2'")
+            .arg(project)
+            .arg(module));
 }
 
 QString ListPrice(TestDatabase& db, const QString& manufacturer, const QString& module)
 {
-    return db.value(QStringLiteral("SELECT listaar FROM gyartoelem WHERE gyartokod='%1' AND tipuskod || ' ' || elemkod='%2'")
-                        .arg(manufacturer, module));
+    return db.value(
+        QStringLiteral("SELECT listaar FROM gyartoelem WHERE gyartokod='%1' AND tipuskod || ' ' || elemkod='%2'")
+            .arg(manufacturer, module));
 }
 
 // Changes a list price as the maintenance page does.
@@ -142,8 +146,8 @@ class TestCatalogueUpdate : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> next_;   // the delivered database of the next edition
-    std::unique_ptr<TestDatabase> users_;  // today's delivered database with the user's work
+    std::unique_ptr<TestDatabase> next_;  // the delivered database of the next edition
+    std::unique_ptr<TestDatabase> users_; // today's delivered database with the user's work
     QString nextFile() const { return next_->fileName(); }
 
 private slots:
@@ -163,13 +167,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("date");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("usual") << "2027-1" << "2027-01-15" << true;
-        QTest::newRow("letters and dots") << "v2027.spring_b" << "2027-04-01" << true;
-        QTest::newRow("a path in the name") << "../../etc" << "2027-01-15" << false;
-        QTest::newRow("a blank in the name") << "2027 1" << "2027-01-15" << false;
-        QTest::newRow("no name") << "" << "2027-01-15" << false;
-        QTest::newRow("no such day") << "2027-1" << "2027-02-30" << false;
-        QTest::newRow("another form of date") << "2027-1" << "15.01.2027" << false;
+        QTest::newRow("usual") << "2027-1"
+                               << "2027-01-15" << true;
+        QTest::newRow("letters and dots") << "v2027.spring_b"
+                                          << "2027-04-01" << true;
+        QTest::newRow("a path in the name") << "../../etc"
+                                            << "2027-01-15" << false;
+        QTest::newRow("a blank in the name") << "2027 1"
+                                             << "2027-01-15" << false;
+        QTest::newRow("no name") << ""
+                                 << "2027-01-15" << false;
+        QTest::newRow("no such day") << "2027-1"
+                                     << "2027-02-30" << false;
+        QTest::newRow("another form of date") << "2027-1"
+                                              << "15.01.2027" << false;
     }
     void editions()
     {
@@ -254,7 +265,8 @@ private slots:
         ScriptedPrompter prompter;
         QCOMPARE(BringToCurrentLayout(db.dsCom(), prompter), LayoutOutcome::Later);
         QCOMPARE(ReadBytes(db.fileName()), before);
-        QVERIFY_THROWS_EXCEPTION(ECatalogueRefused, UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine));
+        QVERIFY_THROWS_EXCEPTION(ECatalogueRefused,
+                                 UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine));
         QCOMPARE(ReadBytes(db.fileName()), before);
     }
 
@@ -322,8 +334,7 @@ private slots:
         QCOMPARE(preview.manholes[0].project, QStringLiteral("Main street"));
         QCOMPARE(preview.manholes[0].section, QStringLiteral("North"));
         QCOMPARE(preview.manholes[0].manhole, QStringLiteral("MH1"));
-        QCOMPARE(preview.manholes[0].modules,
-                 (QList<TModuleCode>{{QStringLiteral("AF"), QStringLiteral("B125-625")}}));
+        QCOMPARE(preview.manholes[0].modules, (QList<TModuleCode>{{QStringLiteral("AF"), QStringLiteral("B125-625")}}));
         QVERIFY(preview.conflicts.isEmpty());
 
         const QString text = DescribeCatalogueUpdate(preview);
@@ -351,7 +362,8 @@ private slots:
         QCOMPARE(ListPrice(db, QStringLiteral("TORVA"), QStringLiteral("AF D400-625")), QStringLiteral("130000.0"));
         QCOMPARE(ListPrice(db, QStringLiteral("TORVA"), QStringLiteral("AF D400-800")), QStringLiteral("150000.0"));
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM elem WHERE elemkod='B125-625'")), 0);
-        QCOMPARE(db.value(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='VAFENEKTULSULY'")), QStringLiteral("40"));
+        QCOMPARE(db.value(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='VAFENEKTULSULY'")),
+                 QStringLiteral("40"));
         for (const QString& table : CatalogueTables()) {
             const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table);
             QCOMPARE(db.count(sql), next_->count(sql));
@@ -371,7 +383,8 @@ private slots:
 
         // The same edition again is refused, and the file stays as it is.
         const QByteArray updated = ReadBytes(db.fileName());
-        QVERIFY_THROWS_EXCEPTION(ECatalogueRefused, UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine));
+        QVERIFY_THROWS_EXCEPTION(ECatalogueRefused,
+                                 UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine));
         QCOMPARE(ReadBytes(db.fileName()), updated);
         QCOMPARE(BackupsIn(db.dir()), QStringList{QStringLiteral("pelkom.sdb.bak-2024-1")});
     }
@@ -415,12 +428,16 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("recorded");
         QTest::addColumn<int>("torvaUp");
-        QTest::newRow("conflict, yours kept") << "AF D400-625" << "128000" << false << true << "128000.0" << true << 1;
-        QTest::newRow("conflict, delivered taken")
-            << "AF D400-625" << "128000" << true << true << "130000.0" << false << 1;
-        QTest::newRow("delivered price unchanged") << "AF D400-625V" << "140000" << true << false << "140000.0" << true << 2;
-        QTest::newRow("new edition takes yours over") << "AF RACS32" << "37600" << false << false << "37600.0" << false << 1;
-        QTest::newRow("module withdrawn") << "AF B125-625" << "80000" << false << false << "" << false << 2;
+        QTest::newRow("conflict, yours kept") << "AF D400-625"
+                                              << "128000" << false << true << "128000.0" << true << 1;
+        QTest::newRow("conflict, delivered taken") << "AF D400-625"
+                                                   << "128000" << true << true << "130000.0" << false << 1;
+        QTest::newRow("delivered price unchanged") << "AF D400-625V"
+                                                   << "140000" << true << false << "140000.0" << true << 2;
+        QTest::newRow("new edition takes yours over") << "AF RACS32"
+                                                      << "37600" << false << false << "37600.0" << false << 1;
+        QTest::newRow("module withdrawn") << "AF B125-625"
+                                          << "80000" << false << false << "" << false << 2;
     }
     void pricesChangedInMaintenanceMode()
     {
@@ -446,7 +463,8 @@ private slots:
         UpdateCatalogue(db.datasets(), nextFile(),
                         takeDelivered ? ConflictChoice::TakeDelivered : ConflictChoice::KeepMine);
         QCOMPARE(ListPrice(db, QStringLiteral("TORVA"), module), after);
-        const QString record = QStringLiteral("SELECT count(*) FROM karbantartottar WHERE tipuskod || ' ' || elemkod='%1'");
+        const QString record =
+            QStringLiteral("SELECT count(*) FROM karbantartottar WHERE tipuskod || ' ' || elemkod='%1'");
         QCOMPARE(db.count(record.arg(module)), recorded ? 1 : 0);
         // A kept change stays kept through the next edition too.
         if (recorded)
@@ -528,19 +546,30 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing" << "it does not exist";
-        QTest::newRow("a folder") << "folder" << "it is not a regular file";
-        QTest::newRow("text") << "text" << "it cannot be read as a database";
-        QTest::newRow("first layout") << "DELETE FROM katalogus; PRAGMA user_version = 0" << "layout 0";
-        QTest::newRow("later layout") << "PRAGMA user_version = 99" << "later version";
-        QTest::newRow("two editions") << "INSERT INTO katalogus VALUES ('2028-1', '2028-01-01')" << "no valid edition";
-        QTest::newRow("bad edition name") << "UPDATE katalogus SET kiadas = '../x'" << "no valid edition";
-        QTest::newRow("table missing") << "DROP TABLE iszkorlat" << "no table \"iszkorlat\"";
+        QTest::newRow("missing") << "missing"
+                                 << "it does not exist";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is not a regular file";
+        QTest::newRow("text") << "text"
+                              << "it cannot be read as a database";
+        QTest::newRow("first layout") << "DELETE FROM katalogus; PRAGMA user_version = 0"
+                                      << "layout 0";
+        QTest::newRow("later layout") << "PRAGMA user_version = 99"
+                                      << "later version";
+        QTest::newRow("two editions") << "INSERT INTO katalogus VALUES ('2028-1', '2028-01-01')"
+                                      << "no valid edition";
+        QTest::newRow("bad edition name") << "UPDATE katalogus SET kiadas = '../x'"
+                                          << "no valid edition";
+        QTest::newRow("table missing") << "DROP TABLE iszkorlat"
+                                       << "no table \"iszkorlat\"";
         QTest::newRow("a view instead of a table")
-            << "DROP TABLE csatoltelem; CREATE VIEW csatoltelem AS SELECT * FROM iszkorlat" << "no table \"csatoltelem\"";
-        QTest::newRow("column missing") << "ALTER TABLE elem DROP COLUMN megj" << "no column \"megj\"";
+            << "DROP TABLE csatoltelem; CREATE VIEW csatoltelem AS SELECT * FROM iszkorlat"
+            << "no table \"csatoltelem\"";
+        QTest::newRow("column missing") << "ALTER TABLE csatoltelem DROP COLUMN kapcsolattipus"
+                                        << "no column \"kapcsolattipus\"";
         QTest::newRow("value too long")
-            << "UPDATE elem SET megj = replace(hex(zeroblob(2500)), '0', 'x') WHERE rowid = 1" << "values longer than 4000";
+            << "UPDATE elem SET megj = replace(hex(zeroblob(2500)), '0', 'x') WHERE rowid = 1"
+            << "values longer than 4000";
     }
     void refusesWhatIsNoCatalogue()
     {
@@ -584,9 +613,10 @@ private slots:
     {
         TestDatabase db(TestDatabase::CopyOf{*users_});
         ScriptedPrompter prompter;
-        prompter.expectPrefix(Kind::YesNo, QStringLiteral("A newer module catalogue is delivered with the program: "
-                                                          "edition 2027-1 of 2027-01-15 (yours: edition 2024-1 of "
-                                                          "2024-03-01)."),
+        prompter.expectPrefix(Kind::YesNo,
+                              QStringLiteral("A newer module catalogue is delivered with the program: "
+                                             "edition 2027-1 of 2027-01-15 (yours: edition 2024-1 of "
+                                             "2024-03-01)."),
                               Answer::No);
         QVERIFY(!OfferCatalogueUpdate(db.datasets(), nextFile(), prompter));
         QVERIFY(prompter.allSeen());
@@ -612,9 +642,10 @@ private slots:
                                        "130,000\r\n\r\nKeep your prices? Choose No to take the prices of the new "
                                        "catalogue."),
                         Answer::Yes);
-        prompter.expect(Kind::Information, QStringLiteral("The catalogue was updated to edition 2027-1. The database as "
-                                                          "it was is saved as \"%1\".")
-                                               .arg(QDir(db.dir()).filePath(QStringLiteral("pelkom.sdb.bak-2024-1"))));
+        prompter.expect(Kind::Information,
+                        QStringLiteral("The catalogue was updated to edition 2027-1. The database as "
+                                       "it was is saved as \"%1\".")
+                            .arg(QDir(db.dir()).filePath(QStringLiteral("pelkom.sdb.bak-2024-1"))));
         QVERIFY(OfferCatalogueUpdate(db.datasets(), nextFile(), prompter));
         QVERIFY(prompter.allSeen());
         QCOMPARE(prompter.messages().at(1).defaultButton, Answer::Yes);
