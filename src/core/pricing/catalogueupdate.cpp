@@ -237,8 +237,13 @@ void ReadPriceChanges(Dataset& ds, TCatalogueUpdatePreview& preview)
                      "ORDER BY n.gyartokod, n.tipuskod, n.elemkod"));
     for (; !ds.eof(); ds.next()) {
         const QString code = ds.field(0).asString();
-        if (preview.prices.isEmpty() || preview.prices.last().code != code)
-            preview.prices.append({code, ds.field(1).asString(), ds.field(2).asString()});
+        if (preview.prices.isEmpty() || preview.prices.last().code != code) {
+            TManufacturerPriceChange change;
+            change.code = code;
+            change.name = ds.field(1).asString();
+            change.currency = ds.field(2).asString();
+            preview.prices.append(change);
+        }
         TManufacturerPriceChange& change = preview.prices.last();
         const QString module = ds.field(3).asString() + QLatin1Char(' ') + ds.field(4).asString();
         const double from = ds.field(5).asFloat();

@@ -162,6 +162,19 @@ private slots:
         next_->dsCom().disconnect();
     }
 
+    // The database the build delivers names its edition and is of the current layout.
+    void deliveredDatabaseNamesItsEditionAndLayout()
+    {
+        Dataset delivered;
+        delivered.setDatabaseName(QStringLiteral(KELVADA_DELIVERED_DB), OpenMode::ReadOnlyImmutable);
+        QCOMPARE(QueryLayoutVersion(delivered), kCurrentLayout);
+        const TCatalogueEdition edition = QueryCatalogueEdition(delivered);
+        QVERIFY(IsValidEditionName(edition.name));
+        QVERIFY(IsValidEditionDate(edition.date));
+        Dataset checker;
+        QCOMPARE(CheckDeliveredCatalogue(checker, QStringLiteral(KELVADA_DELIVERED_DB)).date, edition.date);
+    }
+
     void editions_data()
     {
         QTest::addColumn<QString>("name");
@@ -567,9 +580,9 @@ private slots:
             << "no table \"csatoltelem\"";
         QTest::newRow("column missing") << "ALTER TABLE csatoltelem DROP COLUMN kapcsolattipus"
                                         << "no column \"kapcsolattipus\"";
-        QTest::newRow("value too long")
-            << "UPDATE elem SET megj = replace(hex(zeroblob(2500)), '0', 'x') WHERE rowid = 1"
-            << "values longer than 4000";
+        QTest::newRow("value too long") << "UPDATE elem SET megj = replace(hex(zeroblob(2500)), '0', 'x') WHERE rowid "
+                                           "= (SELECT MIN(rowid) FROM elem)"
+                                        << "values longer than 4000";
     }
     void refusesWhatIsNoCatalogue()
     {
