@@ -148,10 +148,10 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             preview = PreviewCatalogueUpdate(datasets, next);
-            previewMs.push_back(timer.nsecsElapsed() / 1e6);
+            previewMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             timer.restart();
             UpdateCatalogue(datasets, next, ConflictChoice::KeepMine);
-            updateMs.push_back(timer.nsecsElapsed() / 1e6);
+            updateMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         } catch (const ECatalogueRefused& refused) {
             std::fprintf(stderr, "%s\n", qPrintable(refused.reason));
             return 1;

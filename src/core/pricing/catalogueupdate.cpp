@@ -216,8 +216,11 @@ private:
 // itself, or a catalogue code followed by a blank and a dimension ("LYUK 200").
 QString ResolvesIn(const QString& schema, const QString& row)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM %1.elem e WHERE e.tipuskod = %2.tipuskod AND (e.elemkod = "
-                          "%2.elemkod OR substr(%2.elemkod, 1, length(e.elemkod) + 1) = e.elemkod || ' '))")
+    // The exact code is found through the key; only a code with a blank is compared by prefix, which
+    // reads every catalogue code of the type.
+    return QStringLiteral("(EXISTS (SELECT 1 FROM %1.elem e WHERE e.tipuskod = %2.tipuskod AND e.elemkod = %2.elemkod) "
+                          "OR (instr(%2.elemkod, ' ') > 0 AND EXISTS (SELECT 1 FROM %1.elem e WHERE e.tipuskod = "
+                          "%2.tipuskod AND substr(%2.elemkod, 1, length(e.elemkod) + 1) = e.elemkod || ' ')))")
         .arg(schema, row);
 }
 
