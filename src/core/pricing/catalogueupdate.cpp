@@ -279,21 +279,39 @@ QList<TModuleCode> ModulesOnlyIn(Dataset& ds, const QString& schema, const QStri
     return modules;
 }
 
-// Stored modules that resolve to a module of the user's catalogue and to none of the new one.
+// A stored module code offered by a project's manufacturer in one of the two databases, found the
+// same way.
+QString OfferedIn(const QString& schema, const QString& row)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM %1.gyartoelem g WHERE g.gyartokod = %2.gyartokod AND g.tipuskod = "
+                          "%2.tipuskod AND g.elemkod = %2.elemkod) OR (instr(%2.elemkod, ' ') > 0 AND EXISTS (SELECT 1 "
+                          "FROM %1.gyartoelem g WHERE g.gyartokod = %2.gyartokod AND g.tipuskod = %2.tipuskod AND "
+                          "substr(%2.elemkod, 1, length(g.elemkod) + 1) = g.elemkod || ' ')))")
+        .arg(schema, row);
+}
+
+// Stored modules that resolve to a module of the user's catalogue and to none of the new one, or that
+// the project's manufacturer offers now and no longer in the new edition (the project would lose
+// their list price).
 void ReadManholesUsingWithdrawn(Dataset& ds, TCatalogueUpdatePreview& preview)
 {
-    RunQuery(
-        ds, QStringLiteral("WITH used AS (SELECT DISTINCT tipuskod, elemkod FROM main.aknaelem),\n"
-                           "gone AS (SELECT u.tipuskod, u.elemkod FROM used u WHERE %1 AND NOT %2)\n"
-                           "SELECT DISTINCT a.azon, IFNULL(p.megnev, ''), IFNULL(s.megnev, ''), IFNULL(a.megnev, ''), "
-                           "ae.tipuskod, ae.elemkod\n"
-                           "FROM main.aknaelem ae\n"
-                           "INNER JOIN gone g ON g.tipuskod = ae.tipuskod AND g.elemkod = ae.elemkod\n"
-                           "INNER JOIN main.akna a ON a.azon = ae.aknaazon\n"
-                           "LEFT JOIN main.szakasz s ON s.azon = a.szakaszazon\n"
-                           "LEFT JOIN main.projekt p ON p.azon = a.projektazon\n"
-                           "ORDER BY p.megnev, p.azon, s.megnev, s.azon, a.megnev, a.azon, ae.tipuskod, ae.elemkod")
-                .arg(ResolvesIn(QStringLiteral("main"), QStringLiteral("u")), ResolvesIn(kAlias, QStringLiteral("u"))));
+    const QString main = QStringLiteral("main");
+    const QString u = QStringLiteral("u");
+    RunQuery(ds,
+             QStringLiteral("WITH used AS (SELECT DISTINCT IFNULL(p.gyartokod, '') AS gyartokod, ae.tipuskod, "
+                            "ae.elemkod FROM main.aknaelem ae LEFT JOIN main.projekt p ON p.azon = ae.projektazon),\n"
+                            "gone AS (SELECT u.gyartokod, u.tipuskod, u.elemkod FROM used u\n"
+                            "  WHERE (%1 AND NOT %2) OR (%3 AND NOT %4))\n"
+                            "SELECT DISTINCT a.azon, IFNULL(p.megnev, ''), IFNULL(s.megnev, ''), IFNULL(a.megnev, ''), "
+                            "ae.tipuskod, ae.elemkod\n"
+                            "FROM main.aknaelem ae\n"
+                            "INNER JOIN main.akna a ON a.azon = ae.aknaazon\n"
+                            "LEFT JOIN main.projekt p ON p.azon = ae.projektazon\n"
+                            "LEFT JOIN main.szakasz s ON s.azon = a.szakaszazon\n"
+                            "INNER JOIN gone g ON g.gyartokod = IFNULL(p.gyartokod, '') AND g.tipuskod = ae.tipuskod "
+                            "AND g.elemkod = ae.elemkod\n"
+                            "ORDER BY p.megnev, p.azon, s.megnev, s.azon, a.megnev, a.azon, ae.tipuskod, ae.elemkod")
+                 .arg(ResolvesIn(main, u), ResolvesIn(kAlias, u), OfferedIn(main, u), OfferedIn(kAlias, u)));
     for (; !ds.eof(); ds.next()) {
         const int manhole = ds.field(0).asInteger();
         if (preview.manholes.isEmpty() || preview.manholes.last().manholeId != manhole)

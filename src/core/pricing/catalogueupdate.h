@@ -11,7 +11,8 @@
 //      program's columns, bounded rows and values) and attached read only;
 //   2. the preview compares the two catalogues: list prices up and down per manufacturer (count and
 //      largest change), modules added and withdrawn, the stored manholes that use a withdrawn module
-//      (their rows stay; the user may regenerate them), and the prices changed in maintenance mode
+//      (from the catalogue or from the offer of the project's manufacturer; their rows stay and the
+//      user may regenerate them), and the prices changed in maintenance mode
 //      for which the new edition has another price (the user chooses which side wins);
 //   3. the file is copied whole beside itself ("pelkom.sdb.bak-<edition>", the edition replaced)
 //      under the write lock, before anything is written;
@@ -66,7 +67,8 @@ struct TModuleCode {
     bool operator==(const TModuleCode&) const = default;
 };
 
-// A stored manhole that uses modules the new edition withdraws.
+// A stored manhole that uses modules the new edition withdraws, from the catalogue or from the offer
+// of the project's manufacturer.
 struct TManholeUsingWithdrawn {
     int manholeId = 0;
     QString project, section, manhole;
@@ -123,7 +125,8 @@ inline constexpr ResString stxtcatadded{"AppConsts", "stxtcatadded", "New module
 inline constexpr ResString stxtcatwithdrawn{"AppConsts", "stxtcatwithdrawn", "Withdrawn modules (%d): %s"};
 inline constexpr ResString stxtcatmanholes{
     "AppConsts", "stxtcatmanholes",
-    "Stored manholes that use a withdrawn module keep their modules; regenerate them to use the new catalogue (%d):"};
+    "Stored manholes that use a module withdrawn from the catalogue or from their manufacturer's offer keep their "
+    "modules; regenerate them to use the new catalogue (%d):"};
 inline constexpr ResString stxtcatconflicts{"AppConsts", "stxtcatconflicts",
                                             "Prices changed in maintenance mode that the new catalogue changes (%d):"};
 inline constexpr ResString stxtcatconflict{"AppConsts", "stxtcatconflict", "%s %s: yours %s, new catalogue %s"};

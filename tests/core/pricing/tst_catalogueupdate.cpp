@@ -82,8 +82,9 @@ QStringList SchemaOf(Dataset& ds)
     return schema;
 }
 
-// The user's work: two projects of Torva; the first without agreed prices and with a manhole that
-// uses the cover the next edition withdraws, the second with an agreed price.
+// The user's work: two projects of Torva; the first without agreed prices, with a manhole that uses the
+// cover the next edition withdraws and one that uses a ring Torva no longer offers in it, the second
+// with an agreed price.
 void AddUsersWork(Dataset& ds)
 {
     ds.execSQL(QStringLiteral(
@@ -95,6 +96,7 @@ void AddUsersWork(Dataset& ds)
         "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
         "displayelemkod, db) VALUES (1, 1, 1, 'AF', 'B125-625', 'AF', 'B125-625', 1), "
         "(1, 1, 1, 'SZGY', '625/60', 'SZGY', '625/60', 2), (1, 1, 2, 'AF', 'D400-625', 'AF', 'D400-625', 1), "
+        "(1, 1, 2, 'SZGY', '625/80', 'SZGY', '625/80', 1), "
         "(2, 2, 3, 'AF', 'D400-625', 'AF', 'D400-625', 1);"
         "INSERT INTO ar VALUES (2, 'AF', 'D400-625', 126400, -400);"
         "INSERT OR REPLACE INTO szotar (kulcs, ertek) VALUES ('jszhibaszam', '2');"));
@@ -343,11 +345,13 @@ private slots:
 
         QCOMPARE(preview.added, (QList<TModuleCode>{{QStringLiteral("AF"), QStringLiteral("D400-800")}}));
         QCOMPARE(preview.withdrawn, (QList<TModuleCode>{{QStringLiteral("AF"), QStringLiteral("B125-625")}}));
-        QCOMPARE(preview.manholes.size(), 1);
+        QCOMPARE(preview.manholes.size(), 2);
         QCOMPARE(preview.manholes[0].project, QStringLiteral("Main street"));
         QCOMPARE(preview.manholes[0].section, QStringLiteral("North"));
         QCOMPARE(preview.manholes[0].manhole, QStringLiteral("MH1"));
         QCOMPARE(preview.manholes[0].modules, (QList<TModuleCode>{{QStringLiteral("AF"), QStringLiteral("B125-625")}}));
+        QCOMPARE(preview.manholes[1].manhole, QStringLiteral("MH2"));
+        QCOMPARE(preview.manholes[1].modules, (QList<TModuleCode>{{QStringLiteral("SZGY"), QStringLiteral("625/80")}}));
         QVERIFY(preview.conflicts.isEmpty());
 
         const QString text = DescribeCatalogueUpdate(preview);
@@ -387,7 +391,7 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM szakasz")), 2);
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM akna")), 3);
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE elemkod='B125-625'")), 1);
-        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM aknaelem")), 4);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM aknaelem")), 5);
         QCOMPARE(db.value(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='jszkod'")), password);
         QCOMPARE(db.value(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='jszhibaszam'")), QStringLiteral("2"));
         // The new price reaches the project without agreed prices; the agreed one stays.
