@@ -1,6 +1,8 @@
 #!/bin/sh
 # Starts Kelvada in the user's working directory, preparing it first: the delivered database is
-# copied only when the user has none (it holds their projects); the language files and help
+# copied only when the user has none (it holds their projects), and never over the user's; the
+# program is told where the delivered database is (KELVADA_DELIVERED_DB) and offers to update the
+# user's catalogue from it when it is a newer edition; the language files and help
 # documents come with the program and are refreshed on every start: each delivered file replaces its
 # namesake, while files the user added (a translation made from english.lng) stay.
 #
@@ -64,4 +66,6 @@ if [ "${1:-}" = "--prepare-only" ]; then
     exit 0
 fi
 cd "$workdir"
+KELVADA_DELIVERED_DB=${KELVADA_DELIVERED_DB:-$KELVADA_TEMPLATE_DB}
+export KELVADA_DELIVERED_DB
 exec "$KELVADA_PROGRAM" "$@"

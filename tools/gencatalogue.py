@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes data/db/catalogue.sql, the delivered module catalogue.
+"""Writes data/db/catalogue.sql, the delivered module catalogue and its edition.
 
 Masses are computed from the concrete volume (2400 kg/m3), list prices from a price level in euro per
 manufacturer, converted into the currency of the manufacturer's country. Run from the repository root:
@@ -247,6 +247,10 @@ MANUFACTURERS = [
 ]
 COUNTRY_CURRENCY = {code: currency for code, _, currency in COUNTRIES}
 
+# The edition of this catalogue: its name and its date (YYYY-MM-DD). A new edition gets a later date,
+# which is how an installed database knows that the delivered catalogue is newer than its own.
+EDITION = ("2024-1", "2024-03-01")
+
 
 def offered(row, groups):
     # A module belongs to every group it lists; it is offered when all of its groups are offered
@@ -283,7 +287,7 @@ def stored_password(password, prefix):
 
 def main():
     out = ["-- Kelvada delivered catalogue: currencies, countries, manufacturers, module types, modules,",
-           "-- list prices, attachment and angle rules, dictionary. Written by tools/gencatalogue.py.",
+           "-- list prices, attachment and angle rules, dictionary, edition. Written by tools/gencatalogue.py.",
            "BEGIN TRANSACTION;", ""]
     out += [insert("penznem", row) for row in CURRENCIES] + [""]
     out += [insert("orszag", row) for row in COUNTRIES] + [""]
@@ -303,6 +307,7 @@ def main():
     out += [insert("iszkorlat", row) for row in angle_rules] + [""]
     out.append(insert("szotar", ("jszkod", stored_password("torva2024", "73915"))))
     out.append(insert("szotar", ("VAFENEKTULSULY", "35")))
+    out += ["", insert("katalogus", EDITION)]
     out += ["", "COMMIT;"]
     print("\n".join(out))
 

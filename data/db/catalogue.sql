@@ -1,5 +1,5 @@
 -- Kelvada delivered catalogue: currencies, countries, manufacturers, module types, modules,
--- list prices, attachment and angle rules, dictionary. Written by tools/gencatalogue.py.
+-- list prices, attachment and angle rules, dictionary, edition. Written by tools/gencatalogue.py.
 BEGIN TRANSACTION;
 
 INSERT INTO penznem VALUES ('EUR', '€', 2, 'Euro');
@@ -736,5 +736,7 @@ INSERT INTO iszkorlat VALUES ('AFE', '100/130K-120', 401, 600, 60);
 
 INSERT INTO szotar VALUES ('jszkod', '73915017849988935238');
 INSERT INTO szotar VALUES ('VAFENEKTULSULY', '35');
+
+INSERT INTO katalogus VALUES ('2024-1', '2024-03-01');
 
 COMMIT;

@@ -1,5 +1,8 @@
 -- Kelvada database: tables, views and the triggers that remove dependent rows.
 -- Plain SQLite SQL; the catalogue rows are in catalogue.sql.
+-- PRAGMA user_version (at the end) is the number of this layout: an installed database of an earlier
+-- layout is brought to it by the migrations of src/core/pricing/databaselayout.cpp, which must make
+-- exactly these tables.
 -- The project tables keep their physical column order: copying and exporting insert by position.
 
 -- Catalogue ---------------------------------------------------------------------------------------
@@ -79,6 +82,23 @@ CREATE TABLE iszkorlat (
 CREATE TABLE szotar (
   kulcs TEXT PRIMARY KEY,
   ertek TEXT
+);
+
+-- The edition of the delivered catalogue: one row. A later date is a newer edition.
+CREATE TABLE katalogus (
+  kiadas TEXT NOT NULL,             -- edition name, e.g. '2027-1'
+  datum  TEXT NOT NULL              -- edition date, YYYY-MM-DD
+);
+
+-- List prices changed in maintenance mode, with the delivered price each replaced: a catalogue update
+-- replaces the catalogue tables and keeps these (or takes the delivered price, as the user chooses).
+CREATE TABLE karbantartottar (
+  gyartokod    TEXT NOT NULL,
+  tipuskod     TEXT NOT NULL,
+  elemkod      TEXT NOT NULL,
+  listaar      REAL,                -- the price set in maintenance mode
+  szallitottar REAL,                -- the delivered price it replaced
+  PRIMARY KEY (gyartokod, tipuskod, elemkod)
 );
 
 -- Projects ----------------------------------------------------------------------------------------
@@ -315,3 +335,6 @@ ORDER BY m.projektazon,
          CASE m.tipuskod WHEN 'AF' THEN 0 WHEN 'SZGY' THEN 1 WHEN 'ASZ' THEN 2 WHEN 'AGY' THEN 3
                          WHEN 'AFE' THEN 4 WHEN 'CSE' THEN 5 WHEN 'AFEF' THEN 6 WHEN 'AFLY' THEN 7 ELSE 8 END,
          m.displaytipuskod, m.displayelemkod;
+
+-- The layout of this file (see the top).
+PRAGMA user_version = 1;

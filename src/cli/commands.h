@@ -19,5 +19,6 @@ std::unique_ptr<CliCommand> MakeImportCommand();
 std::unique_ptr<CliCommand> MakeGenSectionCommand();
 std::unique_ptr<CliCommand> MakeConvertCommand();
 std::unique_ptr<CliCommand> MakeCopyProjectCommand();
+std::unique_ptr<CliCommand> MakeUpdateCatalogueCommand();
 
 } // namespace kelvada

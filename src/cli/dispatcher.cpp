@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <new>
 
 namespace kelvada {
@@ -16,8 +17,12 @@ namespace {
 QString Overview()
 {
     QString text = QStringLiteral("usage: kelvada-cli COMMAND [OPTIONS]\n\nCommands:\n");
+    // The summaries start in one column, two blanks after the longest name.
+    qsizetype width = 0;
     for (const auto& command : CliCommands())
-        text += QStringLiteral("  %1%2\n").arg(command->name(), -14).arg(command->summary());
+        width = std::max(width, command->name().size() + 2);
+    for (const auto& command : CliCommands())
+        text += QStringLiteral("  %1%2\n").arg(command->name(), -static_cast<int>(width)).arg(command->summary());
     return text + QStringLiteral("\n\"kelvada-cli COMMAND --help\" shows the options of a command.\n"
                                  "Exit codes: 0 done, 1 failed (the database unchanged), 2 bad arguments.\n");
 }
@@ -106,7 +111,8 @@ const std::vector<std::unique_ptr<CliCommand>>& CliCommands()
         std::vector<std::unique_ptr<CliCommand>> list;
         for (auto make : {MakeGenerateCommand, MakeRenderCommand, MakeElevationCommand, MakeSummaryCommand,
                           MakeModListCommand, MakeSlkCommand, MakeOrderCommand, MakeExportCommand, MakeImportCommand,
-                          MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand})
+                          MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand,
+                          MakeUpdateCatalogueCommand})
             list.push_back(make());
         return list;
     }();

@@ -47,9 +47,10 @@ void TestCommandLine::overview()
     const Run run = Cli({QStringLiteral("--help")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(CliCommands().size(), size_t(12));
+    QCOMPARE(CliCommands().size(), size_t(13));
+    // The summaries start two blanks after the longest name, "update-catalogue".
     for (const auto& command : CliCommands()) {
-        const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -14).arg(command->summary());
+        const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -18).arg(command->summary());
         QVERIFY2(run.out.contains(line), qPrintable(command->name()));
         QVERIFY(!command->summary().contains(QLatin1Char('\n')));
     }
@@ -73,7 +74,7 @@ void TestCommandLine::overviewRefusals()
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
-    QVERIFY(run.err.contains(QLatin1String("copy-project  copy a project under a new name\n")));
+    QVERIFY(run.err.contains(QLatin1String("copy-project      copy a project under a new name\n")));
 }
 
 void TestCommandLine::commandHelp_data()
@@ -104,6 +105,8 @@ void TestCommandLine::commandHelp_data()
                                             "--from-ladder", "--system",  "--wall",         "--jointing",
                                             "--cunette",     "--ladder",  "--manufacturer", "--errors"};
     QTest::newRow("copy-project") << "copy-project" << QStringList{"--db", "--project", "--name"};
+    QTest::newRow("update-catalogue") << "update-catalogue"
+                                      << QStringList{"--db", "--from", "--dry-run", "--yes", "--delivered-prices"};
 }
 
 void TestCommandLine::commandHelp()
@@ -138,7 +141,7 @@ void TestCommandLine::refusedOption_data()
                          << "Unknown option 'no-such-option'.\n";
     QTest::newRow("order") << "order"
                            << "Unknown option 'no-such-option'.\n";
-    for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project"})
+    for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project", "update-catalogue"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(
                                    "kelvada-cli %1: Unknown option 'no-such-option'.\nusage: kelvada-cli %1 ")

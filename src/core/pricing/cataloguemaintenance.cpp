@@ -164,8 +164,17 @@ bool ModifyListPrice(Dataset& dsCom, const TCurrencyTable& currencies, const TAp
     const QString sql = FormatSQL(
         QStringLiteral("UPDATE gyartoelem SET listaar=%s WHERE gyartokod='%s' AND tipuskod || ' ' || elemkod='%s'"),
         SqlRaw{QString::number(rounded, 'f', 2)}, manufacCode, kod);
+    // Recorded with the delivered price it replaces (the first one, when changed again), so that a
+    // catalogue update keeps the change or lets the user choose the delivered price.
+    const QString record = FormatSQL(
+        QStringLiteral("INSERT INTO karbantartottar (gyartokod, tipuskod, elemkod, listaar, szallitottar) "
+                       "SELECT gyartokod, tipuskod, elemkod, %s, listaar FROM gyartoelem WHERE gyartokod='%s' AND "
+                       "tipuskod || ' ' || elemkod='%s' "
+                       "ON CONFLICT (gyartokod, tipuskod, elemkod) DO UPDATE SET listaar=excluded.listaar"),
+        SqlRaw{QString::number(rounded, 'f', 2)}, manufacCode, kod);
     try {
         Transaction transaction(dsCom);
+        ExecCommand(dsCom, record);
         ExecCommand(dsCom, sql);
         if (dsCom.changes() != 1) {
             prompter.error(GetResString(AppConsts::serropfailed));

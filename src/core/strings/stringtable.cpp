@@ -15,6 +15,7 @@
 #include "manhole/elevationdrawing.h"
 #include "manhole/manholetexts.h"
 #include "pricing/cataloguemaintenance.h"
+#include "pricing/catalogueupdate.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
 #include "shell/settingsfile.h"
@@ -148,6 +149,21 @@ const ResString* const kDeclared[] = {
     &TableCellConsts::serrtcpadding,
     &CatalogueMaintenanceTexts::serrnotmaintenancemode,
     &CatalogueMaintenanceTexts::serrpricetoolarge,
+    &CatalogueUpdateTexts::scnfcatalogueupdate,
+    &CatalogueUpdateTexts::scnfcatalogueconflicts,
+    &CatalogueUpdateTexts::sinfcatalogueupdated,
+    &CatalogueUpdateTexts::serrcatalogueupdate,
+    &CatalogueUpdateTexts::serrcataloguebackup,
+    &CatalogueUpdateTexts::stxtcatpricesheader,
+    &CatalogueUpdateTexts::stxtcatprices,
+    &CatalogueUpdateTexts::stxtcatlargestup,
+    &CatalogueUpdateTexts::stxtcatlargestdown,
+    &CatalogueUpdateTexts::stxtcatnoprices,
+    &CatalogueUpdateTexts::stxtcatadded,
+    &CatalogueUpdateTexts::stxtcatwithdrawn,
+    &CatalogueUpdateTexts::stxtcatmanholes,
+    &CatalogueUpdateTexts::stxtcatconflicts,
+    &CatalogueUpdateTexts::stxtcatconflict,
     &ElevationTexts::stxtelevoutflow,
     &ElevationTexts::stxtelevinflow,
     &ElevationTexts::stxtelevpipe,

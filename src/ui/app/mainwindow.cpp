@@ -1,6 +1,8 @@
 #include "ui/app/mainwindow.h"
 
 #include "db/password.h"
+#include "pricing/catalogueupdate.h"
+#include "pricing/databaselayout.h"
 #include "pricing/skchangeover.h"
 #include "projects/bulkstrings.h"
 #include "shell/appsettings.h"
@@ -46,6 +48,9 @@ namespace kelvada::ui {
 namespace {
 
 constexpr char kDatabaseFile[] = "pelkom.sdb";
+// The launcher names the database delivered with the program here; the user's own database is never
+// replaced by it, only its catalogue is updated from it when the user agrees.
+constexpr char kDeliveredDatabaseVariable[] = "KELVADA_DELIVERED_DB";
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption)
 {
@@ -284,6 +289,10 @@ bool TfMain::FormCreate()
     maintenancePage_->setMaintenanceMode(false);
     LoadConfig(QString::fromLatin1(kSettingsFile));
     setWindowTitle(GetAppTitle());
+    // A failed migration has shown its message and left the file as it was; the program still reads
+    // the earlier layout.
+    if (BringToCurrentLayout(datasets_.dsCom, prompter_) != LayoutOutcome::Failed)
+        OfferCatalogueUpdate(datasets_, qEnvironmentVariable(kDeliveredDatabaseVariable), prompter_);
     LoadCurrencies(datasets_.dsCom, currencies_, prompter_);
     if (!UpdateDBSKSpecific(datasets_.dsCom, currencies_, prompter_)) {
         exitCode_ = kExitFatal;

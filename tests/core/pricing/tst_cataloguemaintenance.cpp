@@ -141,6 +141,27 @@ private slots:
         QVERIFY(!ModifyListPrice(db.dsCom(), currencies, Maintenance(maintenance), prompter, QStringLiteral("TORVA"),
                                  QStringLiteral("AF D400-625"), typed));
         QCOMPARE(db.value(kPriceSql.arg(QStringLiteral("TORVA"))), before);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM karbantartottar")), 0);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // A catalogue update keeps the prices changed here: each is recorded with the delivered price it
+    // replaced, which a second change does not overwrite.
+    void changedPriceIsRecordedWithTheDeliveredPrice()
+    {
+        QLocale::setDefault(QLocale::c());
+        TestDatabase db;
+        ScriptedPrompter prompter;
+        TCurrencyTable currencies;
+        LoadCurrencies(db.dsCom(), currencies, prompter);
+        for (const char* price : {"130000", "131000"}) {
+            prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
+            QVERIFY(ModifyListPrice(db.dsCom(), currencies, Maintenance(true), prompter, QStringLiteral("TORVA"),
+                                    QStringLiteral("AF D400-625"), QString::fromLatin1(price)));
+        }
+        QCOMPARE(db.value(QStringLiteral("SELECT group_concat(gyartokod || ' ' || tipuskod || ' ' || elemkod || ' ' || "
+                                         "listaar || ' ' || szallitottar, ';') FROM karbantartottar")),
+                 QStringLiteral("TORVA AF D400-625 131000.0 126400.0"));
         QVERIFY(prompter.allSeen());
     }
 
@@ -176,6 +197,7 @@ private slots:
         prompter.expect(Kind::Error, QStringLiteral("Operation failed."));
         QVERIFY(!ModifyListPrice(db.dsCom(), currencies, Maintenance(true), prompter, QStringLiteral("TORVA"),
                                  QStringLiteral("AF NOSUCH"), QStringLiteral("10")));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM karbantartottar")), 0);
         QVERIFY(prompter.allSeen());
     }
 };

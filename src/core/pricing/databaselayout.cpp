@@ -1,0 +1,97 @@
+#include "pricing/databaselayout.h"
+
+#include "db/sqltext.h"
+#include "pricing/firsteditionprices.h"
+#include "shell/prompter.h"
+
+#include <QStringList>
+
+#include <iterator>
+
+namespace kelvada {
+
+namespace {
+
+// The first edition's prices as rows of a common table expression.
+QString FirstEditionPriceRows()
+{
+    QStringList rows;
+    for (const TFirstEditionPrice& price : FirstEditionPrices())
+        rows << FormatSQL(QStringLiteral("('%s', '%s', '%s', %s)"), QString::fromUtf8(price.manufacturer),
+                          QString::fromUtf8(price.type), QString::fromUtf8(price.code),
+                          SqlRaw{QString::number(price.price, 'f', 2)});
+    return rows.join(QStringLiteral(",\n"));
+}
+
+// Layout 0 to 1. The database was copied from the first edition; a list price that differs from that
+// edition's was changed in maintenance mode and is recorded as such, with the delivered price.
+void MigrateFrom0(Dataset& ds)
+{
+    ExecCommand(ds, QStringLiteral("CREATE TABLE katalogus (\n"
+                                   "  kiadas TEXT NOT NULL,\n"
+                                   "  datum  TEXT NOT NULL\n"
+                                   ")"));
+    ExecCommand(ds, FormatSQL(QStringLiteral("INSERT INTO katalogus (kiadas, datum) VALUES ('%s', '%s')"),
+                              QString::fromLatin1(kFirstEditionName), QString::fromLatin1(kFirstEditionDate)));
+    ExecCommand(ds, QStringLiteral("CREATE TABLE karbantartottar (\n"
+                                   "  gyartokod    TEXT NOT NULL,\n"
+                                   "  tipuskod     TEXT NOT NULL,\n"
+                                   "  elemkod      TEXT NOT NULL,\n"
+                                   "  listaar      REAL,\n"
+                                   "  szallitottar REAL,\n"
+                                   "  PRIMARY KEY (gyartokod, tipuskod, elemkod)\n"
+                                   ")"));
+    ExecCommand(ds,
+                QStringLiteral("WITH kiadott (gyartokod, tipuskod, elemkod, listaar) AS (VALUES\n") +
+                    FirstEditionPriceRows() +
+                    QStringLiteral(")\n"
+                                   "INSERT INTO karbantartottar (gyartokod, tipuskod, elemkod, listaar, szallitottar)\n"
+                                   "SELECT g.gyartokod, g.tipuskod, g.elemkod, g.listaar, k.listaar\n"
+                                   "FROM gyartoelem g INNER JOIN kiadott k ON k.gyartokod = g.gyartokod\n"
+                                   "  AND k.tipuskod = g.tipuskod AND k.elemkod = g.elemkod\n"
+                                   "WHERE g.listaar IS NOT k.listaar"));
+}
+
+using Migration = void (*)(Dataset&);
+// Migration i brings layout i to layout i + 1.
+constexpr Migration kMigrations[] = {MigrateFrom0};
+static_assert(static_cast<int>(std::size(kMigrations)) == kCurrentLayout,
+              "one migration for each layout before the current one");
+
+} // namespace
+
+int QueryLayoutVersion(Dataset& ds)
+{
+    RunQuery(ds, QStringLiteral("PRAGMA user_version"));
+    const int version = ds.eof() ? 0 : ds.field(0).asInteger();
+    ds.close();
+    return version;
+}
+
+void MigrateLayoutFrom(Dataset& ds, int from)
+{
+    for (int layout = from; layout < kCurrentLayout; ++layout)
+        kMigrations[layout](ds);
+    ExecCommand(ds, FormatSQL(QStringLiteral("PRAGMA user_version = %d"), kCurrentLayout));
+}
+
+LayoutOutcome BringToCurrentLayout(Dataset& dsCom, Prompter& prompter)
+{
+    try {
+        // A database of the current layout is only read, so a read-only file starts as before.
+        if (QueryLayoutVersion(dsCom) == kCurrentLayout) return LayoutOutcome::Current;
+        Transaction transaction(dsCom);
+        // Read again under the lock: another program may have migrated the file meanwhile.
+        const int layout = QueryLayoutVersion(dsCom);
+        if (layout == kCurrentLayout) return LayoutOutcome::Current;
+        if (layout > kCurrentLayout || layout < 0) return LayoutOutcome::Later;
+        MigrateLayoutFrom(dsCom, layout);
+        transaction.commit();
+        return LayoutOutcome::Migrated;
+    } catch (const EDatabase& error) {
+        ShowUpdateError(prompter, error);
+        return LayoutOutcome::Failed;
+    }
+}
+
+} // namespace kelvada

@@ -1,0 +1,41 @@
+#pragma once
+// The layouts of the database file. The delivered database carries the number of its layout in
+// PRAGMA user_version; an installed database keeps the layout it was copied with until the program
+// brings it to the current one. Every layout the program has shipped has a migration to the next,
+// and all of them run in one transaction, so a database is either of its old layout or of the
+// current one, never between.
+//
+//   0  the first layout: no catalogue edition, no record of prices changed in maintenance mode
+//   1  `katalogus` (the edition of the catalogue) and `karbantartottar` (prices changed in
+//      maintenance mode, with the delivered price each replaced)
+
+#include "db/access.h"
+
+namespace kelvada {
+
+class Prompter;
+
+inline constexpr int kCurrentLayout = 1;
+
+// The edition that the databases of the first layout were delivered with.
+inline constexpr char kFirstEditionName[] = "2024-1";
+inline constexpr char kFirstEditionDate[] = "2024-03-01";
+
+// PRAGMA user_version of the main database of the connection; raises EDatabase.
+int QueryLayoutVersion(Dataset& ds);
+
+// Runs the migrations from `from` to the current layout on the connection, inside the caller's
+// transaction; raises EDatabase.
+void MigrateLayoutFrom(Dataset& ds, int from);
+
+enum class LayoutOutcome {
+    Current,  // nothing to do
+    Migrated, // brought to the current layout and committed
+    Later,    // made by a later program: left alone
+    Failed    // the update error has been shown; the file is as it was
+};
+
+// Brings the database of dsCom to the current layout in one transaction.
+LayoutOutcome BringToCurrentLayout(Dataset& dsCom, Prompter& prompter);
+
+} // namespace kelvada
