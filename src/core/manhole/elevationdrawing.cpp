@@ -148,6 +148,11 @@ int TElevationData::StackHeight() const
     return height;
 }
 
+int TElevationData::SurfaceHeight() const
+{
+    return LevelDiff > 0 ? LevelDiff : StackHeight();
+}
+
 int TElevationData::LowerPartStackHeight() const
 {
     int height = 0;
@@ -382,7 +387,8 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     int floor = 0;
     for (const auto& m : modules)
         if (m.Kind == Kind::Base) floor = m.WallWidth;
-    const double heightMM = std::max(1, data.StackHeight() + floor);
+    // From the higher of surface and cover down to the base module's floor.
+    const double heightMM = std::max(1, std::max(data.StackHeight(), data.SurfaceHeight()) + floor);
 
     const double gap = metrics.height();
     // The labels beside the stack never take more than what leaves the stack a third of the width.
@@ -399,13 +405,14 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     layout.Scale = std::max(0.0, box.height() / heightMM);
     layout.HorizontalScale = std::min(layout.Scale, widthScale);
     layout.CentreX = box.center().x();
-    layout.SurfaceY = box.top();
-    layout.FlowY = layout.SurfaceY + data.StackHeight() * layout.Scale;
+    layout.FlowY = box.top() + std::max(data.StackHeight(), data.SurfaceHeight()) * layout.Scale;
+    layout.SurfaceY = layout.YAboveFlow(data.SurfaceHeight());
+    layout.CoverTopY = layout.YAboveFlow(data.StackHeight());
 
     const double s = layout.Scale;
     const double hs = layout.HorizontalScale;
     layout.Modules.resize(modules.size());
-    double y = layout.SurfaceY;
+    double y = layout.CoverTopY;
     std::vector<size_t> pendingBaseCovers;
     for (size_t i = 0; i < modules.size(); ++i) {
         const double width = OuterWidth(modules, i) * hs;

@@ -8,6 +8,7 @@
 #include "shell/resstrings.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
+#include "strings/helpdocuments.h"
 #include "strings/language.h"
 #include "strings/stringtable.h"
 #include "ui/app/aboutdialog.h"
@@ -17,6 +18,7 @@
 #include "ui/app/settingsdialog.h"
 #include "ui/common/languagetexts.h"
 #include "ui/common/navnodes.h"
+#include "ui/common/textrows.h"
 #include "ui/documents/documentcommands.h"
 #include "ui/manhole/manholepage.h"
 #include "ui/pricing/maintenancepage.h"
@@ -75,6 +77,8 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     tvNav->setRootIsDecorated(true);
     tvNav->setExpandsOnDoubleClick(false);
     tvNav->setMinimumWidth(150);
+    // Accented capitals ("Údržba") need taller rows than the style gives.
+    tvNav->setItemDelegate(new TTextRowDelegate(tvNav));
     nbUI = new QStackedWidget;
     nbUI->setObjectName(QStringLiteral("nbUI"));
     sMain = new QSplitter(Qt::Horizontal);
@@ -387,7 +391,10 @@ void TfMain::HelpMenuItemClick()
         prompter_.error(Format(GetResString(BulkStrings::serrfilenotexists), path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // Without a program for the document the system opens nothing: the user is told instead of
+    // waiting for a window that never comes.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+        prompter_.error(Format(GetResString(AppConsts::serropendocument), path));
 }
 
 bool TfMain::LoadConfig(const QString& fileName)
@@ -436,7 +443,11 @@ void TfMain::RelabelBuiltTexts()
         maintenancePage_->UpdateNodeTexts(tnMt);
         maintenancePage_->UpdateMtTexts();
     }
-    if (tnPrj) tnPrj->setText(0, GetResString(AppConsts::scapprojects));
+    if (tnPrj) {
+        tnPrj->setText(0, GetResString(AppConsts::scapprojects));
+        // The names stay, their order follows the collation of the language.
+        SortBranch(tnPrj);
+    }
     if (UpdateComboBoxTexts) UpdateComboBoxTexts();
 }
 

@@ -707,11 +707,7 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
             clearGroup(group);
         if (!system.isEmpty()) {
             const TSystemControls controls = SystemControlsFor(system);
-            pcuRowCount_ = controls.PCURowCount;
-            if (pcuRowCount_ < kMaxPCURows)
-                HideUnnecessaryPCUElements();
-            else
-                ShowUnnecessaryPCUElements();
+            setPCURowCount(controls.PCURowCount);
             lMnhTaperModule->setText(GetResString(controls.UpperModuleCaption ? ManholeTexts::scapmnhuppermodule
                                                                               : ManholeTexts::scapmnhtapermodule));
             if (controls.FlangedOnChoice) rbMnhFlangedJointing->setChecked(true);
@@ -946,6 +942,19 @@ void TManholePage::copySinkholeRow(int from, int to)
     pcuTypeTag_[slot(to)] = cbMnhPCUType[slot(to)]->currentIndex();
 }
 
+void TManholePage::setPCURowCount(int rows)
+{
+    // The rows beyond the old count are shown while the old count still names them; rows beyond a
+    // smaller count are hidden once the count names them.
+    if (rows > pcuRowCount_) {
+        ShowUnnecessaryPCUElements();
+        pcuRowCount_ = rows;
+    } else {
+        pcuRowCount_ = rows;
+        HideUnnecessaryPCUElements();
+    }
+}
+
 void TManholePage::HideUnnecessaryPCUElements()
 {
     for (int i = pcuRowCount_; i < kMaxPCURows; ++i)
@@ -998,6 +1007,9 @@ void TManholePage::UpdateComboBoxTexts()
     lMnhTaperModule->setText(GetResString(SystemControlsFor(systemCode()).UpperModuleCaption
                                               ? ManholeTexts::scapmnhuppermodule
                                               : ManholeTexts::scapmnhtapermodule));
+    // The figures of the stored stack carry units and words of the language, and so does the drawing.
+    showStackFigureTexts();
+    pElevation->update();
 }
 
 void TManholePage::bMnhModuleListClick()
@@ -1088,6 +1100,8 @@ void TManholePage::resetPage()
         ClearControls(group);
     eMnhNotes->clear();
     resetTags();
+    // A page without a system is no sinkhole: all connector rows, until a system says otherwise.
+    setPCURowCount(kMaxPCURows);
     gbMnhGenPars->setEnabled(true);
     for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU})
         group->setEnabled(false);
@@ -1120,6 +1134,7 @@ bool TManholePage::QueryManhole(QTreeWidgetItem* node)
     applyEllipseGlyph();
     node_ = node;
     loaded_.reset();
+    figures_.reset();
     pElevation->Clear();
     resetPage();
     CatalogueContext ctx = catalogue();
@@ -1269,26 +1284,32 @@ void TManholePage::loadStoredHole(int azon)
 void TManholePage::showStackFigures(int azon)
 {
     const Dataset& q = app_.datasets().dsQry;
+    TStackFigures figures;
     const bool withoutBase = IsFlagSet(q.field(QStringLiteral("fenekelemnelkul")).asString());
-    const int monolithic = withoutBase ? q.field(QStringLiteral("monolitfenekmagassag")).asInteger() : 0;
-    const int effective = q.field(QStringLiteral("effszintkul")).asInteger();
-    const int specified = q.field(QStringLiteral("szintkul")).asInteger();
-    lMnhEffLevelDiffVal->setText(CentimetreText(effective + monolithic, label("lMnhMisc1")->text()));
+    figures.Monolithic = withoutBase ? q.field(QStringLiteral("monolitfenekmagassag")).asInteger() : 0;
+    figures.Effective = q.field(QStringLiteral("effszintkul")).asInteger();
+    figures.Specified = q.field(QStringLiteral("szintkul")).asInteger();
     CatalogueContext ctx = catalogue();
-    int modules = 0;
     QueryCatalogueInteger(ctx, FormatSQL(QStringLiteral("SELECT SUM(db) FROM aknaelem_va WHERE aknaazon=%d"), azon),
-                          modules);
-    lMnhModuleNoVal->setText(Format(QStringLiteral("%d %s"), modules, label("lMnhMisc4")->text()));
-
-    const int leftover = LeftoverHeight(specified, effective, monolithic);
-    lMnhLeftoverVal->setText(LeftoverText(leftover));
-    int smallestRing = 0;
+                          figures.Modules);
     QString manufacturer;
     if (SystemControlsFor(systemCode()).UsesAdjustingRings && pageContext(manufacturer))
-        QuerySmallestAdjustingRing(ctx, manufacturer, smallestRing);
-    if (LeftoverNeedsWarning(leftover, smallestRing)) {
+        QuerySmallestAdjustingRing(ctx, manufacturer, figures.SmallestRing);
+    figures_ = figures;
+    showStackFigureTexts();
+}
+
+void TManholePage::showStackFigureTexts()
+{
+    if (!figures_) return;
+    const TStackFigures& f = *figures_;
+    lMnhEffLevelDiffVal->setText(CentimetreText(f.Effective + f.Monolithic, label("lMnhMisc1")->text()));
+    lMnhModuleNoVal->setText(Format(QStringLiteral("%d %s"), f.Modules, label("lMnhMisc4")->text()));
+    const int leftover = LeftoverHeight(f.Specified, f.Effective, f.Monolithic);
+    lMnhLeftoverVal->setText(LeftoverText(leftover));
+    if (LeftoverNeedsWarning(leftover, f.SmallestRing)) {
         lMnhLeftoverVal->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-        lMnhLeftoverVal->setToolTip(LeftoverWarningText(leftover, smallestRing));
+        lMnhLeftoverVal->setToolTip(LeftoverWarningText(leftover, f.SmallestRing));
     }
 }
 
