@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -515,8 +516,11 @@ private slots:
         window.resize(1024, 768);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tnMt->setExpanded(true);
+        // Unselected rows: the text on the view's plain background.
+        window.tvNav->setCurrentItem(nullptr);
+        window.tvNav->clearSelection();
         for (QTreeWidgetItem* node : {window.tnMt, window.tnMt->child(0)}) {
-            window.tnMt->setExpanded(true);
             const QRect row = window.tvNav->visualItemRect(node);
             QVERIFY(!row.isEmpty());
             const QImage shown = window.tvNav->viewport()->grab(row).toImage();
@@ -573,6 +577,10 @@ private slots:
             QVERIFY2(item, qPrintable(name));
             const QString path = DeliveredHelpDocument(name);
             QVERIFY2(!path.isEmpty(), qPrintable(name));
+            // The real request goes to the platform, which has nothing to open the document with.
+            if (delivered)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                       "does not support QPlatformServices::openDocument")));
             prompter.expect(Kind::Error,
                             delivered ? QStringLiteral("The system could not open the document \"%1\".").arg(path)
                                       : QStringLiteral("The file \"%1\" does not exist.").arg(path));
