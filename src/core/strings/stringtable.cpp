@@ -12,6 +12,7 @@
 #include "documents/tpexceptions.h"
 #include "manhole/elevationdrawing.h"
 #include "manhole/manholetexts.h"
+#include "manhole/pagehints.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
@@ -69,6 +70,8 @@ const ResString* const kDeclared[] = {
     &ManholeTexts::scapmodcode_afly_nodata,
     &ManholeTexts::scapleftover,
     &ManholeTexts::shintleftover,
+    &ManholeTexts::shintpickangle,
+    &ManholeTexts::shintshowhole,
     &ManholeTexts::scapmnhtapermodule,
     &ManholeTexts::scapmnhuppermodule,
     &ManholeTexts::scapdirangle,

@@ -6,6 +6,7 @@
 #include "manhole/manholelevels.h"
 #include "manhole/manholesave.h"
 #include "manhole/manholetexts.h"
+#include "manhole/pagehints.h"
 #include "manhole/pcurows.h"
 #include "manhole/storedmodules.h"
 #include "manhole/systemcontrols.h"
@@ -266,7 +267,7 @@ QWidget* TManholePage::buildPCUGroup()
         if (i > 0) {
             bMnhPCUAngle[slot(i)] = eMnhPCUAngle[slot(i)]->addAction(ellipse, QLineEdit::TrailingPosition);
             bMnhPCUAngle[slot(i)]->setObjectName(QStringLiteral("bMnhPCUAngle") + n);
-            bMnhPCUAngle[slot(i)]->setToolTip(tr("Pick the direction angle on the dial"));
+            bMnhPCUAngle[slot(i)]->setToolTip(GetResString(ManholeTexts::shintpickangle));
             connect(bMnhPCUAngle[slot(i)], &QAction::triggered, this, [this, i] { SetAngleButtonClick(i + 1); });
         }
         lMnhPCURow[slot(i)]->setBuddy(cbMnhPCUType[slot(i)]);
@@ -291,7 +292,7 @@ QWidget* TManholePage::buildBMCGroup()
     eMnhMBCLD = Edit("eMnhMBCLD", 90);
     bMnhMBCLD = eMnhMBCLD->addAction(QIcon(QPixmap::fromImage(app_.ellipseGlyph())), QLineEdit::TrailingPosition);
     bMnhMBCLD->setObjectName(QStringLiteral("bMnhMBCLD"));
-    bMnhMBCLD->setToolTip(tr("Show the cover with its hole"));
+    bMnhMBCLD->setToolTip(GetResString(ManholeTexts::shintshowhole));
     connect(bMnhMBCLD, &QAction::triggered, this, [this] { eMnhMBCLDButtonClick(); });
     for (QLineEdit* e : {eMnhMBCDm, eMnhMBCTD, eMnhMBCLD})
         NumericFieldKeyPress(e);
@@ -1007,6 +1008,9 @@ void TManholePage::UpdateComboBoxTexts()
     lMnhTaperModule->setText(GetResString(SystemControlsFor(systemCode()).UpperModuleCaption
                                               ? ManholeTexts::scapmnhuppermodule
                                               : ManholeTexts::scapmnhtapermodule));
+    for (QAction* button : bMnhPCUAngle)
+        if (button) button->setToolTip(GetResString(ManholeTexts::shintpickangle));
+    bMnhMBCLD->setToolTip(GetResString(ManholeTexts::shintshowhole));
     // The figures of the stored stack carry units and words of the language, and so does the drawing.
     showStackFigureTexts();
     pElevation->update();

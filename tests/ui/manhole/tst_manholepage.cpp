@@ -695,6 +695,7 @@ private slots:
         QCOMPARE(p.lMnhLeftoverVal->text(), QStringLiteral("Leftover: 10.0 cm"));
         QVERIFY(p.lMnhModuleNoVal->text().endsWith(QLatin1String(" [pcs]")));
         QVERIFY(p.lMnhLeftoverVal->toolTip().startsWith(QLatin1String("The stack is")));
+        QCOMPARE(p.bMnhPCUAngle[1]->toolTip(), QStringLiteral("Pick the direction angle on the dial"));
         // Paints of the drawing after the switch, once the window has done what it had pending.
         int paints = 0;
         struct PaintCounter : QObject {
@@ -724,6 +725,9 @@ private slots:
         QVERIFY2(p.lMnhLeftoverVal->toolTip().startsWith(QLatin1String("Der Aufbau ist 10.0 cm niedriger")),
                  qPrintable(p.lMnhLeftoverVal->toolTip()));
         QVERIFY(paints > 0);
+        // The hints of the picture buttons too.
+        QCOMPARE(p.bMnhPCUAngle[1]->toolTip(), QStringLiteral("Richtungswinkel auf der Scheibe wählen"));
+        QCOMPARE(p.bMnhMBCLD->toolTip(), QStringLiteral("Abdeckplatte mit ihrer Öffnung zeigen"));
         QVERIFY(!w().nav().DataChanged(true));
     }
 
