@@ -204,7 +204,7 @@ private slots:
     {
         enterWorkDirWithDatabase();
         ScriptedPrompter prompter;
-        prompter.expect(Kind::Error, QStringLiteral("The file \"\" does not exist."));
+        prompter.expect(Kind::Error, QStringLiteral("The file \"help/userguide.html\" does not exist."));
         TfMain window(prompter);
         QVERIFY(window.FormCreate());
         window.findChild<QAction*>(QStringLiteral("miUserGuide"))->trigger();

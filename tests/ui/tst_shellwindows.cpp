@@ -3,12 +3,14 @@
 // file or language file that is no regular file of bounded size, a language switch relabelling the
 // main window, a dialog and a message, and the Help items.
 
+#include "db/dataset.h"
 #include "db/password.h"
 #include "filesizelimit.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
+#include "strings/helpdocuments.h"
 #include "strings/stringtable.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/settingsdialog.h"
@@ -19,11 +21,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -64,6 +71,29 @@ QTreeWidgetItem* Child(QTreeWidgetItem* node, const QString& caption)
     for (int i = 0; node && i < node->childCount(); ++i)
         if (node->child(i)->text(0) == caption) return node->child(i);
     return nullptr;
+}
+
+QStringList ChildCaptions(const QTreeWidgetItem* node)
+{
+    QStringList captions;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        captions << node->child(i)->text(0);
+    return captions;
+}
+
+// The number of pixel rows from the first to the last that hold ink (a dark pixel).
+int InkHeight(const QImage& image)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 } // namespace
@@ -348,12 +378,16 @@ private slots:
         dialog.eNewPassAgain->setText(QStringLiteral("abcd2"));
         prompter.expect(Kind::Error, QStringLiteral("The passwords don't match."));
         QVERIFY(!dialog.ApplySettings());
+        // Passwords ignore case, so the repetition may use other cases, as the login may.
         dialog.eNewPassAgain->setText(QStringLiteral("ABCD1"));
-        prompter.expect(Kind::Error, QStringLiteral("The passwords don't match."));
-        QVERIFY(!dialog.ApplySettings());
-        dialog.eNewPassAgain->setText(QStringLiteral("abcd1"));
         QVERIFY(dialog.ApplySettings());
         QVERIFY(CheckPassword(window.datasets().dsCom, prompter, QStringLiteral("ABCD1")));
+        QVERIFY(CheckPassword(window.datasets().dsCom, prompter, QStringLiteral("abcd1")));
+        dialog.eOldPass->setText(QStringLiteral("Abcd1"));
+        dialog.eNewPass->setText(QStringLiteral("Torva2024"));
+        dialog.eNewPassAgain->setText(QStringLiteral("tORVA2024"));
+        QVERIFY(dialog.ApplySettings());
+        QVERIFY(CheckPassword(window.datasets().dsCom, prompter, QStringLiteral("torva2024")));
         // The settings were saved on every try.
         QVERIFY(QFile::exists(QStringLiteral("settings.cfg")));
         QVERIFY(prompter.allSeen());
@@ -433,21 +467,127 @@ private slots:
         QVERIFY(AppSettings().Language.isEmpty());
     }
 
-    void helpItemsWithoutLanguageFile()
+    // Tree captions sort in the collation of the language in use, from the start and again after a
+    // switch; every row is tall enough for the accents of capitals.
+    void treeFollowsTheLanguage()
     {
         enterWorkDir();
+        {
+            Dataset ds;
+            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            int azon = 1;
+            for (const QString& name : {QStringLiteral("Zala"), QStringLiteral("Ödön"), QStringLiteral("Ország")})
+                ds.execSQL(QStringLiteral("INSERT INTO projekt (azon, megnev, hagcso, gyartokod, penznemkod, arfolyam, "
+                                          "gypenznemkod, szallmod) VALUES (%1, '%2', 'N', 'TORVA', 'HUF', 1, 'HUF', "
+                                          "'M')")
+                               .arg(azon++)
+                               .arg(name));
+        }
+        QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
+        for (const QString& language :
+             {QStringLiteral("german"), QStringLiteral("hungarian"), QStringLiteral("slovak")})
+            QVERIFY(
+                QFile::copy(QStringLiteral(KELVADA_SOURCE_DIR "/data/Languages/") + language + QStringLiteral(".lng"),
+                            QStringLiteral("Languages/") + language + QStringLiteral(".lng")));
         ScriptedPrompter prompter;
         TfMain window(prompter);
         QVERIFY(window.FormCreate());
-        for (const char* name :
-             {"miUserGuide", "miTechRef", "miAppRef", "miSys80FJ", "miSys100FJ", "miSys100RJ", "miSys100FJLD",
-              "miSys100RJLD", "miSysMxdFJ", "miBaseFlow", "miBaseEnd", "miSinkBaseFlow", "miSinkBaseEnd"}) {
-            QAction* item = MenuItem(window, name);
-            QVERIFY2(item, name);
-            prompter.expect(Kind::Error, QStringLiteral("The file \"\" does not exist."));
+        const auto choose = [&window](const QString& language) {
+            TfSettings dialog(window, &window);
+            dialog.InitForm();
+            const auto items = dialog.lbLangs->findItems(language, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            dialog.lbLangs->setCurrentItem(items.first());
+            QVERIFY(dialog.ApplySettings());
+        };
+        // English: an accent does not move a letter.
+        QCOMPARE(ChildCaptions(window.tnPrj), (QStringList{"Ödön", "Ország", "Zala"}));
+        QCOMPARE(ChildCaptions(window.tnMt), (QStringList{"Austria", "Hungary", "Poland", "Romania", "Slovakia"}));
+        choose(QStringLiteral("german"));
+        QCOMPARE(ChildCaptions(window.tnMt), (QStringList{"Österreich", "Polen", "Rumänien", "Slowakei", "Ungarn"}));
+        // Hungarian: "Ö" is a letter of its own, after "O".
+        choose(QStringLiteral("hungarian"));
+        QCOMPARE(ChildCaptions(window.tnPrj), (QStringList{"Ország", "Ödön", "Zala"}));
+        QCOMPARE(ChildCaptions(window.tnMt),
+                 (QStringList{"Ausztria", "Lengyelország", "Magyarország", "Románia", "Szlovákia"}));
+        // Slovak: the maintenance root is "Údržba"; its row shows the accent whole.
+        choose(QStringLiteral("slovak"));
+        QCOMPARE(window.tnMt->text(0), QStringLiteral("Údržba"));
+        window.resize(1024, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tnMt->setExpanded(true);
+        // Unselected rows: the text on the view's plain background.
+        window.tvNav->setCurrentItem(nullptr);
+        window.tvNav->clearSelection();
+        for (QTreeWidgetItem* node : {window.tnMt, window.tnMt->child(0)}) {
+            const QRect row = window.tvNav->visualItemRect(node);
+            QVERIFY(!row.isEmpty());
+            const QImage shown = window.tvNav->viewport()->grab(row).toImage();
+            QImage unclipped(row.width() + 20, 4 * row.height(), QImage::Format_RGB32);
+            unclipped.fill(Qt::white);
+            {
+                QPainter painter(&unclipped);
+                painter.setFont(window.tvNav->font());
+                painter.setPen(Qt::black);
+                painter.drawText(QPointF(4, 2 * row.height()), node->text(0));
+            }
+            QVERIFY2(InkHeight(shown) >= InkHeight(unclipped),
+                     qPrintable(QStringLiteral("%1: %2 of %3 rows of ink in a row of %4 px")
+                                    .arg(node->text(0))
+                                    .arg(InkHeight(shown))
+                                    .arg(InkHeight(unclipped))
+                                    .arg(row.height())));
+        }
+        QVERIFY(prompter.allSeen());
+    }
+
+    // Without settings and language files the built-in English names the delivered documents: a
+    // missing one is named in the message, and one the system has no program for is reported too.
+    void helpItemsWithoutLanguageFile_data()
+    {
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("documents missing") << false;
+        QTest::newRow("documents the system cannot open") << true;
+    }
+
+    void helpItemsWithoutLanguageFile()
+    {
+        QFETCH(bool, delivered);
+        enterWorkDir();
+        QVERIFY(!QFile::exists(QStringLiteral("settings.cfg")));
+        QDir(QStringLiteral("help")).removeRecursively();
+        if (delivered) {
+            // The offscreen platform has no program to open documents with.
+            QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+            for (const THelpDocument& document : DeliveredHelpDocuments()) {
+                QVERIFY(QDir().mkpath(QFileInfo(QString::fromLatin1(document.path)).path()));
+                WriteFile(QString::fromLatin1(document.path), "<html><body>Help</body></html>\n");
+            }
+        }
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.FormCreate());
+        const QStringList items{"miUserGuide", "miTechRef",      "miAppRef",     "miSys80FJ",  "miSys100FJ",
+                                "miSys100RJ",  "miSys100FJLD",   "miSys100RJLD", "miSysMxdFJ", "miBaseFlow",
+                                "miBaseEnd",   "miSinkBaseFlow", "miSinkBaseEnd"};
+        QCOMPARE(items.size(), DeliveredHelpDocuments().size());
+        for (const QString& name : items) {
+            QAction* item = MenuItem(window, qPrintable(name));
+            QVERIFY2(item, qPrintable(name));
+            const QString path = DeliveredHelpDocument(name);
+            QVERIFY2(!path.isEmpty(), qPrintable(name));
+            // The real request goes to the platform, which has nothing to open the document with.
+            if (delivered)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                       "does not support QPlatformServices::openDocument")));
+            prompter.expect(Kind::Error,
+                            delivered ? QStringLiteral("The system could not open the document \"%1\".").arg(path)
+                                      : QStringLiteral("The file \"%1\" does not exist.").arg(path));
             item->trigger();
         }
         QVERIFY(prompter.allSeen());
+        QDir(QStringLiteral("help")).removeRecursively();
     }
 };
 

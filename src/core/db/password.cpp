@@ -54,6 +54,12 @@ bool SamePassword(const QString& a, const QString& b)
     return EncodedPart(a) == EncodedPart(b);
 }
 
+bool SameTypedPassword(const QString& a, const QString& b)
+{
+    // The stored form is made of the lower-case text, so that is what tells two passwords apart.
+    return a.toLower() == b.toLower();
+}
+
 PasswordCheck VerifyPassword(Dataset& dsCom, Prompter& prompter, const QString& password)
 {
     const QString typed = HashPassword(password);

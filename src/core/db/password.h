@@ -20,6 +20,8 @@ QString HashPassword(const QString& password);
 QString HashPassword(const QString& password, QRandomGenerator& random);
 // Whether two stored forms belong to the same password.
 bool SamePassword(const QString& a, const QString& b);
+// Whether two typed texts are the same password as the login reads them: letters in either case.
+bool SameTypedPassword(const QString& a, const QString& b);
 
 enum class PasswordCheck { Accepted, Wrong, Corrupt };
 

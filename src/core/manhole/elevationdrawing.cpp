@@ -148,6 +148,11 @@ int TElevationData::StackHeight() const
     return height;
 }
 
+int TElevationData::SurfaceHeight() const
+{
+    return LevelDiff > 0 ? LevelDiff : StackHeight();
+}
+
 int TElevationData::LowerPartStackHeight() const
 {
     int height = 0;
@@ -518,7 +523,8 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     int floor = 0;
     for (const auto& m : modules)
         if (m.Kind == Kind::Base) floor = m.WallWidth;
-    const double heightMM = std::max(1, data.StackHeight() + floor);
+    // From the higher of surface and cover down to the base module's floor.
+    const double heightMM = std::max(1, std::max(data.StackHeight(), data.SurfaceHeight()) + floor);
 
     const double gap = metrics.height();
     // The labels beside the stack take what they need as long as the stack keeps a fifth of the
@@ -542,13 +548,14 @@ TElevationLayout LayoutManholeElevation(const QRectF& area, const TElevationData
     layout.Scale = std::min(std::max(0.0, box.height() / heightMM), kMaxNarrowing * widthScale);
     layout.HorizontalScale = std::min(layout.Scale, widthScale);
     layout.CentreX = box.center().x();
-    layout.SurfaceY = box.top();
-    layout.FlowY = layout.SurfaceY + data.StackHeight() * layout.Scale;
+    layout.FlowY = box.top() + std::max(data.StackHeight(), data.SurfaceHeight()) * layout.Scale;
+    layout.SurfaceY = layout.YAboveFlow(data.SurfaceHeight());
+    layout.CoverTopY = layout.YAboveFlow(data.StackHeight());
 
     const double s = layout.Scale;
     const double hs = layout.HorizontalScale;
     layout.Modules.resize(modules.size());
-    double y = layout.SurfaceY;
+    double y = layout.CoverTopY;
     std::vector<size_t> pendingBaseCovers;
     for (size_t i = 0; i < modules.size(); ++i) {
         const double width = OuterWidth(modules, i) * hs;

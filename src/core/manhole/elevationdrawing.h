@@ -5,6 +5,8 @@
 // DrawManholeElevation paints it with any QPainter (widget, image, SVG), so the manhole page, the
 // module list window and kelvada-cli show the same picture.
 //
+// The surface lies the specified level difference above the flow level and the stack's top the
+// height it builds, so what the modules leave over shows between the surface line and the cover.
 // Heights are counted as the generator counts them: the cover, rings, taper and shafts with their
 // full height, the base module above its floor (the floor, as thick as its wall, lies below the flow
 // level) and the base module cover not at all: it is drawn inside the top of the base module it closes.
@@ -67,6 +69,9 @@ struct TElevationData {
     bool IsMixed() const { return System == QLatin1String("AK"); }
     // The height the pieces fill from the top of the cover down to the flow level, mm.
     int StackHeight() const;
+    // The height of the surface above the flow level, mm: the specified level difference, or the
+    // stack's when none is known.
+    int SurfaceHeight() const;
     // The mixed manhole's lower part as the pieces build it (above the base module's floor), mm.
     int LowerPartStackHeight() const;
 };
@@ -89,7 +94,8 @@ struct TElevationLayout {
     double Scale = 0;                    // pixels per millimetre of height: the heights fill the area
     double HorizontalScale = 0;          // pixels per millimetre of width: Scale, or less when the area is narrow
     double CentreX = 0;                  // the manhole axis
-    double SurfaceY = 0;                 // top of the cover
+    double SurfaceY = 0;                 // the surface level: the level difference above the flow level
+    double CoverTopY = 0;                // top of the cover; below the surface by what the modules leave over
     double FlowY = 0;                    // the flow level
     double FontPixels = 0;               // size of the labels
     double TitleHeight = 0;              // the title's lines above the drawing

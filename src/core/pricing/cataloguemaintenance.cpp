@@ -6,6 +6,7 @@
 #include "pricing/manufacturers.h"
 #include "pricing/pricingstrings.h"
 #include "shell/appsettings.h"
+#include "shell/captionorder.h"
 #include "shell/exceptions.h"
 #include "shell/prompter.h"
 #include "shell/rounding.h"
@@ -79,7 +80,7 @@ bool QueryMtBranch(Dataset& ds, Prompter& prompter, TMtBranch& branch)
                     }))
         return false;
     std::stable_sort(branch.countries.begin(), branch.countries.end(), [](const TMtCountry& a, const TMtCountry& b) {
-        return QString::localeAwareCompare(a.caption, b.caption) < 0;
+        return CompareCaptions(a.caption, b.caption) < 0;
     });
     for (TMtCountry& country : branch.countries) {
         const QString sql = FormatSQL(

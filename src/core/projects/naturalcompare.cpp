@@ -1,5 +1,7 @@
 #include "projects/naturalcompare.h"
 
+#include "shell/captionorder.h"
+
 namespace kelvada {
 
 namespace {
@@ -47,9 +49,9 @@ int NaturalCompare(const QString& a, const QString& b)
     const QString la = a.toLower();
     const QString lb = b.toLower();
     NumberSplit sa, sb;
-    if (!SplitLastNumber(la, sa) || !SplitLastNumber(lb, sb) ||
-        QString::localeAwareCompare(sa.before, sb.before) != 0 || QString::localeAwareCompare(sa.after, sb.after) != 0)
-        return QString::localeAwareCompare(la, lb);
+    if (!SplitLastNumber(la, sa) || !SplitLastNumber(lb, sb) || CompareCaptions(sa.before, sb.before) != 0 ||
+        CompareCaptions(sa.after, sb.after) != 0)
+        return CompareCaptions(la, lb);
     return CompareDigitRuns(sa.digits, sb.digits);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The order of project, section and manhole names in the tree: by the last embedded number when the
-// texts around it are equal (MH2 before MH10), otherwise by locale-aware text comparison.
+// texts around it are equal (MH2 before MH10), otherwise by the collation of the language in use (CompareCaptions).
 
 #include <QString>
 

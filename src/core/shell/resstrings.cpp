@@ -1,5 +1,7 @@
 #include "shell/resstrings.h"
 
+#include "shell/resstringsgeneration.h"
+
 #include <QHash>
 
 namespace kelvada {
@@ -10,6 +12,12 @@ QHash<QString, QString>& overrides()
 {
     static QHash<QString, QString> table;
     return table;
+}
+
+quint64& generation()
+{
+    static quint64 number = 0;
+    return number;
 }
 
 QString qualified(const QString& group, const QString& name)
@@ -43,11 +51,18 @@ QString GetFamilyString(std::span<const ResString* const> family, const QString&
 void SetResString(const QString& group, const QString& name, const QString& text)
 {
     overrides().insert(qualified(group, name), text);
+    ++generation();
 }
 
 void ResetResStrings()
 {
     overrides().clear();
+    ++generation();
+}
+
+quint64 ResStringsGeneration()
+{
+    return generation();
 }
 
 } // namespace kelvada

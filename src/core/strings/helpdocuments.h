@@ -4,6 +4,8 @@
 // application reference are written by hand (data/help); the technical reference and the system
 // sheets are generated from the delivered catalogue at build time (tools/helpsheets).
 
+#include "shell/resstrings.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,5 +19,10 @@ struct THelpDocument {
 const QList<THelpDocument>& DeliveredHelpDocuments();
 // The delivered document of a Help menu item; "" when there is none.
 QString DeliveredHelpDocument(const QString& item);
+
+namespace AppConsts {
+inline constexpr ResString serropendocument{"AppConsts", "serropendocument",
+                                            "The system could not open the document \"%s\"."};
+} // namespace AppConsts
 
 } // namespace kelvada

@@ -14,12 +14,15 @@
 #include "documents/tpexceptions.h"
 #include "manhole/elevationdrawing.h"
 #include "manhole/manholetexts.h"
+#include "manhole/pagehints.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/catalogueupdate.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
+#include "shell/captionorder.h"
 #include "shell/settingsfile.h"
 #include "shell/wholefile.h"
+#include "strings/helpdocuments.h"
 
 namespace kelvada {
 
@@ -41,6 +44,8 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrexecorrupt,
     &AppConsts::serrdbnotfound,
     &AppConsts::scapmaintenancemode,
+    &AppConsts::serropendocument,
+    &AppConsts::slanguagelocale,
     &AppConsts::scapmaintenance,
     &AppConsts::scapprojects,
     &AppConsts::sinfopexecuted,
@@ -68,6 +73,8 @@ const ResString* const kDeclared[] = {
     &ManholeTexts::scapmodcode_afly_nodata,
     &ManholeTexts::scapleftover,
     &ManholeTexts::shintleftover,
+    &ManholeTexts::shintpickangle,
+    &ManholeTexts::shintshowhole,
     &ManholeTexts::scapmnhtapermodule,
     &ManholeTexts::scapmnhuppermodule,
     &ManholeTexts::scapdirangle,
@@ -325,19 +332,21 @@ constexpr ResString kByName[] = {
     {"AppConsts", "stxtdate2pf", "Date:"},
     {"AppConsts", "scapmodpricedlg", "Input New Price"},
     {"AppConsts", "stxtmodpricedlg", "New Price:"},
-    {"AppConsts", "SRefHelpFile_miUserGuide", ""},
-    {"AppConsts", "SRefHelpFile_miTechRef", ""},
-    {"AppConsts", "SRefHelpFile_miAppRef", ""},
-    {"AppConsts", "SRefHelpFile_miSys80FJ", ""},
-    {"AppConsts", "SRefHelpFile_miSys100FJ", ""},
-    {"AppConsts", "SRefHelpFile_miSys100RJ", ""},
-    {"AppConsts", "SRefHelpFile_miSys100FJLD", ""},
-    {"AppConsts", "SRefHelpFile_miSys100RJLD", ""},
-    {"AppConsts", "SRefHelpFile_miSysMxdFJ", ""},
-    {"AppConsts", "SRefHelpFile_miBaseFlow", ""},
-    {"AppConsts", "SRefHelpFile_miBaseEnd", ""},
-    {"AppConsts", "SRefHelpFile_miSinkBaseFlow", ""},
-    {"AppConsts", "SRefHelpFile_miSinkBaseEnd", ""},
+    // The built-in texts are English, so the Help items open the delivered documents before any
+    // language has been chosen.
+    {"AppConsts", "SRefHelpFile_miUserGuide", "help/userguide.html"},
+    {"AppConsts", "SRefHelpFile_miTechRef", "help/systems/techref.html"},
+    {"AppConsts", "SRefHelpFile_miAppRef", "help/appref.html"},
+    {"AppConsts", "SRefHelpFile_miSys80FJ", "help/systems/sys80fj.html"},
+    {"AppConsts", "SRefHelpFile_miSys100FJ", "help/systems/sys100fj.html"},
+    {"AppConsts", "SRefHelpFile_miSys100RJ", "help/systems/sys100rj.html"},
+    {"AppConsts", "SRefHelpFile_miSys100FJLD", "help/systems/sys100fjld.html"},
+    {"AppConsts", "SRefHelpFile_miSys100RJLD", "help/systems/sys100rjld.html"},
+    {"AppConsts", "SRefHelpFile_miSysMxdFJ", "help/systems/sysmxdfj.html"},
+    {"AppConsts", "SRefHelpFile_miBaseFlow", "help/systems/baseflow.html"},
+    {"AppConsts", "SRefHelpFile_miBaseEnd", "help/systems/baseend.html"},
+    {"AppConsts", "SRefHelpFile_miSinkBaseFlow", "help/systems/sinkbaseflow.html"},
+    {"AppConsts", "SRefHelpFile_miSinkBaseEnd", "help/systems/sinkbaseend.html"},
     {"PrintPv", "serrprintstart", "The print job cannot be started."},
     {"fPrintPv", "Caption", "Print Preview"},
 };

@@ -11,6 +11,7 @@
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
 #include "shell/windowplacement.h"
+#include "strings/helpdocuments.h"
 #include "strings/language.h"
 #include "strings/stringtable.h"
 #include "ui/app/aboutdialog.h"
@@ -20,6 +21,7 @@
 #include "ui/app/settingsdialog.h"
 #include "ui/common/languagetexts.h"
 #include "ui/common/navnodes.h"
+#include "ui/common/textrows.h"
 #include "ui/documents/documentcommands.h"
 #include "ui/manhole/manholepage.h"
 #include "ui/pricing/maintenancepage.h"
@@ -82,6 +84,8 @@ TfMain::TfMain(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     tvNav->setRootIsDecorated(true);
     tvNav->setExpandsOnDoubleClick(false);
     tvNav->setMinimumWidth(150);
+    // Accented capitals ("Údržba") need taller rows than the style gives.
+    tvNav->setItemDelegate(new TTextRowDelegate(tvNav));
     nbUI = new QStackedWidget;
     nbUI->setObjectName(QStringLiteral("nbUI"));
     sMain = new QSplitter(Qt::Horizontal);
@@ -434,7 +438,10 @@ void TfMain::HelpMenuItemClick()
         prompter_.error(Format(GetResString(BulkStrings::serrfilenotexists), path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // Without a program for the document the system opens nothing: the user is told instead of
+    // waiting for a window that never comes.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+        prompter_.error(Format(GetResString(AppConsts::serropendocument), path));
 }
 
 bool TfMain::LoadConfig(const QString& fileName)
@@ -483,7 +490,11 @@ void TfMain::RelabelBuiltTexts()
         maintenancePage_->UpdateNodeTexts(tnMt);
         maintenancePage_->UpdateMtTexts();
     }
-    if (tnPrj) tnPrj->setText(0, GetResString(AppConsts::scapprojects));
+    if (tnPrj) {
+        tnPrj->setText(0, GetResString(AppConsts::scapprojects));
+        // The names stay, their order follows the collation of the language.
+        SortBranch(tnPrj);
+    }
     if (UpdateComboBoxTexts) UpdateComboBoxTexts();
 }
 

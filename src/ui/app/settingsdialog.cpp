@@ -175,7 +175,7 @@ bool TfSettings::applyPassword()
     if (eOldPass->text().isEmpty() && eNewPass->text().isEmpty() && eNewPassAgain->text().isEmpty()) return true;
     Dataset& dsCom = context_.datasets().dsCom;
     if (!CheckPassword(dsCom, context_.prompter(), eOldPass->text())) return false;
-    if (eNewPass->text() != eNewPassAgain->text()) {
+    if (!SameTypedPassword(eNewPass->text(), eNewPassAgain->text())) {
         context_.prompter().error(GetResString(AppConsts::serrpasswordmismatch));
         return false;
     }

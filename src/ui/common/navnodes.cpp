@@ -1,6 +1,7 @@
 #include "ui/common/navnodes.h"
 
 #include "projects/naturalcompare.h"
+#include "shell/captionorder.h"
 
 namespace kelvada::ui {
 
@@ -23,7 +24,7 @@ TNavItem::TNavItem(const QString& caption) : QTreeWidgetItem(QStringList{caption
 bool TNavItem::operator<(const QTreeWidgetItem& other) const
 {
     if (BelowProjects(this) && BelowProjects(&other)) return NaturalCompare(text(0), other.text(0)) < 0;
-    return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    return CompareCaptions(text(0), other.text(0)) < 0;
 }
 
 void MarkProjectsRoot(QTreeWidgetItem* root)
@@ -79,6 +80,13 @@ QString NodeCode(const QTreeWidgetItem* node)
 void SortChildren(QTreeWidgetItem* node)
 {
     node->sortChildren(0, Qt::AscendingOrder);
+}
+
+void SortBranch(QTreeWidgetItem* node)
+{
+    SortChildren(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        SortBranch(node->child(i));
 }
 
 void DeleteChildren(QTreeWidgetItem* node)

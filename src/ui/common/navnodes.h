@@ -1,7 +1,8 @@
 #pragma once
 // The nodes of the navigation tree. Project, section and manhole nodes carry a TIntHolder with the
 // record's azon (none while the record is new); maintenance nodes carry a TStringHolder with a code.
-// Children below "Projects" sort by NaturalCompare, other nodes by caption without regard to case.
+// Children below "Projects" sort by NaturalCompare, other nodes by caption in the language's collation
+// without regard to case (CompareCaptions).
 
 #include "shell/holders.h"
 
@@ -59,6 +60,8 @@ QString NodeCode(const QTreeWidgetItem* node);
 
 // Sorts the children of a node (one level).
 void SortChildren(QTreeWidgetItem* node);
+// Sorts the children of a node and of every node below it (after the language's collation changed).
+void SortBranch(QTreeWidgetItem* node);
 // Deletes every child of a node.
 void DeleteChildren(QTreeWidgetItem* node);
 

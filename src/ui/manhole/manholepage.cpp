@@ -6,6 +6,7 @@
 #include "manhole/manholelevels.h"
 #include "manhole/manholesave.h"
 #include "manhole/manholetexts.h"
+#include "manhole/pagehints.h"
 #include "manhole/pcurows.h"
 #include "manhole/storedmodules.h"
 #include "manhole/systemcontrols.h"
@@ -265,7 +266,7 @@ QWidget* TManholePage::buildPCUGroup()
         if (i > 0) {
             bMnhPCUAngle[slot(i)] = eMnhPCUAngle[slot(i)]->addAction(ellipse, QLineEdit::TrailingPosition);
             bMnhPCUAngle[slot(i)]->setObjectName(QStringLiteral("bMnhPCUAngle") + n);
-            bMnhPCUAngle[slot(i)]->setToolTip(tr("Pick the direction angle on the dial"));
+            bMnhPCUAngle[slot(i)]->setToolTip(GetResString(ManholeTexts::shintpickangle));
             connect(bMnhPCUAngle[slot(i)], &QAction::triggered, this, [this, i] { SetAngleButtonClick(i + 1); });
             FitToLongestValue(eMnhPCUAngle[slot(i)], kLongestLength);
         }
@@ -292,7 +293,7 @@ QWidget* TManholePage::buildBMCGroup()
     bMnhMBCLD = eMnhMBCLD->addAction(QIcon(QPixmap::fromImage(app_.ellipseGlyph())), QLineEdit::TrailingPosition);
     FitToLongestValue(eMnhMBCLD, kLongestLength);
     bMnhMBCLD->setObjectName(QStringLiteral("bMnhMBCLD"));
-    bMnhMBCLD->setToolTip(tr("Show the cover with its hole"));
+    bMnhMBCLD->setToolTip(GetResString(ManholeTexts::shintshowhole));
     connect(bMnhMBCLD, &QAction::triggered, this, [this] { eMnhMBCLDButtonClick(); });
     for (QLineEdit* e : {eMnhMBCDm, eMnhMBCTD, eMnhMBCLD})
         NumericFieldKeyPress(e);
@@ -729,11 +730,7 @@ void TManholePage::MnhGenParFieldExit(QObject* sender)
             clearGroup(group);
         if (!system.isEmpty()) {
             const TSystemControls controls = SystemControlsFor(system);
-            pcuRowCount_ = controls.PCURowCount;
-            if (pcuRowCount_ < kMaxPCURows)
-                HideUnnecessaryPCUElements();
-            else
-                ShowUnnecessaryPCUElements();
+            setPCURowCount(controls.PCURowCount);
             lMnhTaperModule->setText(GetResString(controls.UpperModuleCaption ? ManholeTexts::scapmnhuppermodule
                                                                               : ManholeTexts::scapmnhtapermodule));
             if (controls.FlangedOnChoice) rbMnhFlangedJointing->setChecked(true);
@@ -968,6 +965,19 @@ void TManholePage::copySinkholeRow(int from, int to)
     pcuTypeTag_[slot(to)] = cbMnhPCUType[slot(to)]->currentIndex();
 }
 
+void TManholePage::setPCURowCount(int rows)
+{
+    // The rows beyond the old count are shown while the old count still names them; rows beyond a
+    // smaller count are hidden once the count names them.
+    if (rows > pcuRowCount_) {
+        ShowUnnecessaryPCUElements();
+        pcuRowCount_ = rows;
+    } else {
+        pcuRowCount_ = rows;
+        HideUnnecessaryPCUElements();
+    }
+}
+
 void TManholePage::HideUnnecessaryPCUElements()
 {
     for (int i = pcuRowCount_; i < kMaxPCURows; ++i)
@@ -1020,6 +1030,12 @@ void TManholePage::UpdateComboBoxTexts()
     lMnhTaperModule->setText(GetResString(SystemControlsFor(systemCode()).UpperModuleCaption
                                               ? ManholeTexts::scapmnhuppermodule
                                               : ManholeTexts::scapmnhtapermodule));
+    for (QAction* button : bMnhPCUAngle)
+        if (button) button->setToolTip(GetResString(ManholeTexts::shintpickangle));
+    bMnhMBCLD->setToolTip(GetResString(ManholeTexts::shintshowhole));
+    // The figures of the stored stack carry units and words of the language, and so does the drawing.
+    showStackFigureTexts();
+    pElevation->update();
 }
 
 void TManholePage::bMnhModuleListClick()
@@ -1110,6 +1126,8 @@ void TManholePage::resetPage()
         ClearControls(group);
     eMnhNotes->clear();
     resetTags();
+    // A page without a system is no sinkhole: all connector rows, until a system says otherwise.
+    setPCURowCount(kMaxPCURows);
     gbMnhGenPars->setEnabled(true);
     for (QGroupBox* group : {gbMnhSysPars, gbMnhModules, gbMnhOtherModules, gbMnhPCU})
         group->setEnabled(false);
@@ -1142,6 +1160,7 @@ bool TManholePage::QueryManhole(QTreeWidgetItem* node)
     applyEllipseGlyph();
     node_ = node;
     loaded_.reset();
+    figures_.reset();
     pElevation->Clear();
     resetPage();
     CatalogueContext ctx = catalogue();
@@ -1291,26 +1310,32 @@ void TManholePage::loadStoredHole(int azon)
 void TManholePage::showStackFigures(int azon)
 {
     const Dataset& q = app_.datasets().dsQry;
+    TStackFigures figures;
     const bool withoutBase = IsFlagSet(q.field(QStringLiteral("fenekelemnelkul")).asString());
-    const int monolithic = withoutBase ? q.field(QStringLiteral("monolitfenekmagassag")).asInteger() : 0;
-    const int effective = q.field(QStringLiteral("effszintkul")).asInteger();
-    const int specified = q.field(QStringLiteral("szintkul")).asInteger();
-    lMnhEffLevelDiffVal->setText(CentimetreText(effective + monolithic, label("lMnhMisc1")->text()));
+    figures.Monolithic = withoutBase ? q.field(QStringLiteral("monolitfenekmagassag")).asInteger() : 0;
+    figures.Effective = q.field(QStringLiteral("effszintkul")).asInteger();
+    figures.Specified = q.field(QStringLiteral("szintkul")).asInteger();
     CatalogueContext ctx = catalogue();
-    int modules = 0;
     QueryCatalogueInteger(ctx, FormatSQL(QStringLiteral("SELECT SUM(db) FROM aknaelem_va WHERE aknaazon=%d"), azon),
-                          modules);
-    lMnhModuleNoVal->setText(Format(QStringLiteral("%d %s"), modules, label("lMnhMisc4")->text()));
-
-    const int leftover = LeftoverHeight(specified, effective, monolithic);
-    lMnhLeftoverVal->setText(LeftoverText(leftover));
-    int smallestRing = 0;
+                          figures.Modules);
     QString manufacturer;
     if (SystemControlsFor(systemCode()).UsesAdjustingRings && pageContext(manufacturer))
-        QuerySmallestAdjustingRing(ctx, manufacturer, smallestRing);
-    if (LeftoverNeedsWarning(leftover, smallestRing)) {
+        QuerySmallestAdjustingRing(ctx, manufacturer, figures.SmallestRing);
+    figures_ = figures;
+    showStackFigureTexts();
+}
+
+void TManholePage::showStackFigureTexts()
+{
+    if (!figures_) return;
+    const TStackFigures& f = *figures_;
+    lMnhEffLevelDiffVal->setText(CentimetreText(f.Effective + f.Monolithic, label("lMnhMisc1")->text()));
+    lMnhModuleNoVal->setText(Format(QStringLiteral("%d %s"), f.Modules, label("lMnhMisc4")->text()));
+    const int leftover = LeftoverHeight(f.Specified, f.Effective, f.Monolithic);
+    lMnhLeftoverVal->setText(LeftoverText(leftover));
+    if (LeftoverNeedsWarning(leftover, f.SmallestRing)) {
         lMnhLeftoverVal->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-        lMnhLeftoverVal->setToolTip(LeftoverWarningText(leftover, smallestRing));
+        lMnhLeftoverVal->setToolTip(LeftoverWarningText(leftover, f.SmallestRing));
     }
 }
 

@@ -72,7 +72,8 @@ public:
     void SetAngleButtonClick(int row, const DialogHook& show = {});
     void eMnhMBCLDButtonClick(const DialogHook& show = {});
     void SetAngle(int row, int angle);
-    // Relabels the system and module choices and the taper caption after a language change.
+    // Relabels the system and module choices, the taper caption, the stored stack's figures and the
+    // drawing after a language change.
     void UpdateComboBoxTexts();
     // The module list window of the stored manhole.
     void bMnhModuleListClick();
@@ -179,6 +180,7 @@ private:
     void loadStoredConnectors(int azon);
     void loadStoredHole(int azon);
     void showStackFigures(int azon);
+    void showStackFigureTexts();
 
     // Lists of the page.
     void LoadSystemItems(bool standardOnly);
@@ -203,6 +205,7 @@ private:
     const TModule* selected(const QComboBox* combo, const TModuleList& items) const;
     int rowOf(QObject* sender) const;
     void copySinkholeRow(int from, int to);
+    void setPCURowCount(int rows);
     void focusControl(const QString& name);
 
     TAppContext& app_;
@@ -214,6 +217,15 @@ private:
     int handling_ = 0; // a handler is running: exits it causes are not handled
     int pcuRowCount_ = 4;
     std::optional<TManholeState> loaded_;
+    // What the stored stack's figures are made of (mm, pieces), kept to word them again in another language.
+    struct TStackFigures {
+        int Effective = 0;
+        int Monolithic = 0;
+        int Specified = 0;
+        int Modules = 0;
+        int SmallestRing = 0;
+    };
+    std::optional<TStackFigures> figures_;
     ModuleListCommand moduleListCommand_;
 
     TModuleList coverItems_;

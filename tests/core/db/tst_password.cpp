@@ -94,6 +94,26 @@ private slots:
         QTEST(SamePassword(a, b), "same");
     }
 
+    // Two typed texts are one password exactly when the login reads them as one: case does not count,
+    // every other difference does.
+    void typedPasswordsCompareAsTheLoginDoes_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("same text") << QStringLiteral("abcd1") << QStringLiteral("abcd1");
+        QTest::newRow("other cases") << QStringLiteral("Torva2024") << QStringLiteral("tORVA2024");
+        QTest::newRow("other letter") << QStringLiteral("abcd1") << QStringLiteral("abce1");
+        QTest::newRow("other length") << QStringLiteral("abcd1") << QStringLiteral("abcd12");
+    }
+    void typedPasswordsCompareAsTheLoginDoes()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const bool sameForTheLogin = SamePassword(HashPassword(a), HashPassword(b));
+        QCOMPARE(SameTypedPassword(a, b), sameForTheLogin);
+        QCOMPARE(SameTypedPassword(b, a), sameForTheLogin);
+    }
+
     void hashesOfOnePasswordDifferButMatch()
     {
         QRandomGenerator first(1);

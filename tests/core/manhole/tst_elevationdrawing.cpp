@@ -120,6 +120,8 @@ private slots:
     void outlinesStandAtTheirHeights_data();
     void outlinesStandAtTheirHeights();
     void connectorsStandAtTheirFallHeights();
+    void surfaceStandsAtItsLevelAboveTheCover_data();
+    void surfaceStandsAtItsLevelAboveTheCover();
     void baseCoverLiesInTheBaseAndMixedPartsAreDivided();
     void drawsOnAnyAreaWithoutLeavingIt();
     void labelsShowWholeFromTheMinimumWidth_data();
@@ -346,13 +348,15 @@ void TestElevationDrawing::outlinesStandAtTheirHeights()
     const bool fills = layout.Modules.back().bottom() > size.height() - 3 * layout.FontPixels;
     QVERIFY(fills || qAbs(layout.Scale - 3 * layout.HorizontalScale) < 1e-9);
 
-    // The flow level lies 3470 mm below the surface, at the inner bottom of the base module.
-    QVERIFY(qAbs(layout.FlowY - layout.SurfaceY - 3470 * layout.Scale) < 1e-6);
+    // The flow level lies 3470 mm below the cover's top (here the surface), at the inner bottom of the
+    // base module.
+    QVERIFY(qAbs(layout.FlowY - layout.CoverTopY - 3470 * layout.Scale) < 1e-6);
+    QCOMPARE(layout.SurfaceY, layout.CoverTopY);
     QVERIFY(qAbs(layout.Modules[4].bottom() - 90 * layout.Scale - layout.FlowY) < 1e-6);
     const double tops[] = {0, 160, 760, 1760, 2760, 3560};
     for (size_t i = 0; i < data.Modules.size(); ++i) {
         const QRectF& r = layout.Modules[i];
-        QVERIFY2(qAbs(r.top() - (layout.SurfaceY + tops[i] * layout.Scale)) < 1e-6, qPrintable(data.Modules[i].Code));
+        QVERIFY2(qAbs(r.top() - (layout.CoverTopY + tops[i] * layout.Scale)) < 1e-6, qPrintable(data.Modules[i].Code));
         QVERIFY(qAbs(r.height() - data.Modules[i].Height * layout.Scale) < 1e-6);
         QVERIFY(qAbs(r.center().x() - layout.CentreX) < 1e-6);
         QVERIFY(area.contains(r));
@@ -364,7 +368,7 @@ void TestElevationDrawing::outlinesStandAtTheirHeights()
     const double halfWidths[] = {412.5, 402.5, 590, 590, 590};
     for (size_t i = 0; i < data.Modules.size(); ++i) {
         const int x = qRound(layout.CentreX - halfWidths[i] * layout.HorizontalScale) + 2;
-        QVERIFY2(DarkNear(image, x, layout.SurfaceY + tops[i] * layout.Scale), qPrintable(data.Modules[i].Code));
+        QVERIFY2(DarkNear(image, x, layout.CoverTopY + tops[i] * layout.Scale), qPrintable(data.Modules[i].Code));
     }
     const QRectF& shaft = layout.Modules[2];
     const int wallX = qRound(shaft.left() + 45 * layout.HorizontalScale);
@@ -413,6 +417,50 @@ void TestElevationDrawing::connectorsStandAtTheirFallHeights()
     }
 }
 
+void TestElevationDrawing::surfaceStandsAtItsLevelAboveTheCover_data()
+{
+    QTest::addColumn<int>("levelDiff");         // mm; 0 when not known
+    QTest::addColumn<int>("surfaceAboveCover"); // mm
+    QTest::newRow("150 mm left over") << 3470 + 150 << 150;
+    QTest::newRow("nothing left over") << 3470 << 0;
+    QTest::newRow("no level difference: the cover's top") << 0 << 0;
+}
+
+void TestElevationDrawing::surfaceStandsAtItsLevelAboveTheCover()
+{
+    QFETCH(int, levelDiff);
+    QFETCH(int, surfaceAboveCover);
+    TElevationData data = KnownStack();
+    data.LevelDiff = levelDiff;
+    const QSize size(600, 900);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QRectF area(QPointF(0, 0), size);
+    DrawManholeElevation(painter, area, data);
+    painter.end();
+    const TElevationLayout layout = LayoutManholeElevation(area, data);
+    // The stack stands on the flow level; the surface lies the level difference above the flow level,
+    // to the same scale, so what is left over shows between the surface and the cover.
+    QVERIFY(qAbs(layout.FlowY - layout.CoverTopY - 3470 * layout.Scale) < 1e-6);
+    QVERIFY(qAbs(layout.CoverTopY - layout.SurfaceY - surfaceAboveCover * layout.Scale) < 1e-6);
+    QVERIFY(qAbs(layout.Modules.front().top() - layout.CoverTopY) < 1e-6);
+    QVERIFY(area.contains(QPointF(layout.CentreX, layout.SurfaceY)));
+    // In the picture: the surface line (the ground's colour) runs across the cover's width where the
+    // surface is, and with a leftover there is only white between it and the cover.
+    const auto groundNear = [&](double y) {
+        for (int row = qRound(y) - 1; row <= qRound(y) + 1; ++row)
+            for (int x = qRound(layout.CentreX) - 40; x <= qRound(layout.CentreX) + 40; ++x)
+                if (image.pixel(x, row) == qRgb(120, 85, 40)) return true;
+        return false;
+    };
+    QVERIFY(groundNear(layout.SurfaceY));
+    if (surfaceAboveCover > 0) {
+        QVERIFY(!groundNear(layout.CoverTopY));
+        for (double y = layout.SurfaceY + 2; y < layout.CoverTopY - 2; y += 1)
+            QVERIFY2(IsWhite(image.pixel(qRound(layout.CentreX) + 3, qRound(y))), qPrintable(QString::number(y)));
+    }
+}
+
 void TestElevationDrawing::baseCoverLiesInTheBaseAndMixedPartsAreDivided()
 {
     using K = TElevationModuleKind;
@@ -431,9 +479,9 @@ void TestElevationDrawing::baseCoverLiesInTheBaseAndMixedPartsAreDivided()
     const QRectF& base = layout.Modules[4];
     QCOMPARE(cover.top(), base.top());
     QCOMPARE(cover.width(), base.width());
-    QVERIFY(qAbs(base.top() - (layout.SurfaceY + 1760 * layout.Scale)) < 1e-6);
+    QVERIFY(qAbs(base.top() - (layout.CoverTopY + 1760 * layout.Scale)) < 1e-6);
     QCOMPARE(layout.PartDividerY, base.top());
-    QVERIFY(qAbs(layout.FlowY - layout.SurfaceY - 2670 * layout.Scale) < 1e-6);
+    QVERIFY(qAbs(layout.FlowY - layout.CoverTopY - 2670 * layout.Scale) < 1e-6);
 }
 
 void TestElevationDrawing::drawsOnAnyAreaWithoutLeavingIt()

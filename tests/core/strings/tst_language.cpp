@@ -5,6 +5,7 @@
 #include "manhole/manholetexts.h"
 #include "pricing/pricingstrings.h"
 #include "shell/resstrings.h"
+#include "strings/helpdocuments.h"
 #include "strings/language.h"
 #include "strings/linkstringlist.h"
 #include "strings/stringtable.h"
@@ -170,7 +171,11 @@ private slots:
     {
         QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SCapCtryName_HU")),
                  QStringLiteral("Hungary"));
-        QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("SRefHelpFile_miUserGuide")), QString());
+        // The Help items name the delivered English documents before any language is loaded.
+        for (const THelpDocument& document : DeliveredHelpDocuments())
+            QCOMPARE(GetTableString(QStringLiteral("AppConsts"),
+                                    QStringLiteral("SRefHelpFile_") + QString::fromLatin1(document.item)),
+                     QString::fromLatin1(document.path));
         QCOMPARE(GetTableString(QStringLiteral("AppConsts"), QStringLiteral("nosuch")), QString());
         QCOMPARE(GetLanguageFile(QStringLiteral("german")), QStringLiteral("Languages/german.lng"));
     }

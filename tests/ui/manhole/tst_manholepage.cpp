@@ -11,6 +11,8 @@
 #include "shell/resstrings.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
+#include "ui/app/settingsdialog.h"
+#include "ui/common/languagetexts.h"
 #include "ui/common/navnodes.h"
 #include "ui/documents/documentcommands.h"
 #include "ui/documents/modlistwindow.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -30,6 +33,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -350,6 +354,58 @@ class TestManholePage : public QObject {
         enter(e);
     }
 
+    // A manhole of each system as entered for the connector rows: three connectors where the system
+    // takes them, the sinkhole's one.
+    static Entry systemEntry(const QString& system)
+    {
+        Entry e;
+        e.system = system;
+        if (system == QLatin1String("VA")) {
+            e.levelDiff = QStringLiteral("180");
+            e.wall = 70;
+            e.sludgePit = true;
+            e.cover = QStringLiteral("RACS32");
+            e.connectors = {QStringLiteral("VA160::0:0")};
+        } else if (system == QLatin1String("AK")) {
+            e.levelDiff = QStringLiteral("420");
+            e.lowerPart = QStringLiteral("150");
+            e.wall = 90;
+            e.cover = QStringLiteral("B125-625");
+            e.connectors = {QStringLiteral("KG315::0:0"), QStringLiteral("KG250::0:90"),
+                            QStringLiteral("KG200::0:270")};
+        } else if (system == QLatin1String("80")) {
+            e.levelDiff = QStringLiteral("300");
+            e.wall = 90;
+            e.cover = QStringLiteral("D400-625");
+            e.connectors = {QStringLiteral("KG200::0:0"), QStringLiteral("KG160::0:180"),
+                            QStringLiteral("KG160::0:90")};
+        } else {
+            e.levelDiff = QStringLiteral("300");
+            e.wall = 90;
+            e.cover = QStringLiteral("D400-625");
+            e.connectors = {QStringLiteral("KG315::0:0"), QStringLiteral("KG200::0:90"),
+                            QStringLiteral("KG200::0:270")};
+        }
+        return e;
+    }
+
+    // The connector rows of the page: as many as the system takes, each of them shown and usable,
+    // none beyond.
+    void verifyConnectorRows(const QString& system)
+    {
+        const int rows = system == QLatin1String("VA") ? 2 : TManholePage::kMaxPCURows;
+        TManholePage& p = mnh();
+        QCOMPARE(p.PCURowCount(), rows);
+        for (int i = 0; i < TManholePage::kMaxPCURows; ++i) {
+            const auto row = static_cast<std::size_t>(i);
+            const QString where = system + QStringLiteral(", row ") + QString::number(i + 1);
+            QVERIFY2(p.lMnhPCURow[row]->isVisibleTo(p.pMnh) == (i < rows), qPrintable(where));
+            QVERIFY2(p.cbMnhPCUType[row]->isVisibleTo(p.pMnh) == (i < rows), qPrintable(where));
+            QVERIFY2(p.eMnhPCUAngle[row]->isVisibleTo(p.pMnh) == (i < rows), qPrintable(where));
+            if (i < rows) QVERIFY2(p.cbMnhPCUType[row]->count() > 0, qPrintable(where));
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -364,6 +420,8 @@ private slots:
         window_.reset();
         prompter_.reset();
         AppSettings() = TAppSettings{};
+        ResetResStrings();
+        LanguageTexts().clear();
         QDir::setCurrent(startDir_);
         dir_.reset();
         Dataset::setBusyTimeout(Dataset::kDefaultBusyTimeoutMs);
@@ -555,6 +613,122 @@ private slots:
             return int(QDialog::Rejected);
         });
         QCOMPARE(p.eMnhPCUAngle[1]->text(), QStringLiteral("270"));
+    }
+
+    // Every system gets its connector rows whatever system was shown before: the sinkhole its two,
+    // the others all four, for a manhole being entered and for stored ones opened one after another.
+    void connectorRowsFollowTheSystem_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QStringList>("systems");
+        const QStringList forth{"VA", "100", "AK", "VA", "80"};
+        const QStringList back(forth.rbegin(), forth.rend());
+        QTest::newRow("new manhole, VA to 80") << false << forth;
+        QTest::newRow("new manhole, 80 to VA") << false << back;
+        QTest::newRow("stored manholes, VA to 80") << true << forth;
+        QTest::newRow("stored manholes, 80 to VA") << true << back;
+    }
+
+    void connectorRowsFollowTheSystem()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QStringList, systems);
+        start();
+        const QMap<QString, QString> captions{
+            {"80", "80"}, {"100", "100"}, {"AK", "Mixed with Chamber"}, {"VA", "Sinkhole system"}};
+        if (!stored) {
+            newManhole(QStringLiteral("M"));
+            TManholePage& p = mnh();
+            Type(p.eMnhLevelDiff, QStringLiteral("300"));
+            for (const QString& system : systems) {
+                Choose(p.cbMnhSystem, captions.value(system));
+                verifyConnectorRows(system);
+                if (QTest::currentTestFailed()) return;
+                // Every row the system takes gets its connector.
+                const QStringList connectors = systemEntry(system).connectors;
+                for (int row = 0; row < connectors.size(); ++row) {
+                    const auto slot = static_cast<std::size_t>(row);
+                    Choose(p.cbMnhPCUType[slot], connectors[row].section(QLatin1Char(':'), 0, 0));
+                    QVERIFY2(p.cbMnhPCUType[slot]->currentIndex() >= 0, qPrintable(system));
+                    QVERIFY2(!p.eMnhPCUDm[slot]->text().isEmpty(), qPrintable(system));
+                }
+            }
+            return;
+        }
+        // Stored first, each in a fresh page; then opened in the order of the row.
+        for (const QString& system :
+             {QStringLiteral("100"), QStringLiteral("AK"), QStringLiteral("80"), QStringLiteral("VA")}) {
+            newManhole(system);
+            enter(systemEntry(system));
+            prompter().expect(Kind::Information, kUpdated);
+            save();
+            QVERIFY2(HasNodeData(current()), qPrintable(system));
+        }
+        for (const QString& system : systems) {
+            w().tvNav->setCurrentItem(manholeNode(system));
+            QCOMPARE(w().nbUI->currentWidget(), w().pMnh);
+            verifyConnectorRows(system);
+            if (QTest::currentTestFailed()) return;
+            const QStringList connectors = systemEntry(system).connectors;
+            for (int row = 0; row < connectors.size(); ++row)
+                QVERIFY2(mnh().cbMnhPCUType[static_cast<std::size_t>(row)]->currentText().endsWith(
+                             connectors[row].section(QLatin1Char(':'), 0, 0)),
+                         qPrintable(system + QStringLiteral(", row ") + QString::number(row + 1)));
+            QCOMPARE(int(mnh().elevationPanel()->data().Connectors.size()), connectors.size());
+            QVERIFY2(!w().nav().DataChanged(true), qPrintable(system));
+        }
+    }
+
+    // A language chosen while a stored manhole is open relabels what the page words itself: the
+    // stack's figures with their units, the leftover and its warning, and the drawing.
+    void languageSwitchRelabelsTheOpenManhole()
+    {
+        start({QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, azon, megnev, szintkul, effszintkul, "
+                              "rendszer, falvtg, fenekelemnelkul, monolitfenekmagassag, kunet, illesztes, alsoreszmag, "
+                              "gumigyurudb, iszapfogo, GUMIGYURUAUTOKALK, hagcso) VALUES (1, 1, 7, 'OLD', 3000, 2900, "
+                              "'100', 90, 'N', 0, 'N', 'C', 0, 0, 'N', 'N', 'N')")});
+        QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
+        QVERIFY(QFile::copy(QStringLiteral(KELVADA_SOURCE_DIR "/data/Languages/german.lng"),
+                            QStringLiteral("Languages/german.lng")));
+        w().tvNav->setCurrentItem(manholeNode(QStringLiteral("OLD")));
+        TManholePage& p = mnh();
+        QCOMPARE(p.lMnhLeftoverVal->text(), QStringLiteral("Leftover: 10.0 cm"));
+        QVERIFY(p.lMnhModuleNoVal->text().endsWith(QLatin1String(" [pcs]")));
+        QVERIFY(p.lMnhLeftoverVal->toolTip().startsWith(QLatin1String("The stack is")));
+        QCOMPARE(p.bMnhPCUAngle[1]->toolTip(), QStringLiteral("Pick the direction angle on the dial"));
+        // Paints of the drawing after the switch, once the window has done what it had pending.
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int& count;
+            explicit PaintCounter(int& c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) ++count;
+                return false;
+            }
+        } counter(paints);
+        QApplication::processEvents();
+        p.elevationPanel()->installEventFilter(&counter);
+        paints = 0;
+        {
+            TfSettings dialog(w(), &w());
+            dialog.InitForm();
+            const auto items = dialog.lbLangs->findItems(QStringLiteral("german"), Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            dialog.lbLangs->setCurrentItem(items.first());
+            QVERIFY(dialog.ApplySettings());
+        }
+        QApplication::processEvents();
+        p.elevationPanel()->removeEventFilter(&counter);
+        QCOMPARE(p.lMnhLeftoverVal->text(), QStringLiteral("Rest: 10.0 cm"));
+        QVERIFY2(p.lMnhModuleNoVal->text().endsWith(QLatin1String(" [Stk.]")), qPrintable(p.lMnhModuleNoVal->text()));
+        QVERIFY2(p.lMnhLeftoverVal->toolTip().startsWith(QLatin1String("Der Aufbau ist 10.0 cm niedriger")),
+                 qPrintable(p.lMnhLeftoverVal->toolTip()));
+        QVERIFY(paints > 0);
+        // The hints of the picture buttons too.
+        QCOMPARE(p.bMnhPCUAngle[1]->toolTip(), QStringLiteral("Richtungswinkel auf der Scheibe wählen"));
+        QCOMPARE(p.bMnhMBCLD->toolTip(), QStringLiteral("Abdeckplatte mit ihrer Öffnung zeigen"));
+        QVERIFY(!w().nav().DataChanged(true));
     }
 
     // A base module closed by a cover with a hole shows the hole group; "EGYEDI" needs no hole data;
