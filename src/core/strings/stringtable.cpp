@@ -15,6 +15,7 @@
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
+#include "projects/networkstrings.h"
 #include "shell/settingsfile.h"
 #include "shell/wholefile.h"
 
@@ -239,6 +240,32 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrlevelfilerefused,
     &BulkStrings::serrlevelfileunreadable,
     &BulkStrings::serrgensctnorows,
+    &NetworkStrings::serrnetfilerefused,
+    &NetworkStrings::serrnetxml,
+    &NetworkStrings::serrnetdtd,
+    &NetworkStrings::serrnetelements,
+    &NetworkStrings::serrnetunit,
+    &NetworkStrings::serrnetnonetwork,
+    &NetworkStrings::serrnetnotfound,
+    &NetworkStrings::serrnetcsvline,
+    &NetworkStrings::serrnetmapline,
+    &NetworkStrings::serrnetnothing,
+    &NetworkStrings::srefnorim,
+    &NetworkStrings::srefinvert,
+    &NetworkStrings::srefnooutflow,
+    &NetworkStrings::srefoutflows,
+    &NetworkStrings::srefinflows,
+    &NetworkStrings::srefpipe,
+    &NetworkStrings::srefpipeend,
+    &NetworkStrings::srefstructure,
+    &NetworkStrings::srefposition,
+    &NetworkStrings::srefdirection,
+    &NetworkStrings::srefbelow,
+    &NetworkStrings::srefangle,
+    &NetworkStrings::srefdiameter,
+    &NetworkStrings::srefmaterial,
+    &NetworkStrings::srefconnector,
+    &NetworkStrings::srefrim,
     &BulkStrings::serrfilenotexists,
     &BulkStrings::serrnotregularfile,
     &BulkStrings::serrfilenotread,
