@@ -316,9 +316,10 @@ bool CsvSurvey::add(const QString& text, QString& error)
             const bool header = blockStart && IsHeaderLine(fields);
             blockStart = false;
             if (header) continue;
-            if (fields.size() == 4)
+            // Trailing empty cells are dropped, so a value missing at the end shortens the line.
+            if (fields.size() >= 2 && fields.size() <= 4)
                 readStructure(fields, i + 1);
-            else if (fields.size() == 7)
+            else if (fields.size() >= 5 && fields.size() <= 7)
                 readPipe(fields, i + 1);
             else
                 throw CsvFault{Format(GetResString(NetworkStrings::serrnetcsvline), i + 1)};
@@ -333,7 +334,7 @@ bool CsvSurvey::add(const QString& text, QString& error)
 void CsvSurvey::readStructure(const QStringList& fields, int lineNo)
 {
     TNetworkStructure s;
-    s.name = fields[0];
+    s.name = fields.value(0);
     s.northing = CsvNumber(fields, 2, lineNo);
     s.easting = CsvNumber(fields, 3, lineNo);
     s.rim = CsvNumber(fields, 4, lineNo);
@@ -343,11 +344,11 @@ void CsvSurvey::readStructure(const QStringList& fields, int lineNo)
 void CsvSurvey::readPipe(const QStringList& fields, int lineNo)
 {
     TNetworkPipe p;
-    p.name = fields[0];
-    p.from = fields[1];
-    p.to = fields[2];
+    p.name = fields.value(0);
+    p.from = fields.value(1);
+    p.to = fields.value(2);
     p.diameter = CsvNumber(fields, 4, lineNo);
-    p.material = fields[4];
+    p.material = fields.value(4);
     const TNetworkValue fromLevel = CsvNumber(fields, 6, lineNo);
     const TNetworkValue toLevel = CsvNumber(fields, 7, lineNo);
     network_.pipes.push_back(std::move(p));
