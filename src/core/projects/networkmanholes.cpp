@@ -419,19 +419,19 @@ bool StructureConverter::generate(const TModuleList& pcus, int levelDiff, Genera
 void StructureConverter::checkAndGenerate(TNetworkManhole& m)
 {
     const TNetworkTemplate& t = tmpl_;
+    // The page's values, lengths in its centimetres, so that a refusal reads as the page words it.
     ManholePageValues v;
-    v.LengthUnitMM = 1;
-    v.LevelDiff = QString::number(m.levelDiff);
+    v.LevelDiff = QString::number(m.levelDiff / 10);
     v.System = t.manhole.system;
     v.WallWidthSelected = t.manhole.wallWidth > 0;
     v.RubberJointing = t.manhole.rubberJointing;
     v.FlangedJointing = !t.manhole.rubberJointing;
-    v.LPHeight = QString::number(t.manhole.lowerPartHeight);
+    v.LPHeight = QString::number(t.manhole.lowerPartHeight / 10);
     v.Cover = t.cover.get();
     if (const auto* cover = dynamic_cast<const TCoverModule*>(t.cover.get()))
         v.CoverThickness = QString::number(cover->Height);
     v.WOBasemodule = t.manhole.withoutBaseModule;
-    if (v.WOBasemodule) v.MBMHeight = QString::number(t.manhole.monolithicBaseHeight);
+    if (v.WOBasemodule) v.MBMHeight = QString::number(t.manhole.monolithicBaseHeight / 10);
     for (const TNetworkConnector& c : m.connectors)
         v.PCURows.push_back({catalogueConnector(c.code), QString::number(c.diameter), QString::number(c.fall),
                              QString::number(c.angle)});
