@@ -18,5 +18,6 @@ std::unique_ptr<CliCommand> MakeImportCommand();
 std::unique_ptr<CliCommand> MakeGenSectionCommand();
 std::unique_ptr<CliCommand> MakeConvertCommand();
 std::unique_ptr<CliCommand> MakeCopyProjectCommand();
+std::unique_ptr<CliCommand> MakeImportNetworkCommand();
 
 } // namespace kelvada

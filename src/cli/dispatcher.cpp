@@ -106,7 +106,7 @@ const std::vector<std::unique_ptr<CliCommand>>& CliCommands()
         std::vector<std::unique_ptr<CliCommand>> list;
         for (auto make : {MakeGenerateCommand, MakeRenderCommand, MakeElevationCommand, MakeSummaryCommand,
                           MakeModListCommand, MakeSlkCommand, MakeExportCommand, MakeImportCommand,
-                          MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand})
+                          MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand, MakeImportNetworkCommand})
             list.push_back(make());
         return list;
     }();

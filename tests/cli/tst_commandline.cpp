@@ -101,6 +101,9 @@ void TestCommandLine::commandHelp_data()
                                             "--from-ladder", "--system",  "--wall",         "--jointing",
                                             "--cunette",     "--ladder",  "--manufacturer", "--errors"};
     QTest::newRow("copy-project") << "copy-project" << QStringList{"--db", "--project", "--name"};
+    QTest::newRow("import-network") << "import-network"
+                                    << QStringList{"--db",      "--template-manhole", "--in",     "--network",
+                                                   "--section", "--connector-map",    "--strict", "--json"};
 }
 
 void TestCommandLine::commandHelp()
@@ -133,7 +136,7 @@ void TestCommandLine::refusedOption_data()
                              << "Unknown option 'no-such-option'.\n";
     QTest::newRow("slk") << "slk"
                          << "Unknown option 'no-such-option'.\n";
-    for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project"})
+    for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project", "import-network"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(
                                    "kelvada-cli %1: Unknown option 'no-such-option'.\nusage: kelvada-cli %1 ")
