@@ -17,7 +17,7 @@ QString Overview()
 {
     QString text = QStringLiteral("usage: kelvada-cli COMMAND [OPTIONS]\n\nCommands:\n");
     for (const auto& command : CliCommands())
-        text += QStringLiteral("  %1%2\n").arg(command->name(), -14).arg(command->summary());
+        text += QStringLiteral("  %1%2\n").arg(command->name(), -16).arg(command->summary());
     return text + QStringLiteral("\n\"kelvada-cli COMMAND --help\" shows the options of a command.\n"
                                  "Exit codes: 0 done, 1 failed (the database unchanged), 2 bad arguments.\n");
 }

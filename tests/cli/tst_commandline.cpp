@@ -47,9 +47,9 @@ void TestCommandLine::overview()
     const Run run = Cli({QStringLiteral("--help")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(CliCommands().size(), size_t(11));
+    QCOMPARE(CliCommands().size(), size_t(12));
     for (const auto& command : CliCommands()) {
-        const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -14).arg(command->summary());
+        const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -16).arg(command->summary());
         QVERIFY2(run.out.contains(line), qPrintable(command->name()));
         QVERIFY(!command->summary().contains(QLatin1Char('\n')));
     }
@@ -73,7 +73,7 @@ void TestCommandLine::overviewRefusals()
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
-    QVERIFY(run.err.contains(QLatin1String("copy-project  copy a project under a new name\n")));
+    QVERIFY(run.err.contains(QLatin1String("copy-project    copy a project under a new name\n")));
 }
 
 void TestCommandLine::commandHelp_data()

@@ -39,29 +39,36 @@ Run Cli(const QStringList& args)
 }
 
 // Two networks: a street of two manholes and an outfall (refused: no outflow), and a single manhole.
-const char* kTwoNetworks = R"(<?xml version="1.0"?>
-<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2">
-  <Units><Metric linearUnit="meter" elevationUnit="meter" diameterUnit="millimeter"/></Units>
-  <PipeNetworks>
-    <PipeNetwork name="Street">
-      <Structs>
-        <Struct name="A'1" elevRim="103.50"><Center>0 0</Center><Invert elev="101.00" flowDir="out" refPipe="P1"/></Struct>
-        <Struct name="B;2" elevRim="103.40"><Center>0 40</Center>
-          <Invert elev="100.90" flowDir="in" refPipe="P1"/><Invert elev="100.80" flowDir="out" refPipe="P2"/></Struct>
-        <Struct name="Out" elevRim="103.00"><Center>0 80</Center><Invert elev="100.70" flowDir="in" refPipe="P2"/></Struct>
-      </Structs>
-      <Pipes>
-        <Pipe name="P1" refStart="A'1" refEnd="B;2"><CircPipe diameter="315" material="PVC"/></Pipe>
-        <Pipe name="P2" refStart="B;2" refEnd="Out"><CircPipe diameter="12" material="Steinzeug"/></Pipe>
-      </Pipes>
-    </PipeNetwork>
-    <PipeNetwork name="Yard">
-      <Structs><Struct name="Y1" elevRim="102.00"><Center>0 0</Center><Invert elev="99.50" refPipe="Q"/></Struct></Structs>
-      <Pipes><Pipe name="Q" refStart="Y1" refEnd="Z"><CircPipe diameter="400" material="beton"/></Pipe></Pipes>
-    </PipeNetwork>
-  </PipeNetworks>
-</LandXML>
-)";
+const char* kTwoNetworks =
+    "<?xml version=\"1.0\"?>\n"
+    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n"
+    "  <Units><Metric linearUnit=\"meter\" elevationUnit=\"meter\" diameterUnit=\"millimeter\"/></Units>\n"
+    "  <PipeNetworks>\n"
+    "    <PipeNetwork name=\"Street\">\n"
+    "      <Structs>\n"
+    "        <Struct name=\"A&apos;1\" elevRim=\"103.50\"><Center>0 0</Center><Invert elev=\"101.00\" flowDir=\"out\" "
+    "refPipe=\"P1\"/></Struct>\n"
+    "        <Struct name=\"B;2\" elevRim=\"103.40\"><Center>0 40</Center>\n"
+    "          <Invert elev=\"100.90\" flowDir=\"in\" refPipe=\"P1\"/><Invert elev=\"100.80\" flowDir=\"out\" "
+    "refPipe=\"P2\"/></Struct>\n"
+    "        <Struct name=\"Out\" elevRim=\"103.00\"><Center>0 80</Center><Invert elev=\"100.70\" flowDir=\"in\" "
+    "refPipe=\"P2\"/></Struct>\n"
+    "      </Structs>\n"
+    "      <Pipes>\n"
+    "        <Pipe name=\"P1\" refStart=\"A&apos;1\" refEnd=\"B;2\"><CircPipe diameter=\"315\" "
+    "material=\"PVC\"/></Pipe>\n"
+    "        <Pipe name=\"P2\" refStart=\"B;2\" refEnd=\"Out\"><CircPipe diameter=\"12\" "
+    "material=\"Steinzeug\"/></Pipe>\n"
+    "      </Pipes>\n"
+    "    </PipeNetwork>\n"
+    "    <PipeNetwork name=\"Yard\">\n"
+    "      <Structs><Struct name=\"Y1\" elevRim=\"102.00\"><Center>0 0</Center><Invert elev=\"99.50\" "
+    "refPipe=\"Q\"/></Struct></Structs>\n"
+    "      <Pipes><Pipe name=\"Q\" refStart=\"Y1\" refEnd=\"Z\"><CircPipe diameter=\"400\" "
+    "material=\"beton\"/></Pipe></Pipes>\n"
+    "    </PipeNetwork>\n"
+    "  </PipeNetworks>\n"
+    "</LandXML>\n";
 
 } // namespace
 
@@ -138,7 +145,7 @@ private slots:
         QCOMPARE(Rows(db, FormatSQL(QStringLiteral("SELECT elemkod, cseatm FROM aknaelem WHERE aknaazon=%d AND "
                                                    "tipuskod='CSE' ORDER BY azon"),
                                     id)),
-                 (QStringList{"HOZOTT 12|12", "KG315|315"}));
+                 (QStringList{"HOZOTT 12|12.0", "KG315|315.0"}));
         QCOMPARE(json.value(QStringLiteral("refused")).toArray(),
                  (QJsonArray{QJsonObject{{"name", "Out"}, {"reason", "The structure has no outflow pipe."}}}));
         QCOMPARE(json.keys(), (QStringList{"manholes", "refused", "section"}));
