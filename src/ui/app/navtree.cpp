@@ -108,6 +108,7 @@ const MenuItem kMenuItems[] = {
     {"miDelManhole", "Delete Manhole"},
     {"miCopyManhole", "Copy Manhole..."},
     {"miGenSection", "Generate Manholes of Section..."},
+    {"miImportNetwork", "Import Pipe Network..."},
     {"miSepD", nullptr},
     {"miSpecPrices", "Specify Prices..."},
     {"miModList", "Module List..."},
@@ -124,8 +125,8 @@ const QStringList kItemsByLevel[] = {
      "miExportManholeSummary"},
     {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList", "miSepE",
      "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"},
-    {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
-     "miPrintSumListWoCPs"},
+    {"miDelManhole", "miCopyManhole", "miGenSection", "miImportNetwork", "miSepD", "miModList", "miSepE",
+     "miPrintSumList", "miPrintSumListWoCPs"},
 };
 
 QString Res(const ResString& entry)
@@ -185,6 +186,7 @@ void TNavTree::buildContextMenu()
         {"miCopyProject", &TProjectCommands::miCopyProjectClick},
         {"miCopyManhole", &TProjectCommands::miCopyManholeClick},
         {"miGenSection", &TProjectCommands::miGenSectionClick},
+        {"miImportNetwork", &TProjectCommands::miImportNetworkClick},
         {"miConvProject", &TProjectCommands::miConvProjectClick},
         {"miConvSection", &TProjectCommands::miConvSectionClick},
         {"miExportProject", &TProjectCommands::miExportProjectClick},
