@@ -6,6 +6,7 @@
 
 #include "db/access.h"
 #include "db/sqltext.h"
+#include "manhole/cataloguequeries.h"
 #include "manhole/generator.h"
 #include "manhole/storedmodules.h"
 #include "projects/networkimport.h"

@@ -176,6 +176,10 @@ private slots:
         RunQuery(ds, QStringLiteral("SELECT COUNT(*) FROM akna a JOIN szakasz s ON s.azon=a.szakaszazon WHERE "
                                     "s.megnev='Main ''street'''"));
         QCOMPARE(ds.field(0).asInteger(), 2);
+        // The map is remembered for the next import.
+        TfImportNetwork again(w(), nullptr);
+        QCOMPARE(again.connectorMap(), (TConnectorMap{{"Steinzeug", 0, "LYUK"}}));
+        QCOMPARE(again.sgImpNetMap->rowCount(), 2);
     }
 
     void cancelStoresNothing()

@@ -104,6 +104,50 @@ bool ReadConnectorMapFile(const QString& fileName, TConnectorMap& map, QString& 
     return false;
 }
 
+namespace {
+
+QString Quoted(QString cell)
+{
+    return QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+QString ConnectorMapText(const TConnectorMap& map)
+{
+    QString text;
+    for (const TConnectorMapEntry& e : map)
+        text += Quoted(e.material) + QLatin1Char(';') +
+                (e.diameter > 0 ? QString::number(e.diameter) : QStringLiteral("*")) + QLatin1Char(';') +
+                Quoted(e.code) + QLatin1Char('\n');
+    return text;
+}
+
+QString ConnectorMapSettingText(const TConnectorMap& map)
+{
+    QString text = ConnectorMapText(map);
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return text;
+}
+
+TConnectorMap ConnectorMapFromSetting(const QString& value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
+            text += value.at(i + 1) == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : value.at(i + 1);
+            ++i;
+        } else {
+            text += value.at(i);
+        }
+    }
+    TConnectorMap map;
+    QString error;
+    if (!ParseConnectorMap(text, map, error)) map.clear();
+    return map;
+}
+
 QString ConnectorCodeFor(const TConnectorMap& map, const QString& material, int diameter)
 {
     const QString key = material.trimmed();

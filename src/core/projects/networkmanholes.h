@@ -37,6 +37,13 @@ using TConnectorMap = std::vector<TConnectorMapEntry>;
 // or empty matches any diameter; a header line first is skipped). False with the line in error.
 bool ParseConnectorMap(const QString& text, TConnectorMap& map, QString& error);
 bool ReadConnectorMapFile(const QString& fileName, TConnectorMap& map, QString& error);
+// The map as lines of a connector map file, cells quoted; and as one settings value (the key
+// kConnectorMapSetting of "settings.cfg"), lines joined with their breaks and backslashes escaped.
+inline constexpr char kConnectorMapSetting[] = "NetworkConnectorMap";
+QString ConnectorMapText(const TConnectorMap& map);
+QString ConnectorMapSettingText(const TConnectorMap& map);
+// An unreadable value gives an empty map.
+TConnectorMap ConnectorMapFromSetting(const QString& value);
 
 // The connector code a pipe of this material and diameter (mm) takes: the map first, then the
 // plastic pipes (PVC, PP, PE, PVC-U, KG) to "KG" + diameter and the concrete ones (concrete, RCP,

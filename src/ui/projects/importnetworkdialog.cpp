@@ -2,6 +2,8 @@
 
 #include "projects/bulkstrings.h"
 #include "shell/prompter.h"
+#include "shell/settingsfile.h"
+#include "shell/textformat.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/languagetexts.h"
 
@@ -243,7 +245,9 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
         return QFileDialog::getOpenFileNames(this, GetResString(BulkStrings::scapopenfile), {},
                                              tr("Pipe networks (*.xml *.csv *.txt);;All files (*)"));
     };
-    keepEmptyMapRow();
+    // The map the user typed last time.
+    setConnectorMap(ConnectorMapFromSetting(
+        ReadConfigEntry(QString::fromLatin1(kSettingsFile), QString::fromLatin1(kConnectorMapSetting))));
     ApplyLanguageTexts(this);
 }
 
@@ -265,21 +269,37 @@ void TfImportNetwork::keepEmptyMapRow()
 
 TConnectorMap TfImportNetwork::connectorMap() const
 {
-    QString text;
+    TConnectorMap rows;
     for (int r = 0; r < sgImpNetMap->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 3; ++c) {
+        auto cell = [&](int c) {
             const QTableWidgetItem* item = sgImpNetMap->item(r, c);
-            QString cell = item ? item->text().trimmed() : QString();
-            cells << QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        }
-        if (cells.join(QString()) != QLatin1String("\"\"\"\"\"\""))
-            text += cells.join(QLatin1Char(';')) + QLatin1Char('\n');
+            return item ? item->text().trimmed() : QString();
+        };
+        if (cell(0).isEmpty() && cell(1).isEmpty() && cell(2).isEmpty()) continue;
+        bool ok = true;
+        const int diameter = cell(1).isEmpty() || cell(1) == QLatin1String("*") ? 0 : cell(1).toInt(&ok);
+        // A row the map would refuse (no material, no code, no diameter) is left out.
+        if (ok && diameter >= 0 && !cell(0).isEmpty() && !cell(2).isEmpty())
+            rows.push_back({cell(0), diameter, cell(2)});
     }
     TConnectorMap map;
     QString error;
-    ParseConnectorMap(text, map, error);
+    ParseConnectorMap(ConnectorMapText(rows), map, error);
     return map;
+}
+
+void TfImportNetwork::setConnectorMap(const TConnectorMap& map)
+{
+    sgImpNetMap->setRowCount(0);
+    for (const TConnectorMapEntry& entry : map) {
+        const int r = sgImpNetMap->rowCount();
+        sgImpNetMap->insertRow(r);
+        sgImpNetMap->setItem(r, 0, new QTableWidgetItem(entry.material));
+        sgImpNetMap->setItem(
+            r, 1, new QTableWidgetItem(entry.diameter > 0 ? QString::number(entry.diameter) : QStringLiteral("*")));
+        sgImpNetMap->setItem(r, 2, new QTableWidgetItem(entry.code));
+    }
+    keepEmptyMapRow();
 }
 
 void TfImportNetwork::bImpNetFileClick()
@@ -355,8 +375,15 @@ void TfImportNetwork::bOKClick()
         eImpNetSection->setFocus();
         return;
     }
-    if (StoreNetworkPreview(context_.datasets().dsCom, template_, preview_, section, context_.prompter(), stored_))
-        accept();
+    if (!StoreNetworkPreview(context_.datasets().dsCom, template_, preview_, section, context_.prompter(), stored_))
+        return;
+    const QString settings = QString::fromLatin1(kSettingsFile);
+    if (const TWriteResult saved = SaveConfigEntry(settings, QString::fromLatin1(kConnectorMapSetting),
+                                                   ConnectorMapSettingText(connectorMap()));
+        !saved)
+        context_.prompter().error(Format(GetResString(AppConsts::serrsettingsnotsaved), settings) +
+                                  QStringLiteral("\r\n") + saved.reason);
+    accept();
 }
 
 } // namespace kelvada::ui

@@ -59,7 +59,9 @@ public:
 
     int sectionID() const { return stored_.sectionID; }
     const TNetworkPreview& preview() const { return preview_; }
+    // The map of the table (rows the map file format would refuse are left out), and the table filled.
     TConnectorMap connectorMap() const;
+    void setConnectorMap(const TConnectorMap& map);
 
     QLineEdit* eImpNetFile = nullptr;
     QPushButton* bImpNetFile = nullptr;

@@ -10,8 +10,11 @@
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
+#include "shell/settingsfile.h"
 #include "testdatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -249,6 +252,36 @@ private slots:
         QCOMPARE(error, QStringLiteral("Line 2 of the connector map: expected material;diameter;connector code."
                                        "|Nothing was imported."));
         QVERIFY(map.empty());
+    }
+
+    // The map kept in "settings.cfg" beside the other settings, whatever its cells hold.
+    void connectorMapRemembered()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.cfg"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Settings]\nConfirmSave=0\nLanguage=german\n");
+        }
+        const TConnectorMap map{{"Stein\"zeug; \\n", 300, "LYUK"}, {"GRP", 0, "HOZOTT"}};
+        const QString key = QString::fromLatin1(kConnectorMapSetting);
+        QVERIFY(SaveConfigEntry(file, key, ConnectorMapSettingText(map)).ok());
+        QCOMPARE(ConnectorMapFromSetting(ReadConfigEntry(file, key)), map);
+        TAppSettings settings;
+        QString language;
+        QCOMPARE(ReadConfig(file, settings, language), ConfigStatus::Read);
+        QCOMPARE(language, QStringLiteral("german"));
+        QVERIFY(!settings.ConfirmSave);
+        // A damaged file stays as it is.
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not an entry\n");
+        }
+        QVERIFY(SaveConfigEntry(file, key, ConnectorMapSettingText(map)).ok());
+        QCOMPARE(FileBytes(file), QByteArray("not an entry\n"));
+        QVERIFY(ConnectorMapFromSetting(ReadConfigEntry(file, key)).empty());
     }
 
     void street()
