@@ -310,8 +310,8 @@ private slots:
              {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList",
               "miSepE", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary"}},
             {section->child(0),
-             {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
-              "miPrintSumListWoCPs"}},
+             {"miDelManhole", "miCopyManhole", "miGenSection", "miImportNetwork", "miSepD", "miModList", "miSepE",
+              "miPrintSumList", "miPrintSumListWoCPs"}},
         };
         for (const auto& c : cases) {
             QVERIFY(nav().PrepareContextMenu(c.node));

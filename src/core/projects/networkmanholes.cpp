@@ -327,11 +327,11 @@ void StructureConverter::sortPipes(const TNetworkStructure& s, PipeEnd& outflow,
     int outflows = 0;
     for (const TNetworkInvert& invert : s.inverts) {
         const auto found = pipes_.constFind(invert.pipe);
-        if (found == pipes_.cend()) Refuse(Format(GetResString(srefpipe), invert.pipe));
+        if (found == pipes_.cend()) Refuse(Format(GetResString(stxtnetpipe), invert.pipe));
         const TNetworkPipe& pipe = network_.pipes[static_cast<size_t>(*found)];
         const bool starts = pipe.from == s.name;
         const bool ends = pipe.to == s.name;
-        if (!starts && !ends) Refuse(Format(GetResString(srefpipeend), pipe.name));
+        if (!starts && !ends) Refuse(Format(GetResString(stxtnetpipeend), pipe.name));
         TFlowDir dir = invert.dir;
         if (dir == TFlowDir::Unknown) dir = starts ? TFlowDir::Out : TFlowDir::In;
         PipeEnd end{&pipe, invert.level, starts ? pipe.to : pipe.from};
@@ -342,10 +342,10 @@ void StructureConverter::sortPipes(const TNetworkStructure& s, PipeEnd& outflow,
             inflows.push_back(end);
         }
     }
-    if (outflows == 0) Refuse(GetResString(srefnooutflow));
-    if (outflows > 1) Refuse(GetResString(srefoutflows));
+    if (outflows == 0) Refuse(GetResString(stxtnetnooutflow));
+    if (outflows > 1) Refuse(GetResString(stxtnetoutflows));
     if (static_cast<int>(inflows.size()) > MaxInflows(tmpl_))
-        Refuse(Format(GetResString(srefinflows), MaxInflows(tmpl_)));
+        Refuse(Format(GetResString(stxtnetinflows), MaxInflows(tmpl_)));
 }
 
 const TModule* StructureConverter::catalogueConnector(const QString& code) const
@@ -359,14 +359,14 @@ TNetworkConnector StructureConverter::connectorOf(const PipeEnd& end) const
 {
     const TNetworkPipe& pipe = *end.pipe;
     if (!pipe.diameter.valid() || pipe.diameter.value < 0.5 || pipe.diameter.value >= kMaxPipeDiameterMM + 0.5)
-        Refuse(Format(GetResString(srefdiameter), pipe.name));
+        Refuse(Format(GetResString(stxtnetdiameter), pipe.name));
     TNetworkConnector c;
     c.pipe = pipe.name;
     c.diameter = static_cast<int>(RoundHalfUp(pipe.diameter.value));
     const QString code = ConnectorCodeFor(map_, pipe.material, c.diameter);
-    if (code.isEmpty()) Refuse(Format(GetResString(srefmaterial), pipe.material, pipe.name));
+    if (code.isEmpty()) Refuse(Format(GetResString(stxtnetmaterial), pipe.material, pipe.name));
     const TModule* connector = catalogueConnector(code);
-    if (!connector) Refuse(Format(GetResString(srefconnector), code, pipe.name));
+    if (!connector) Refuse(Format(GetResString(stxtnetconnector), code, pipe.name));
     c.code = connector->Code;
     // A catalogue connector has its own diameter; a socket or a customer's connector takes the pipe's.
     if (!IsSocketCode(c.code) && !IsCustomerConnectorCode(c.code)) c.diameter = connector->LowerDiameter;
@@ -376,9 +376,9 @@ TNetworkConnector StructureConverter::connectorOf(const PipeEnd& end) const
 const TNetworkStructure& StructureConverter::otherEnd(const PipeEnd& end) const
 {
     const auto found = structures_.constFind(end.other);
-    if (found == structures_.cend()) Refuse(Format(GetResString(srefstructure), end.pipe->name, end.other));
+    if (found == structures_.cend()) Refuse(Format(GetResString(stxtnetstructure), end.pipe->name, end.other));
     const TNetworkStructure& other = network_.structures[static_cast<size_t>(*found)];
-    if (!IsPosition(other)) Refuse(Format(GetResString(srefposition), other.name));
+    if (!IsPosition(other)) Refuse(Format(GetResString(stxtnetposition), other.name));
     return other;
 }
 
@@ -390,10 +390,10 @@ int StructureConverter::angleOf(const TNetworkStructure& s, const PipeEnd& outfl
     const double outE = down.easting.value - s.easting.value;
     const double inN = up.northing.value - s.northing.value;
     const double inE = up.easting.value - s.easting.value;
-    if (outN == 0 && outE == 0) Refuse(Format(GetResString(srefdirection), outflow.pipe->name));
-    if (inN == 0 && inE == 0) Refuse(Format(GetResString(srefdirection), inflow.pipe->name));
+    if (outN == 0 && outE == 0) Refuse(Format(GetResString(stxtnetdirection), outflow.pipe->name));
+    if (inN == 0 && inE == 0) Refuse(Format(GetResString(stxtnetdirection), inflow.pipe->name));
     const int angle = RoundedDirAngle(PlanAngle(outN, outE, inN, inE));
-    if (angle == 0) Refuse(Format(GetResString(srefangle), inflow.pipe->name));
+    if (angle == 0) Refuse(Format(GetResString(stxtnetangle), inflow.pipe->name));
     return angle;
 }
 
@@ -403,25 +403,25 @@ void StructureConverter::convert(const TNetworkStructure& s, TNetworkManhole& m)
     PipeEnd outflow;
     std::vector<PipeEnd> inflows;
     sortPipes(s, outflow, inflows);
-    if (!IsLevel(s.rim)) Refuse(GetResString(srefnorim));
-    if (!IsLevel(outflow.level)) Refuse(Format(GetResString(srefinvert), outflow.pipe->name));
+    if (!IsLevel(s.rim)) Refuse(GetResString(stxtnetnorim));
+    if (!IsLevel(outflow.level)) Refuse(Format(GetResString(stxtnetinvert), outflow.pipe->name));
     for (const PipeEnd& inflow : inflows)
-        if (!IsLevel(inflow.level)) Refuse(Format(GetResString(srefinvert), inflow.pipe->name));
+        if (!IsLevel(inflow.level)) Refuse(Format(GetResString(stxtnetinvert), inflow.pipe->name));
     // The levels as the page holds them: two decimals, the difference in whole centimetres.
     m.surfaceLevel = RoundHalfUp(s.rim.value, 2);
     m.flowLevel = RoundHalfUp(outflow.level.value, 2);
     m.hasLevels = true;
     const int levelDiffCm = LevelDiffFromLevels(m.surfaceLevel, m.flowLevel);
-    if (levelDiffCm <= 0) Refuse(GetResString(srefrim));
+    if (levelDiffCm <= 0) Refuse(GetResString(stxtnetrim));
     m.levelDiff = levelDiffCm * 10;
     m.connectors.push_back(connectorOf(outflow));
     for (const PipeEnd& inflow : inflows) {
         TNetworkConnector c = connectorOf(inflow);
         c.fall = static_cast<int>(RoundHalfUp((inflow.level.value - outflow.level.value) * 1000.0));
-        if (c.fall < 0) Refuse(Format(GetResString(srefbelow), inflow.pipe->name));
+        if (c.fall < 0) Refuse(Format(GetResString(stxtnetbelow), inflow.pipe->name));
         m.connectors.push_back(std::move(c));
     }
-    if (!inflows.empty() && !IsPosition(s)) Refuse(Format(GetResString(srefposition), s.name));
+    if (!inflows.empty() && !IsPosition(s)) Refuse(Format(GetResString(stxtnetposition), s.name));
     for (size_t i = 0; i < inflows.size(); ++i)
         m.connectors[i + 1].angle = angleOf(s, outflow, inflows[i]);
     checkAndGenerate(m);

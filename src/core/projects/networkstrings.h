@@ -33,29 +33,33 @@ inline constexpr ResString serrnetnothing{"AppConsts", "serrnetnothing",
                                           "No structure of the network can become a manhole.|Nothing was imported."};
 
 // One structure that is refused; the others are imported.
-inline constexpr ResString srefnorim{"AppConsts", "srefnorim", "The rim level is missing or not a valid number."};
-inline constexpr ResString srefinvert{"AppConsts", "srefinvert",
-                                      "The invert of the pipe \"%s\" is missing or not a valid number."};
-inline constexpr ResString srefnooutflow{"AppConsts", "srefnooutflow", "The structure has no outflow pipe."};
-inline constexpr ResString srefoutflows{"AppConsts", "srefoutflows", "The structure has more than one outflow pipe."};
-inline constexpr ResString srefinflows{"AppConsts", "srefinflows", "The structure has more than %d inflows."};
-inline constexpr ResString srefpipe{"AppConsts", "srefpipe",
-                                    "The pipe \"%s\" is missing from the network or not unique."};
-inline constexpr ResString srefpipeend{"AppConsts", "srefpipeend", "The pipe \"%s\" does not end at this structure."};
-inline constexpr ResString srefstructure{
-    "AppConsts", "srefstructure",
+inline constexpr ResString stxtnetnorim{"AppConsts", "stxtnetnorim", "The rim level is missing or not a valid number."};
+inline constexpr ResString stxtnetinvert{"AppConsts", "stxtnetinvert",
+                                         "The invert of the pipe \"%s\" is missing or not a valid number."};
+inline constexpr ResString stxtnetnooutflow{"AppConsts", "stxtnetnooutflow", "The structure has no outflow pipe."};
+inline constexpr ResString stxtnetoutflows{"AppConsts", "stxtnetoutflows",
+                                           "The structure has more than one outflow pipe."};
+inline constexpr ResString stxtnetinflows{"AppConsts", "stxtnetinflows", "The structure has more than %d inflows."};
+inline constexpr ResString stxtnetpipe{"AppConsts", "stxtnetpipe",
+                                       "The pipe \"%s\" is missing from the network or not unique."};
+inline constexpr ResString stxtnetpipeend{"AppConsts", "stxtnetpipeend",
+                                          "The pipe \"%s\" does not end at this structure."};
+inline constexpr ResString stxtnetstructure{
+    "AppConsts", "stxtnetstructure",
     "The pipe \"%s\" leads to the structure \"%s\", which is missing from the network or not unique."};
-inline constexpr ResString srefposition{"AppConsts", "srefposition",
-                                        "The position of the structure \"%s\" is missing or not a valid number."};
-inline constexpr ResString srefdirection{"AppConsts", "srefdirection", "The pipe \"%s\" has no direction in plan."};
-inline constexpr ResString srefbelow{"AppConsts", "srefbelow", "The inflow \"%s\" lies below the outflow."};
-inline constexpr ResString srefangle{"AppConsts", "srefangle",
-                                     "The inflow \"%s\" enters at an angle that rounds to 0 degrees."};
-inline constexpr ResString srefdiameter{"AppConsts", "srefdiameter", "The pipe \"%s\" has no valid diameter."};
-inline constexpr ResString srefmaterial{"AppConsts", "srefmaterial",
-                                        "The material \"%s\" of the pipe \"%s\" maps to no connector."};
-inline constexpr ResString srefconnector{"AppConsts", "srefconnector",
-                                         "The catalogue offers no connector \"%s\" for the pipe \"%s\"."};
-inline constexpr ResString srefrim{"AppConsts", "srefrim", "The rim level is not above the invert of the outflow."};
+inline constexpr ResString stxtnetposition{"AppConsts", "stxtnetposition",
+                                           "The position of the structure \"%s\" is missing or not a valid number."};
+inline constexpr ResString stxtnetdirection{"AppConsts", "stxtnetdirection",
+                                            "The pipe \"%s\" has no direction in plan."};
+inline constexpr ResString stxtnetbelow{"AppConsts", "stxtnetbelow", "The inflow \"%s\" lies below the outflow."};
+inline constexpr ResString stxtnetangle{"AppConsts", "stxtnetangle",
+                                        "The inflow \"%s\" enters at an angle that rounds to 0 degrees."};
+inline constexpr ResString stxtnetdiameter{"AppConsts", "stxtnetdiameter", "The pipe \"%s\" has no valid diameter."};
+inline constexpr ResString stxtnetmaterial{"AppConsts", "stxtnetmaterial",
+                                           "The material \"%s\" of the pipe \"%s\" maps to no connector."};
+inline constexpr ResString stxtnetconnector{"AppConsts", "stxtnetconnector",
+                                            "The catalogue offers no connector \"%s\" for the pipe \"%s\"."};
+inline constexpr ResString stxtnetrim{"AppConsts", "stxtnetrim",
+                                      "The rim level is not above the invert of the outflow."};
 
 } // namespace kelvada::NetworkStrings
