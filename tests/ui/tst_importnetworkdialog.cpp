@@ -156,6 +156,7 @@ private slots:
                 dialog.sgImpNetMap->setItem(0, 1, new QTableWidgetItem(QStringLiteral("*")));
                 dialog.sgImpNetMap->setItem(0, 2, new QTableWidgetItem(QStringLiteral("LYUK")));
                 QCOMPARE(dialog.sgImpNetMap->rowCount(), 2);
+                QVERIFY(!dialog.bOK->isEnabled());
                 dialog.bImpNetPreview->click();
                 QCOMPARE(dialog.sgImpNetStructures->item(1, 8)->text(), QString());
                 QCOMPARE(dialog.preview().acceptedCount(), 2);

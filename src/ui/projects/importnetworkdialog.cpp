@@ -238,7 +238,11 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
         eImpNetSection->setText(cbImpNetNetwork->currentText());
         Preview();
     });
-    connect(sgImpNetMap, &QTableWidget::cellChanged, this, [this] { keepEmptyMapRow(); });
+    // What Import stores is what the preview shows: a changed map waits for the next preview.
+    connect(sgImpNetMap, &QTableWidget::cellChanged, this, [this] {
+        keepEmptyMapRow();
+        bOK->setEnabled(false);
+    });
     connect(bOK, &QPushButton::clicked, this, &TfImportNetwork::bOKClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     chooseFiles_ = [this] {
