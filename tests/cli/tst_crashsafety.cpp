@@ -89,8 +89,8 @@ void WriteNetwork(const QString& fileName, int count)
         network.write(QStringLiteral("P%1;N%1;N%2;315;PVC;%3;%4\n")
                           .arg(i)
                           .arg(i + 1)
-                          .arg(100.5 - i * 0.01, 0, 'f', 2)
-                          .arg(100.45 - i * 0.01, 0, 'f', 2)
+                          .arg(100.5 - i * 0.02, 0, 'f', 2)
+                          .arg(100.49 - i * 0.02, 0, 'f', 2)
                           .toUtf8());
 }
 

@@ -3,12 +3,14 @@
 // stores nothing (--strict, unreadable files, no network, nothing accepted) the database file is
 // byte for byte what it was.
 
+#include "filesizelimit.h"
 #include "projectfixture.h"
 #include "testdatabase.h"
 
 #include "db/sqltext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -229,6 +231,35 @@ private slots:
         QCOMPARE(run.code, 1);
         QCOMPARE(run.out, out);
         QCOMPARE(run.err, err);
+        QCOMPARE(FileBytes(db.fileName()), before);
+    }
+
+    // A database that cannot grow (a full disk): the update error, exit code 1, the file unchanged.
+    void databaseFailure()
+    {
+        TestDatabase db(TestDatabase::CopyOf{*db_});
+        db.dsCom().close();
+        const QString network = db.dir() + QStringLiteral("/long.csv");
+        QByteArray csv;
+        for (int i = 0; i <= 300; ++i)
+            csv += QStringLiteral("N%1;0;%2;%3\n").arg(i).arg(i * 40).arg(103.0 - i * 0.01, 0, 'f', 2).toUtf8();
+        for (int i = 0; i < 300; ++i)
+            csv += QStringLiteral("P%1;N%1;N%2;315;PVC;%3;%4\n")
+                       .arg(i)
+                       .arg(i + 1)
+                       .arg(100.5 - i * 0.02, 0, 'f', 2)
+                       .arg(100.49 - i * 0.02, 0, 'f', 2)
+                       .toUtf8();
+        write(network, csv);
+        const QByteArray before = FileBytes(db.fileName());
+        QProcess process;
+        LimitChildFileSize(process, static_cast<rlim_t>(before.size()));
+        process.start(QStringLiteral(KELVADA_CLI), base(db.fileName()) + QStringList{"--in", network});
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("error: Database update error.")), qPrintable(err));
         QCOMPARE(FileBytes(db.fileName()), before);
     }
 
