@@ -20,5 +20,6 @@ std::unique_ptr<CliCommand> MakeGenSectionCommand();
 std::unique_ptr<CliCommand> MakeConvertCommand();
 std::unique_ptr<CliCommand> MakeCopyProjectCommand();
 std::unique_ptr<CliCommand> MakeUpdateCatalogueCommand();
+std::unique_ptr<CliCommand> MakeImportNetworkCommand();
 
 } // namespace kelvada

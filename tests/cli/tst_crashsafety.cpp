@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRuns = 20;
 
-enum class Command { Import, GenSection, Convert, SummaryPdf, Export };
+enum class Command { Import, GenSection, Convert, SummaryPdf, Export, ImportNetwork };
 
 // What a database holds of an operation: the rows it adds or changes.
 QString Fingerprint(const QString& database)
@@ -78,6 +78,22 @@ void WriteLevels(const QString& fileName, int count)
         levels.write(QStringLiteral("K%1;%2\n").arg(i).arg(200 + i * 3).toUtf8());
 }
 
+// A CSV survey of a street of `count` manholes draining into an outfall.
+void WriteNetwork(const QString& fileName, int count)
+{
+    QFile network(fileName);
+    network.open(QIODevice::WriteOnly);
+    for (int i = 0; i <= count; ++i)
+        network.write(QStringLiteral("N%1;0;%2;%3\n").arg(i).arg(i * 40).arg(103.0 - i * 0.01, 0, 'f', 2).toUtf8());
+    for (int i = 0; i < count; ++i)
+        network.write(QStringLiteral("P%1;N%1;N%2;315;PVC;%3;%4\n")
+                          .arg(i)
+                          .arg(i + 1)
+                          .arg(100.5 - i * 0.02, 0, 'f', 2)
+                          .arg(100.49 - i * 0.02, 0, 'f', 2)
+                          .toUtf8());
+}
+
 // A complete PDF ends with its trailer; a complete project file passes the integrity check and
 // holds the project.
 bool CompleteOutput(Command command, const QString& fileName)
@@ -105,9 +121,10 @@ class TestCrashSafety : public QObject {
 
 private:
     QTemporaryDir dir_;
-    QString base_;   // a project of 1,501 manholes in sections S, T and U
-    QString xdb_;    // its project file
-    QString levels_; // a level table for gensection
+    QString base_;    // a project of 1,501 manholes in sections S, T and U
+    QString xdb_;     // its project file
+    QString levels_;  // a level table for gensection
+    QString network_; // a pipe network for import-network
     int project_ = 0;
     int template_ = 0;
     int sectionS_ = 0; // the template manhole alone
@@ -145,6 +162,8 @@ private slots:
         QVERIFY(ExportProject(db.datasets(), project_, xdb_, QStringLiteral("86"), prompter, progress));
         levels_ = dir_.filePath(QStringLiteral("levels.csv"));
         WriteLevels(levels_, 100);
+        network_ = dir_.filePath(QStringLiteral("network.csv"));
+        WriteNetwork(network_, 200);
     }
 
     void killedAtRandomMoments_data()
@@ -155,6 +174,7 @@ private slots:
         QTest::newRow("convert") << Command::Convert;
         QTest::newRow("summary --pdf") << Command::SummaryPdf;
         QTest::newRow("export") << Command::Export;
+        QTest::newRow("import-network") << Command::ImportNetwork;
     }
 
     void killedAtRandomMoments()
@@ -187,6 +207,10 @@ private slots:
             break;
         case Command::Export:
             args = {"export", "--db", database, "--project", QString::number(project_), "--out", output};
+            break;
+        case Command::ImportNetwork:
+            args = {"import-network",           "--db", database, "--template-manhole",
+                    QString::number(template_), "--in", network_};
             break;
         }
 

@@ -1,8 +1,8 @@
 // The command line of kelvada-cli, run in-process: the input is the argument list, one argument a
 // line. The commands work on a fresh copy of the delivered database holding the seed corpus's project
-// (project 1, manholes from 1), next to a level table and a project file, in a private working directory;
-// inputs naming absolute paths or parent folders are skipped, so no run reaches outside it. Every
-// run must end with an exit code (0, 1 or 2) and a message for a refusal.
+// (project 1, manholes from 1), next to a level table, a project file and pipe network files, in a private working
+// directory; inputs naming absolute paths or parent folders are skipped, so no run reaches outside it. Every run must
+// end with an exit code (0, 1 or 2) and a message for a refusal.
 
 #include "fuzzsupport.h"
 
@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_template = dir + QStringLiteral("template.sdb");
     if (!QFile::rename(database, g_template)) std::abort();
     if (!QFile::copy(seeds + QStringLiteral("projectfile/alpha.xdb"), dir + QStringLiteral("p.xdb")) ||
-        !QFile::copy(seeds + QStringLiteral("levels/header-comma.csv"), dir + QStringLiteral("levels.csv")))
+        !QFile::copy(seeds + QStringLiteral("levels/header-comma.csv"), dir + QStringLiteral("levels.csv")) ||
+        !QFile::copy(seeds + QStringLiteral("network/exporter-a.xml"), dir + QStringLiteral("network.xml")) ||
+        !QFile::copy(seeds + QStringLiteral("network/survey.csv"), dir + QStringLiteral("survey.csv")) ||
+        !QFile::copy(seeds + QStringLiteral("network/connector-map.csv"), dir + QStringLiteral("map.csv")))
         std::abort();
     return 0;
 }

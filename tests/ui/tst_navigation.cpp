@@ -310,8 +310,8 @@ private slots:
              {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList",
               "miSepE", "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary", "miExportOrder"}},
             {section->child(0),
-             {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
-              "miPrintSumListWoCPs", "miExportOrder"}},
+             {"miDelManhole", "miCopyManhole", "miGenSection", "miImportNetwork", "miSepD", "miModList", "miSepE",
+              "miPrintSumList", "miPrintSumListWoCPs", "miExportOrder"}},
         };
         for (const auto& c : cases) {
             QVERIFY(nav().PrepareContextMenu(c.node));

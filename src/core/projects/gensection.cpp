@@ -503,6 +503,11 @@ bool IsHeaderLine(const QStringList& fields)
 
 } // namespace
 
+QStringList SplitLevelTableLine(const QString& line)
+{
+    return SplitLevelLine(line);
+}
+
 bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString& error, const QLocale& locale,
                      std::vector<int>* lineNumbers)
 {

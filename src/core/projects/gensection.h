@@ -91,6 +91,9 @@ QString NormalizeDecimalText(const QString& text, int decimals, const QLocale& l
 // too. `lineNumbers`, when given, receives the line of each row (1-based).
 bool ParseLevelTable(const QString& text, std::vector<TGenSctRow>& rows, QString& error,
                      const QLocale& locale = QLocale(), std::vector<int>* lineNumbers = nullptr);
+// The cells of one line of such a table: separated by a tab, else ";", else ","; a cell in double
+// quotes may hold the separator, and "" stands for "; trailing empty cells are dropped.
+QStringList SplitLevelTableLine(const QString& line);
 // The same, read from a file (UTF-8): a regular file of at most kMaxLevelFileSize.
 bool ReadLevelFile(const QString& fileName, std::vector<TGenSctRow>& rows, QString& error,
                    const QLocale& locale = QLocale(), std::vector<int>* lineNumbers = nullptr);

@@ -44,16 +44,45 @@ ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString
     return ConfigStatus::Read;
 }
 
+namespace {
+
+TWriteResult RefusedFile(const QString& fileName)
+{
+    const QString reason = QStringLiteral("Not a regular file of at most %1 KB").arg(kMaxSettingsFileSize / 1024);
+    return {reason, Format(GetResString(AppConsts::serrfilenotwritten), QDir::toNativeSeparators(fileName), reason)};
+}
+
+} // namespace
+
+QString ReadConfigEntry(const QString& fileName, const QString& key)
+{
+    TIniFile ini;
+    if (ini.load(fileName, kMaxSettingsFileSize) != TIniFile::Status::Read) return {};
+    return ini.value(kSection, key);
+}
+
+TWriteResult SaveConfigEntry(const QString& fileName, const QString& key, const QString& value)
+{
+    TIniFile ini;
+    switch (ini.load(fileName, kMaxSettingsFileSize)) {
+    case TIniFile::Status::Refused:
+        return RefusedFile(fileName);
+    case TIniFile::Status::Damaged:
+        return {};
+    case TIniFile::Status::Missing:
+    case TIniFile::Status::Read:
+        break;
+    }
+    ini.setValue(kSection, key, value);
+    return ini.save(fileName);
+}
+
 TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings)
 {
     TIniFile ini;
     // A damaged file loads as empty: it is replaced by the three keys. What reading refuses is not ours
     // to replace.
-    if (ini.load(fileName, kMaxSettingsFileSize) == TIniFile::Status::Refused) {
-        const QString reason = QStringLiteral("Not a regular file of at most %1 KB").arg(kMaxSettingsFileSize / 1024);
-        return {reason,
-                Format(GetResString(AppConsts::serrfilenotwritten), QDir::toNativeSeparators(fileName), reason)};
-    }
+    if (ini.load(fileName, kMaxSettingsFileSize) == TIniFile::Status::Refused) return RefusedFile(fileName);
     ini.setValue(kSection, QStringLiteral("ConfirmSave"), SwitchText(settings.ConfirmSave));
     ini.setValue(kSection, QStringLiteral("ShowSKKTotal"), SwitchText(settings.ShowSKKTotal));
     ini.setValue(kSection, QStringLiteral("Language"), settings.Language);

@@ -28,6 +28,13 @@ ConfigStatus ReadConfig(const QString& fileName, TAppSettings& settings, QString
 // refuses (no regular file of bounded size) is not replaced either.
 TWriteResult SaveConfig(const QString& fileName, const TAppSettings& settings);
 
+// A further entry of the section "Settings" that a feature keeps for itself (the connector map of the
+// pipe network import): read from a file that reads (empty otherwise), and written keeping the rest
+// of the file. A damaged file is left as it is until the user saves the settings, and nothing is
+// written then (a success); a refused file is never replaced.
+QString ReadConfigEntry(const QString& fileName, const QString& key);
+TWriteResult SaveConfigEntry(const QString& fileName, const QString& key, const QString& value);
+
 namespace AppConsts {
 inline constexpr ResString serrsettingsdamaged{
     "AppConsts", "serrsettingsdamaged",

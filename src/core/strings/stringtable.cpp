@@ -20,6 +20,7 @@
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
 #include "shell/captionorder.h"
+#include "projects/networkstrings.h"
 #include "shell/settingsfile.h"
 #include "shell/wholefile.h"
 #include "strings/helpdocuments.h"
@@ -272,6 +273,32 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrlevelfilerefused,
     &BulkStrings::serrlevelfileunreadable,
     &BulkStrings::serrgensctnorows,
+    &NetworkStrings::serrnetfilerefused,
+    &NetworkStrings::serrnetxml,
+    &NetworkStrings::serrnetdtd,
+    &NetworkStrings::serrnetelements,
+    &NetworkStrings::serrnetunit,
+    &NetworkStrings::serrnetnonetwork,
+    &NetworkStrings::serrnetnotfound,
+    &NetworkStrings::serrnetcsvline,
+    &NetworkStrings::serrnetmapline,
+    &NetworkStrings::serrnetnothing,
+    &NetworkStrings::stxtnetnorim,
+    &NetworkStrings::stxtnetinvert,
+    &NetworkStrings::stxtnetnooutflow,
+    &NetworkStrings::stxtnetoutflows,
+    &NetworkStrings::stxtnetinflows,
+    &NetworkStrings::stxtnetpipe,
+    &NetworkStrings::stxtnetpipeend,
+    &NetworkStrings::stxtnetstructure,
+    &NetworkStrings::stxtnetposition,
+    &NetworkStrings::stxtnetdirection,
+    &NetworkStrings::stxtnetbelow,
+    &NetworkStrings::stxtnetangle,
+    &NetworkStrings::stxtnetdiameter,
+    &NetworkStrings::stxtnetmaterial,
+    &NetworkStrings::stxtnetconnector,
+    &NetworkStrings::stxtnetrim,
     &BulkStrings::serrfilenotexists,
     &BulkStrings::serrnotregularfile,
     &BulkStrings::serrfilenotread,

@@ -10,6 +10,7 @@
 #include "ui/projects/convsctdialog.h"
 #include "ui/projects/copymhdialog.h"
 #include "ui/projects/gensctdialog.h"
+#include "ui/projects/importnetworkdialog.h"
 
 namespace kelvada::ui {
 
@@ -41,6 +42,7 @@ const QList<TDialogClass>& DialogClasses()
         WithContext<TfPrintPv>("fPrintPv"),
         WithContext<TfCopyMh>("fCopyMh"),
         WithContext<TfGenSct>("fGenSct"),
+        WithContext<TfImportNetwork>("fImportNetwork"),
         WithContext<TfConvSct>("fConvSct"),
         {QStringLiteral("fConvErrs"),
          [](TAppContext& context, QWidget* parent) {

@@ -109,6 +109,7 @@ const MenuItem kMenuItems[] = {
     {"miDelManhole", "Delete Manhole"},
     {"miCopyManhole", "Copy Manhole..."},
     {"miGenSection", "Generate Manholes of Section..."},
+    {"miImportNetwork", "Import Pipe Network..."},
     {"miSepD", nullptr},
     {"miSpecPrices", "Specify Prices..."},
     {"miModList", "Module List..."},
@@ -126,8 +127,8 @@ const QStringList kItemsByLevel[] = {
      "miExportOrder"},
     {"miDelSection", "miConvSection", "miSepC", "miNewManhole", "miDelAllManholes", "miSepD", "miModList", "miSepE",
      "miPrintSumList", "miPrintSumListWoCPs", "miExportManholeSummary", "miExportOrder"},
-    {"miDelManhole", "miCopyManhole", "miGenSection", "miSepD", "miModList", "miSepE", "miPrintSumList",
-     "miPrintSumListWoCPs", "miExportOrder"},
+    {"miDelManhole", "miCopyManhole", "miGenSection", "miImportNetwork", "miSepD", "miModList", "miSepE",
+     "miPrintSumList", "miPrintSumListWoCPs", "miExportOrder"},
 };
 
 QString Res(const ResString& entry)
@@ -188,6 +189,7 @@ void TNavTree::buildContextMenu()
         {"miCopyProject", &TProjectCommands::miCopyProjectClick},
         {"miCopyManhole", &TProjectCommands::miCopyManholeClick},
         {"miGenSection", &TProjectCommands::miGenSectionClick},
+        {"miImportNetwork", &TProjectCommands::miImportNetworkClick},
         {"miConvProject", &TProjectCommands::miConvProjectClick},
         {"miConvSection", &TProjectCommands::miConvSectionClick},
         {"miExportProject", &TProjectCommands::miExportProjectClick},

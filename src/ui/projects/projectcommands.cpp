@@ -17,6 +17,7 @@
 #include "ui/projects/convsctdialog.h"
 #include "ui/projects/copymhdialog.h"
 #include "ui/projects/gensctdialog.h"
+#include "ui/projects/importnetworkdialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -133,6 +134,26 @@ void TProjectCommands::miGenSectionClick()
     dialog.InitForm(tmpl);
     if (execDialog(dialog) != QDialog::Accepted) return;
     refreshSection(sectionNode);
+}
+
+// --- pipe network import ------------------------------------------------------------------------
+
+void TProjectCommands::miImportNetworkClick()
+{
+    QTreeWidgetItem* node = nodeAt(3);
+    if (!node) return;
+    QTreeWidgetItem* projectNode = node->parent()->parent();
+    TfImportNetwork dialog(context_, context_.dialogParent());
+    if (chooseNetworkFiles_) dialog.setChooseFiles(chooseNetworkFiles_);
+    if (!dialog.InitForm(NodeID(node))) return;
+    if (execDialog(dialog) != QDialog::Accepted) return;
+    if (!nav_.QuerySections(projectNode)) return;
+    for (int i = 0; i < projectNode->childCount(); ++i)
+        if (NodeID(projectNode->child(i)) == dialog.sectionID()) {
+            projectNode->setExpanded(true);
+            nav_.SelectNode(projectNode->child(i));
+            break;
+        }
 }
 
 // --- conversion -----------------------------------------------------------------------------------

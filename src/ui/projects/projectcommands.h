@@ -30,6 +30,7 @@ public:
     void miCopyManholeClick();
     void miCopyProjectClick();
     void miGenSectionClick();
+    void miImportNetworkClick();
     void miConvProjectClick();
     void miConvSectionClick();
     void miExportProjectClick();
@@ -51,6 +52,8 @@ public:
     // tests); an empty name cancels.
     void setChooseExportFile(FileChooser choose) { chooseExportFile_ = std::move(choose); }
     void setChooseImportFile(FileChooser choose) { chooseImportFile_ = std::move(choose); }
+    // Replaces the file dialog of the pipe network import (scripts and tests).
+    void setChooseNetworkFiles(std::function<QStringList()> choose) { chooseNetworkFiles_ = std::move(choose); }
     // Shows the agreed prices of a project after the checks passed. The dialog belongs to the pricing
     // pages, so the application sets this; it runs the dialog through execDialog.
     void setShowPrices(PricesDisplay show) { showPrices_ = std::move(show); }
@@ -67,6 +70,7 @@ private:
     FileChooser chooseExportFile_;
     FileChooser chooseImportFile_;
     PricesDisplay showPrices_;
+    std::function<QStringList()> chooseNetworkFiles_;
 };
 
 } // namespace kelvada::ui
