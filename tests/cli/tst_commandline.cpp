@@ -144,8 +144,8 @@ void TestCommandLine::refusedOption_data()
                          << "Unknown option 'no-such-option'.\n";
     QTest::newRow("order") << "order"
                            << "Unknown option 'no-such-option'.\n";
-    for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project", "update-catalogue",
-                             "import-network"})
+    for (const char* bulk :
+         {"export", "import", "gensection", "convert", "copy-project", "update-catalogue", "import-network"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(
                                    "kelvada-cli %1: Unknown option 'no-such-option'.\nusage: kelvada-cli %1 ")
