@@ -267,16 +267,16 @@ int main(int argc, char** argv)
         std::printf("picture PDF (150 dpi, quality 90): %d pages in %.3f s (%.3f s processor), %lld KiB "
                     "(%.1f KiB a page)\n",
                     picture.pages, picture.seconds, picture.cpuSeconds, static_cast<long long>(picture.bytes / 1024),
-                    picture.bytes / 1024.0 / std::max(1, picture.pages));
+                    static_cast<double>(picture.bytes) / 1024.0 / std::max(1, picture.pages));
         std::printf("text PDF:                          %d pages in %.3f s (%.3f s processor), %lld KiB "
                     "(%.1f KiB a page)\n",
                     text.pages, text.seconds, text.cpuSeconds, static_cast<long long>(text.bytes / 1024),
-                    text.bytes / 1024.0 / std::max(1, text.pages));
+                    static_cast<double>(text.bytes) / 1024.0 / std::max(1, text.pages));
         std::printf("text PDF against picture PDF: %.1f x faster (%.1f x in processor time), %.1f x smaller "
                     "(goal: 3 x faster, 10 x smaller)\n",
                     picture.seconds / std::max(1e-9, text.seconds),
                     picture.cpuSeconds / std::max(1e-9, text.cpuSeconds),
-                    static_cast<double>(picture.bytes) / std::max<qint64>(1, text.bytes));
+                    static_cast<double>(picture.bytes) / static_cast<double>(std::max<qint64>(1, text.bytes)));
         std::printf("with the layout before each (%.3f s): %.1f x faster\n", text.layoutSeconds,
                     (picture.layoutSeconds + picture.seconds) / std::max(1e-9, text.layoutSeconds + text.seconds));
     }
