@@ -216,6 +216,8 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
                                                    tr("Level Diff. [cm]"), tr("Outflow"), tr("Inflow 1"),
                                                    tr("Inflow 2"), tr("Inflow 3"), tr("Refused because")});
     sgImpNetStructures->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Until a preview fills it, each column is as wide as its title.
+    sgImpNetStructures->resizeColumnsToContents();
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(pbImpNetPlan);
     splitter->addWidget(sgImpNetStructures);
