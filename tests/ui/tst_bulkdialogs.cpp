@@ -19,9 +19,11 @@
 #include "ui/projects/projectcommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -349,6 +351,47 @@ private slots:
             .expect(Kind::Error, QStringLiteral("Operation failed."));
         choose(w().tnPrj, "miImportProject");
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM projekt")), QStringLiteral("1"));
+    }
+
+    // The user types into a cell and the dialog goes without the cell being left: the open editor
+    // commits its text while the dialog is destroyed, which must not call into the part of the
+    // dialog that is already gone (the sanitizer run reports such a call).
+    void closingWithAnOpenCellEditor_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("column");
+        QTest::newRow("generate the section") << "miGenSection" << 1;
+        QTest::newRow("specify prices") << "miSpecPrices" << 3;
+    }
+
+    void closingWithAnOpenCellEditor()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, column);
+        start();
+        bool typed = false;
+        commands().setExecDialog([&](QDialog& dialog) {
+            auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("sgMain"));
+            if (!grid || grid->rowCount() == 0) return int(QDialog::Rejected);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            grid->setFocus();
+            grid->setCurrentCell(0, column);
+            grid->editItem(grid->item(0, column));
+            auto* editor = grid->viewport()->findChild<QLineEdit*>();
+            if (!editor) return int(QDialog::Rejected);
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("7"));
+            typed = editor->hasFocus();
+            return int(QDialog::Rejected);
+        });
+        QTreeWidgetItem* node = projectNode();
+        if (item == QLatin1String("miGenSection")) {
+            node = Child(sectionNode(), QStringLiteral("K1"));
+            w().nav().SelectNode(node);
+        }
+        choose(node, qPrintable(item));
+        QVERIFY(typed);
     }
 
     void specifyPrices()

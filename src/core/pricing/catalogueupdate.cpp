@@ -1,6 +1,7 @@
 #include "pricing/catalogueupdate.h"
 
 #include "db/sqltext.h"
+#include "db/trustedschemaoff.h"
 #include "pricing/databaselayout.h"
 #include "shell/prompter.h"
 #include "shell/textformat.h"
@@ -164,31 +165,6 @@ QMap<QString, QStringList> RequiredColumns(Dataset& dsCom)
         columns.insert(table, MainColumns(dsCom, table));
     return columns;
 }
-
-// Untrusted schema off on the program's connection while the delivered file is attached, then as it was.
-class TrustedSchemaOff {
-public:
-    explicit TrustedSchemaOff(Dataset& ds) : ds_(ds)
-    {
-        RunQuery(ds_, QStringLiteral("PRAGMA trusted_schema"));
-        before_ = ds_.field(0).asInteger();
-        ds_.close();
-        ExecCommand(ds_, QStringLiteral("PRAGMA trusted_schema=OFF"));
-    }
-    ~TrustedSchemaOff()
-    {
-        try {
-            ExecCommand(ds_, FormatSQL(QStringLiteral("PRAGMA trusted_schema=%d"), before_));
-        } catch (const EDatabase&) {
-        }
-    }
-    TrustedSchemaOff(const TrustedSchemaOff&) = delete;
-    TrustedSchemaOff& operator=(const TrustedSchemaOff&) = delete;
-
-private:
-    Dataset& ds_;
-    int before_ = 1;
-};
 
 // The delivered file attached read only for the time of a comparison or an update.
 class AttachedCatalogue {

@@ -1,6 +1,7 @@
 #include "projects/projectfile.h"
 
 #include "db/sqltext.h"
+#include "db/trustedschemaoff.h"
 #include "documents/outputfile.h"
 #include "projects/bulkstrings.h"
 #include "projects/importguard.h"
@@ -235,31 +236,6 @@ std::vector<ProjectFileTable> ProgramTables(Dataset& dsCom)
     }
     return tables;
 }
-
-// Untrusted schema off on a connection for the time of an import, then as it was.
-class TrustedSchemaOff {
-public:
-    explicit TrustedSchemaOff(Dataset& ds) : ds_(ds)
-    {
-        RunQuery(ds_, QStringLiteral("PRAGMA trusted_schema"));
-        before_ = ds_.field(0).asInteger();
-        ds_.close();
-        ExecCommand(ds_, QStringLiteral("PRAGMA trusted_schema=OFF"));
-    }
-    ~TrustedSchemaOff()
-    {
-        try {
-            ExecCommand(ds_, FormatSQL(QStringLiteral("PRAGMA trusted_schema=%d"), before_));
-        } catch (const EDatabase&) {
-        }
-    }
-    TrustedSchemaOff(const TrustedSchemaOff&) = delete;
-    TrustedSchemaOff& operator=(const TrustedSchemaOff&) = delete;
-
-private:
-    Dataset& ds_;
-    int before_ = 1;
-};
 
 // A file attached to a connection for the time of a copy, by URI (read only for a file from outside).
 class Attached {

@@ -71,6 +71,15 @@ TfPrices::TfPrices(TAppContext& context, QWidget* parent) : QDialog(parent), con
     ApplyLanguageTexts(this);
 }
 
+// An editor still open in the grid would commit its text while the base class hides the window, when
+// this part of the dialog (and what the grid's delegate reads of it) is already gone: the editor is
+// dropped uncommitted and the grid no longer calls back into the dialog.
+TfPrices::~TfPrices()
+{
+    sgMain->disconnect(this);
+    sgMain->reset();
+}
+
 QString TfPrices::amount(double value) const
 {
     return FormatFloatMask(value, AmountMask(precision_), QLocale());

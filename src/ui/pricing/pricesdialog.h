@@ -21,6 +21,7 @@ class TfPrices : public QDialog {
     Q_OBJECT
 public:
     TfPrices(TAppContext& context, QWidget* parent = nullptr);
+    ~TfPrices() override;
 
     void InitForm(std::vector<TModuleInfo> modules, int projectID, const QString& currency);
     // Takes over the typed price of a row (column 3) or restores the previous one.

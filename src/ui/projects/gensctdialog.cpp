@@ -59,6 +59,16 @@ TfGenSct::TfGenSct(TAppContext& context, QWidget* parent) : QDialog(parent), con
     ApplyLanguageTexts(this);
 }
 
+// An editor still open in the grid would commit its text while the base class hides the window, when
+// this part of the dialog (and what the grid's delegate reads of it) is already gone: the editor is
+// dropped uncommitted and the grid no longer calls back into the dialog.
+TfGenSct::~TfGenSct()
+{
+    sgMain->disconnect(this);
+    sgMain->reset();
+    sgMain->removeEventFilter(this);
+}
+
 void TfGenSct::InitForm(const TGenSctTemplate& tmpl)
 {
     template_ = tmpl;

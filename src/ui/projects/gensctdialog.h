@@ -21,6 +21,7 @@ class TfGenSct : public QDialog {
     Q_OBJECT
 public:
     TfGenSct(TAppContext& context, QWidget* parent = nullptr);
+    ~TfGenSct() override;
 
     void InitForm(const TGenSctTemplate& tmpl);
     // The editing rules for a cell just edited.

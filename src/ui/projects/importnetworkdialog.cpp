@@ -257,6 +257,15 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     ApplyLanguageTexts(this);
 }
 
+// An editor still open in the grid would commit its text while the base class hides the window, when
+// this part of the dialog (and what the grid's delegate reads of it) is already gone: the editor is
+// dropped uncommitted and the grid no longer calls back into the dialog.
+TfImportNetwork::~TfImportNetwork()
+{
+    sgImpNetMap->disconnect(this);
+    sgImpNetMap->reset();
+}
+
 bool TfImportNetwork::InitForm(int templateManholeID)
 {
     return ReadNetworkTemplate(context_.datasets().dsCom, templateManholeID, template_, context_.prompter());

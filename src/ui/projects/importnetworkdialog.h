@@ -46,6 +46,7 @@ class TfImportNetwork : public QDialog {
     Q_OBJECT
 public:
     TfImportNetwork(TAppContext& context, QWidget* parent = nullptr);
+    ~TfImportNetwork() override;
 
     // Reads the template manhole; false after its message.
     bool InitForm(int templateManholeID);
