@@ -10,9 +10,11 @@
 # Only Qt and standard headers go in: a header of ours would hide an include that runs against the
 # layers, and a widget header in "core" would hide a widget include in the core.
 #
-# KELVADA_PCH is off by default under ccache, which would need its pch sloppiness settings to hit.
+# KELVADA_PCH is on by default for GCC only: ccache would need its pch sloppiness settings to hit, and
+# clang refuses a header whose command-line definitions differ at all from its user's, which the kinds
+# above do not promise (the fuzz build is clang's).
 
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(kelvada_pch_default OFF)
 else()
   set(kelvada_pch_default ON)
