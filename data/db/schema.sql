@@ -4,6 +4,9 @@
 -- layout is brought to it by the migrations of src/core/pricing/databaselayout.cpp, which must make
 -- exactly these tables.
 -- The project tables keep their physical column order: copying and exporting insert by position.
+-- Projects, sections and manholes end with their change counter and who changed them last and when:
+-- a save writes only where the counter is still the one its page loaded, and raises it (lost updates
+-- are impossible; see src/core/db/recordversion.h).
 
 -- Catalogue ---------------------------------------------------------------------------------------
 
@@ -116,7 +119,10 @@ CREATE TABLE projekt (
   penznemkod   TEXT,
   arfolyam     REAL,
   gypenznemkod TEXT,
-  megj         VARCHAR(250)
+  megj         VARCHAR(250),
+  valtozat     INTEGER NOT NULL DEFAULT 0, -- change counter: raised by every save (see the top)
+  modosito     TEXT,                       -- who changed the row last
+  modositas    TEXT                        -- when, UTC 'YYYY-MM-DD HH:MM:SS'
 );
 
 CREATE TABLE szakasz (
@@ -127,7 +133,10 @@ CREATE TABLE szakasz (
   hagcsodb    INTEGER,
   glettdbz    INTEGER,
   megj        VARCHAR(250),
-  hagcso      TEXT
+  hagcso      TEXT,
+  valtozat    INTEGER NOT NULL DEFAULT 0, -- change counter: raised by every save (see the top)
+  modosito    TEXT,                       -- who changed the row last
+  modositas   TEXT                        -- when, UTC 'YYYY-MM-DD HH:MM:SS'
 );
 
 CREATE TABLE akna (
@@ -150,7 +159,10 @@ CREATE TABLE akna (
   monolitfenekmagassag INTEGER,
   iszapfogo            TEXT,
   gumigyuruautokalk    TEXT,
-  hagcso               TEXT
+  hagcso               TEXT,
+  valtozat             INTEGER NOT NULL DEFAULT 0, -- change counter: raised by every save (see the top)
+  modosito             TEXT,                       -- who changed the row last
+  modositas            TEXT                        -- when, UTC 'YYYY-MM-DD HH:MM:SS'
 );
 
 CREATE TABLE aknaelem (
@@ -337,4 +349,4 @@ ORDER BY m.projektazon,
          m.displaytipuskod, m.displayelemkod;
 
 -- The layout of this file (see the top).
-PRAGMA user_version = 1;
+PRAGMA user_version = 3;

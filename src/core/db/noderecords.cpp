@@ -1,6 +1,7 @@
 #include "db/noderecords.h"
 
 #include "db/recordstrings.h"
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "shell/prompter.h"
 
@@ -22,8 +23,16 @@ QString RecordTable(TRecordLevel level)
 bool QueryNodeRows(Dataset& ds, const QString& sql, QList<TNodeRow>& rows, Prompter& prompter)
 {
     rows.clear();
+    int versionColumn = -2;
     const bool ok = ForEachRow(ds, sql, prompter, [&](const Dataset& row) {
-        rows.append({row.field(QStringLiteral("azon")).asInteger(), row.field(QStringLiteral("megnev")).asString()});
+        if (versionColumn == -2) {
+            versionColumn = -1;
+            for (int i = 0; i < row.fieldCount(); ++i)
+                if (row.fieldName(i).compare(QLatin1String(kVersionColumn), Qt::CaseInsensitive) == 0)
+                    versionColumn = i;
+        }
+        rows.append({row.field(QStringLiteral("azon")).asInteger(), row.field(QStringLiteral("megnev")).asString(),
+                     versionColumn >= 0 ? row.field(versionColumn).asInteger() : 0});
     });
     if (!ok) rows.clear();
     return ok;
@@ -32,14 +41,14 @@ bool QueryNodeRows(Dataset& ds, const QString& sql, QList<TNodeRow>& rows, Promp
 bool QueryProjects(Dataset& ds, const QString& filter, QList<TNodeRow>& rows, Prompter& prompter)
 {
     return QueryNodeRows(
-        ds, FormatSQL(QStringLiteral("SELECT azon, megnev FROM projekt WHERE LOWER(megnev) LIKE LOWER('%s')"), filter),
+        ds, FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM projekt WHERE LOWER(megnev) LIKE LOWER('%s')"), filter),
         rows, prompter);
 }
 
 bool QuerySections(Dataset& ds, int projectAzon, QList<TNodeRow>& rows, Prompter& prompter)
 {
     return QueryNodeRows(
-        ds, FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d"), projectAzon), rows,
+        ds, FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM szakasz WHERE projektazon=%d"), projectAzon), rows,
         prompter);
 }
 
@@ -47,7 +56,7 @@ bool QueryManholes(Dataset& ds, int projectAzon, int sectionAzon, QList<TNodeRow
 {
     return QueryNodeRows(
         ds,
-        FormatSQL(QStringLiteral("SELECT azon, megnev FROM akna WHERE projektazon=%d AND szakaszazon=%d"), projectAzon,
+        FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM akna WHERE projektazon=%d AND szakaszazon=%d"), projectAzon,
                   sectionAzon),
         rows, prompter);
 }
@@ -56,10 +65,10 @@ bool QueryConvertedChildren(Datasets& datasets, TRecordLevel level, int azon, QL
 {
     if (level == TRecordLevel::Project)
         return QueryNodeRows(datasets.dsCom,
-                             FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE PROJEKTAZON = %d"), azon),
+                             FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM szakasz WHERE PROJEKTAZON = %d"), azon),
                              rows, prompter);
     return QueryNodeRows(datasets.dsCom2,
-                         FormatSQL(QStringLiteral("SELECT azon, megnev FROM akna WHERE SZAKASZAZON = %d"), azon), rows,
+                         FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM akna WHERE SZAKASZAZON = %d"), azon), rows,
                          prompter);
 }
 
@@ -95,15 +104,30 @@ bool CheckUniqueNames(Dataset& ds, TRecordLevel level, int projectAzon, int sect
     return true;
 }
 
-bool RenameRecord(Dataset& ds, TRecordLevel level, int azon, const QString& name, Prompter& prompter)
+namespace {
+
+TGuardedOutcome ShowRefusal(Prompter& prompter, const ERecordChanged& changed, bool deleting)
+{
+    return ShowRecordChanged(prompter, changed, deleting) == TConflictChoice::ShowStored ? TGuardedOutcome::ShowStored
+                                                                                          : TGuardedOutcome::Changed;
+}
+
+} // namespace
+
+TGuardedOutcome RenameRecord(Dataset& ds, TRecordLevel level, int azon, int loadedVersion, const QString& name,
+                             Prompter& prompter)
 {
     try {
-        ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE %s SET megnev='%s' WHERE azon=%d"), SqlRaw{RecordTable(level)},
-                                  name, azon));
-        return true;
+        ExecGuardedCommand(ds, level, azon,
+                           FormatSQL(QStringLiteral("UPDATE %s SET megnev='%s', %s WHERE %s"),
+                                     SqlRaw{RecordTable(level)}, name, SqlRaw{NextVersionAssignments(ds)},
+                                     SqlRaw{VersionCondition(azon, loadedVersion)}));
+        return TGuardedOutcome::Done;
+    } catch (const ERecordChanged& changed) {
+        return ShowRefusal(prompter, changed, false);
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
-        return false;
+        return TGuardedOutcome::Failed;
     }
 }
 
@@ -115,6 +139,25 @@ bool DeleteRecord(Dataset& ds, TRecordLevel level, int azon, Prompter& prompter)
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
         return false;
+    }
+}
+
+TGuardedOutcome DeleteLoadedRecord(Dataset& ds, TRecordLevel level, int azon, int loadedVersion, Prompter& prompter)
+{
+    try {
+        ExecGuardedCommand(ds, level, azon,
+                           FormatSQL(QStringLiteral("DELETE FROM %s WHERE %s"), SqlRaw{RecordTable(level)},
+                                     SqlRaw{VersionCondition(azon, loadedVersion)}));
+        return TGuardedOutcome::Done;
+    } catch (const ERecordChanged& changed) {
+        if (changed.change().deleted) {
+            prompter.information(GetResString(RecordVersionStrings::sinfalreadydeleted));
+            return TGuardedOutcome::AlreadyGone;
+        }
+        return ShowRefusal(prompter, changed, true);
+    } catch (const EDatabase& error) {
+        ShowUpdateError(prompter, error);
+        return TGuardedOutcome::Failed;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/noderecords.h"
 #include "db/recordstrings.h"
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "manhole/cataloguequeries.h"
 #include "manhole/storedmodules.h"
@@ -58,16 +59,38 @@ bool StoredRings(CatalogueContext& ctx, const TManholeValues& v, int manholeID, 
     return true;
 }
 
-bool UpdateRingsAndNotes(Dataset& ds, Prompter& prompter, int manholeID, int rings, const QString& notes)
+// The refusal of a row changed since it was loaded; the choice goes to the page.
+void ShowChanged(Prompter& prompter, const ERecordChanged& changed, TManholeSaveOutcome& outcome)
+{
+    outcome.ShowStored = ShowRecordChanged(prompter, changed) == TConflictChoice::ShowStored;
+}
+
+bool UpdateRingsAndNotes(Dataset& ds, Prompter& prompter, int manholeID, int loadedVersion, int rings,
+                         const QString& notes, TManholeSaveOutcome& outcome)
 {
     try {
-        ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE akna SET gumigyurudb=%d, megj='%s' WHERE azon=%d"), rings,
-                                  notes, manholeID));
+        ExecGuardedCommand(ds, TRecordLevel::Manhole, manholeID,
+                           FormatSQL(QStringLiteral("UPDATE akna SET gumigyurudb=%d, megj='%s', %s WHERE %s"), rings,
+                                     notes, SqlRaw{NextVersionAssignments(ds)},
+                                     SqlRaw{VersionCondition(manholeID, loadedVersion)}));
         return true;
+    } catch (const ERecordChanged& changed) {
+        ShowChanged(prompter, changed, outcome);
+        return false;
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
         return false;
     }
+}
+
+// The version the save may replace: the page's, else the row dsQry stands on, else the stored one
+// (read beside dsCom, whose statements are the save's own).
+int VersionToReplace(Datasets& datasets, const TManholeSaveTarget& t)
+{
+    if (t.LoadedVersion >= 0) return t.LoadedVersion;
+    const Dataset& q = datasets.dsQry;
+    if (q.isOpen() && !q.eof() && q.field(QStringLiteral("azon")).asInteger() == t.ManholeID) return LoadedVersion(q);
+    return QueryRecordChange(datasets.dsCom2, TRecordLevel::Manhole, t.ManholeID).version;
 }
 
 struct RowValues {
@@ -101,33 +124,36 @@ int InsertManholeRow(Dataset& ds, const TManholeValues& v, const TManholeSaveTar
     ExecCommand(ds, FormatSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, "
                                              "szintkul, effszintkul, rendszer, falvtg, "
                                              "fenekelemnelkul,monolitfenekmagassag, kunet, illesztes, alsoreszmag, "
-                                             "gumigyurudb, iszapfogo, GUMIGYURUAUTOKALK, hagcso ,megj) VALUES (%d, "
+                                             "gumigyurudb, iszapfogo, GUMIGYURUAUTOKALK, hagcso ,megj%s) VALUES (%d, "
                                              "%d, '%s', %s, %s, %d, %d, '%s', %d, '%s', %d, '%s', '%s', %d, %d, "
-                                             "'%s', '%s', '%s', '%s')"),
-                              t.ProjectID, t.SectionID, t.Name, SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff,
+                                             "'%s', '%s', '%s', '%s'%s)"),
+                              SqlRaw{StampInsertColumns()}, t.ProjectID, t.SectionID, t.Name, SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff,
                               g.EffLevelDiff, v.System, v.WallWidth, FlagText(v.WOBasemodule), r.monolithic,
                               FlagText(v.Cunette), Jointing(v), g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit),
-                              FlagText(v.AutoCalcRubRingNo), FlagText(v.Ladder), v.Notes));
+                              FlagText(v.AutoCalcRubRingNo), FlagText(v.Ladder), v.Notes, SqlRaw{StampInsertValues(ds)}));
     return LastInsertID(ds);
 }
 
-void UpdateManholeRow(Dataset& ds, const TManholeValues& v, int manholeID, const GenerateManholeResult& g)
+void UpdateManholeRow(Dataset& ds, const TManholeValues& v, int manholeID, int loadedVersion,
+                      const GenerateManholeResult& g)
 {
     const RowValues r = RowValuesOf(v, g);
-    ExecCommand(ds, FormatSQL(QStringLiteral("UPDATE akna SET bszint=%s, fszint=%s, szintkul=%d, effszintkul=%d, "
-                                             "rendszer='%s', falvtg=%d, fenekelemnelkul='%s', "
-                                             "monolitfenekmagassag=%d, kunet='%s', illesztes='%s', alsoreszmag=%d, "
-                                             "gumigyurudb=%d, iszapfogo='%s', GUMIGYURUAUTOKALK='%s', hagcso='%s', "
-                                             "megj='%s' WHERE azon=%d"),
-                              SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff, g.EffLevelDiff, v.System, v.WallWidth,
-                              FlagText(v.WOBasemodule), r.monolithic, FlagText(v.Cunette), Jointing(v),
-                              g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit), FlagText(v.AutoCalcRubRingNo),
-                              FlagText(v.Ladder), v.Notes, manholeID));
+    ExecGuardedCommand(ds, TRecordLevel::Manhole, manholeID,
+                       FormatSQL(QStringLiteral("UPDATE akna SET bszint=%s, fszint=%s, szintkul=%d, effszintkul=%d, "
+                                                "rendszer='%s', falvtg=%d, fenekelemnelkul='%s', "
+                                                "monolitfenekmagassag=%d, kunet='%s', illesztes='%s', alsoreszmag=%d, "
+                                                "gumigyurudb=%d, iszapfogo='%s', GUMIGYURUAUTOKALK='%s', hagcso='%s', "
+                                                "megj='%s', %s WHERE %s"),
+                                 SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff, g.EffLevelDiff, v.System,
+                                 v.WallWidth, FlagText(v.WOBasemodule), r.monolithic, FlagText(v.Cunette), Jointing(v),
+                                 g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit), FlagText(v.AutoCalcRubRingNo),
+                                 FlagText(v.Ladder), v.Notes, SqlRaw{NextVersionAssignments(ds)},
+                                 SqlRaw{VersionCondition(manholeID, loadedVersion)}));
 }
 
 // The row and its modules in one transaction; the new id only once everything is committed.
 bool WriteManhole(Dataset& ds, Prompter& prompter, const TManholeValues& v, const TManholeSaveTarget& t,
-                  GenerateManholeResult& g, int& manholeID)
+                  int loadedVersion, GenerateManholeResult& g, TManholeSaveOutcome& outcome)
 {
     CatalogueContext ctx{ds, prompter};
     try {
@@ -137,15 +163,18 @@ bool WriteManhole(Dataset& ds, Prompter& prompter, const TManholeValues& v, cons
             id = InsertManholeRow(ds, v, t, g);
             if (id == 0) throw SaveAborted{};
         } else {
-            UpdateManholeRow(ds, v, id, g);
+            UpdateManholeRow(ds, v, id, loadedVersion, g);
             if (!DeleteManholeModules(ctx, id)) throw SaveAborted{};
         }
         if (!InsertManholeModules(ctx, g.Modules, t.ProjectID, t.SectionID, id, v.System, v.SludgePit))
             throw SaveAborted{};
         transaction.commit();
-        manholeID = id;
+        outcome.ManholeID = id;
         return true;
     } catch (const SaveAborted&) {
+        return false;
+    } catch (const ERecordChanged& changed) {
+        ShowChanged(prompter, changed, outcome);
         return false;
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
@@ -205,10 +234,19 @@ bool SaveManhole(Datasets& datasets, Prompter& prompter, const TManholeValues& v
     if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
         return false;
     const bool isNew = t.ManholeID <= 0;
+    int loadedVersion = 0;
+    if (!isNew) {
+        try {
+            loadedVersion = VersionToReplace(datasets, t);
+        } catch (const EDatabase& error) {
+            ShowQueryError(prompter, error);
+            return false;
+        }
+    }
     if (!isNew && t.Loaded && !ManholeStateDiffers(StateOf(v), *t.Loaded, false, false)) {
         int rings = 0;
         if (!StoredRings(ctx, v, t.ManholeID, rings)) return false;
-        if (!UpdateRingsAndNotes(ds, prompter, t.ManholeID, rings, v.Notes)) return false;
+        if (!UpdateRingsAndNotes(ds, prompter, t.ManholeID, loadedVersion, rings, v.Notes, outcome)) return false;
         outcome.NotesOnly = true;
         outcome.ManholeID = t.ManholeID;
     } else {
@@ -218,7 +256,7 @@ bool SaveManhole(Datasets& datasets, Prompter& prompter, const TManholeValues& v
             return false;
         GenerateManholeResult generated;
         if (!GenerateManholeFromValues(ctx, v, manufacturer, weightLimit, generated)) return false;
-        if (!WriteManhole(ds, prompter, v, t, generated, outcome.ManholeID)) return false;
+        if (!WriteManhole(ds, prompter, v, t, loadedVersion, generated, outcome)) return false;
     }
     prompter.information(GetResString(AppConsts::sinfdbupdated));
     if (isNew) CheckUniqueNames(ds, TRecordLevel::Manhole, t.ProjectID, t.SectionID, prompter);

@@ -30,6 +30,9 @@ struct TManholeSaveTarget {
     int ManholeID = 0;
     // The page as it was loaded (existing manholes), to tell a notes or rings change from the rest.
     const TManholeState* Loaded = nullptr;
+    // The change counter of the row as the page loaded it: the save writes only where the row still
+    // has it. Below 0: the row dsQry stands on, else the row as it is now (batch callers).
+    int LoadedVersion = -1;
 };
 
 struct TManholeSaveOutcome {
@@ -39,6 +42,8 @@ struct TManholeSaveOutcome {
     int ManholeID = 0;
     // Statements of the save, for the benchmark: the notes-only path writes one.
     bool NotesOnly = false;
+    // The row had changed since it was loaded (nothing written) and the user asked for the stored version.
+    bool ShowStored = false;
 };
 
 // True when the manhole was saved; every message has been shown.

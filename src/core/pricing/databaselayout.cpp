@@ -1,5 +1,6 @@
 #include "pricing/databaselayout.h"
 
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "pricing/firsteditionprices.h"
 #include "shell/prompter.h"
@@ -52,9 +53,25 @@ void MigrateFrom0(Dataset& ds)
                                    "WHERE g.listaar IS NOT k.listaar"));
 }
 
+// Layout 1 to 2: the pipe network tables.
+void MigrateFrom1(Dataset&) {}
+
+// Layout 2 to 3. Every row starts at change counter 0, changed by nobody known.
+void MigrateFrom2(Dataset& ds)
+{
+    for (const char* table : {"projekt", "szakasz", "akna"}) {
+        const QString name = QString::fromLatin1(table);
+        ExecCommand(ds, FormatSQL(QStringLiteral("ALTER TABLE %s ADD COLUMN %s INTEGER NOT NULL DEFAULT 0"),
+                                  SqlRaw{name}, SqlRaw{QString::fromLatin1(kVersionColumn)}));
+        for (const char* column : {kChangedByColumn, kChangedAtColumn})
+            ExecCommand(ds, FormatSQL(QStringLiteral("ALTER TABLE %s ADD COLUMN %s TEXT"), SqlRaw{name},
+                                      SqlRaw{QString::fromLatin1(column)}));
+    }
+}
+
 using Migration = void (*)(Dataset&);
 // Migration i brings layout i to layout i + 1.
-constexpr Migration kMigrations[] = {MigrateFrom0};
+constexpr Migration kMigrations[] = {MigrateFrom0, MigrateFrom1, MigrateFrom2};
 static_assert(static_cast<int>(std::size(kMigrations)) == kCurrentLayout,
               "one migration for each layout before the current one");
 

@@ -8,6 +8,9 @@
 //   0  the first layout: no catalogue edition, no record of prices changed in maintenance mode
 //   1  `katalogus` (the edition of the catalogue) and `karbantartottar` (prices changed in
 //      maintenance mode, with the delivered price each replaced)
+//   2  the pipe network tables
+//   3  the change counter of projects, sections and manholes with who changed them last and when
+//      (`valtozat`, `modosito`, `modositas`: see db/recordversion.h)
 
 #include "db/access.h"
 
@@ -15,7 +18,7 @@ namespace kelvada {
 
 class Prompter;
 
-inline constexpr int kCurrentLayout = 1;
+inline constexpr int kCurrentLayout = 3;
 
 // The edition that the databases of the first layout were delivered with.
 inline constexpr char kFirstEditionName[] = "2024-1";

@@ -1,5 +1,6 @@
 #include "projects/convsection.h"
 
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "manhole/cataloguequeries.h"
 #include "manhole/generator.h"
@@ -136,20 +137,20 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
             ctx.ds,
             FormatSQL(QStringLiteral("UPDATE akna SET rendszer = '%s' , falvtg = %d , kunet = '%s', illesztes = "
                                      "'%s', alsoreszmag = %d, gumigyurudb = %d, iszapfogo = '%s', megnev = '%s', "
-                                     "effszintkul = %d, hagcso = '%s'WHERE azon = %d"),
+                                     "effszintkul = %d, hagcso = '%s', %s WHERE azon = %d"),
                       p.systemTo, p.wallWidth, YesNo(p.cunette),
                       p.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), generated.LowerPartEffHeight,
                       generated.RubberRingCount, QStringLiteral("N"), (QStringLiteral("K-") + m.name).left(50),
-                      generated.EffLevelDiff, YesNo(p.ladderNeeded), m.id));
+                      generated.EffLevelDiff, YesNo(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, m.id));
         if (!DeleteManholeModules(ctx, m.id) ||
             !InsertManholeModules(ctx, generated.Modules, projectID, m.sectionID, m.id, p.systemTo, false))
             throw ReplaceFailed{};
         ++result.converted;
     } else {
         result.errors << sectionName + QStringLiteral(" - ") + m.name + QStringLiteral("->") + generated.ErrorText;
-        ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE akna SET megnev = substr('(!) - ' || megnev,1,50) WHERE "
-                                                     "azon = %d"),
-                                      m.id));
+        ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE akna SET megnev = substr('(!) - ' || megnev,1,50), %s "
+                                                     "WHERE azon = %d"),
+                                      SqlRaw{NextVersionAssignments(ctx.ds)}, m.id));
         ++result.failed;
     }
 }
@@ -157,8 +158,9 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
 void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, const QString& manufacturer, bool ladder)
 {
     if (p.sectionID != -1 || (manufacturer == p.manufacturer && ladder == p.ladderNeeded)) return;
-    ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s' where azon = %d"),
-                                  p.manufacturer, YesNo(p.ladderNeeded), projectID));
+    ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s', %s where azon = %d"),
+                                  p.manufacturer, YesNo(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)},
+                                  projectID));
 }
 
 } // namespace

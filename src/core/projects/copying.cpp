@@ -1,5 +1,6 @@
 #include "projects/copying.h"
 
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
@@ -98,11 +99,12 @@ bool CopyManhole(Dataset& dsCom, int sourceManholeID, const std::vector<TCopyMhR
                     FormatSQL(QStringLiteral(
                                   "INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, szintkul, "
                                   "effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
-                                  "FENEKELEMNELKUL, monolitfenekmagassag, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO ) "
+                                  "FENEKELEMNELKUL, monolitfenekmagassag, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO %s) "
                                   "SELECT projektazon, %d, '%s', bszint, fszint, szintkul, effszintkul, rendszer, "
                                   "falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, FENEKELEMNELKUL, "
-                                  "monolitfenekmagassag, ISZAPFOGO ,GUMIGYURUAUTOKALK, HAGCSO FROM akna WHERE azon=%d"),
-                              row.sectionID, name, sourceManholeID));
+                                  "monolitfenekmagassag, ISZAPFOGO ,GUMIGYURUAUTOKALK, HAGCSO %s FROM akna WHERE azon=%d"),
+                              SqlRaw{StampInsertColumns()}, row.sectionID, name, SqlRaw{StampInsertValues(dsCom)},
+                              sourceManholeID));
                 ExecCommand(
                     dsCom, FormatSQL(QStringLiteral(
                                          "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, "
@@ -129,17 +131,17 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
         Transaction transaction(dsCom);
         const int projectID = InsertRow(
             dsCom, FormatSQL(QStringLiteral("insert into PROJEKT select null, '%s', HAGCSO, GYARTOKOD, VEVO, VEVOCIM, "
-                                            "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ "
+                                            "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ, 0 %s "
                                             "from projekt where azon = %d"),
-                             name, sourceProjectID));
+                             name, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID));
         const std::vector<int> sections = QueryIDs(
             dsCom, FormatSQL(QStringLiteral("select AZON from SZAKASZ where PROJEKTAZON = %d"), sourceProjectID));
         for (const int sectionID : sections) {
             const int newSectionID = InsertRow(
                 dsCom,
                 FormatSQL(QStringLiteral("insert into SZAKASZ select %d, Null, MEGNEV, SULYKORLAT, HAGCSODB, "
-                                         "GLETTDBZ, MEGJ, HAGCSO from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
-                          projectID, sourceProjectID, sectionID));
+                                         "GLETTDBZ, MEGJ, HAGCSO, 0 %s from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
+                          projectID, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID, sectionID));
             const std::vector<int> manholes = QueryIDs(
                 dsCom, FormatSQL(QStringLiteral("select AZON from AKNA where PROJEKTAZON = %d and SZAKASZAZON = %d"),
                                  sourceProjectID, sectionID));
@@ -150,9 +152,10 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
                         QStringLiteral(
                             "insert into AKNA select %d, %d, null, MEGNEV, BSZINT, FSZINT, SZINTKUL, EFFSZINTKUL, "
                             "RENDSZER, FALVTG, KUNET, ILLESZTES, ALSORESZMAG, GUMIGYURUDB, MEGJ, FENEKELEMNELKUL, "
-                            "MONOLITFENEKMAGASSAG, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO from AKNA where "
+                            "MONOLITFENEKMAGASSAG, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO, 0 %s from AKNA where "
                             "PROJEKTAZON = %d and SZAKASZAZON = %d and AZON = %d"),
-                        projectID, newSectionID, sourceProjectID, sectionID, manholeID));
+                        projectID, newSectionID, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID, sectionID,
+                        manholeID));
                 ExecCommand(dsCom,
                             FormatSQL(QStringLiteral(
                                           "insert into AKNAELEM select %d, %d, %d, null, TIPUSKOD, ELEMKOD, "

@@ -1,5 +1,6 @@
 #include "projects/projectfile.h"
 
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "db/trustedschemaoff.h"
 #include "documents/outputfile.h"
@@ -105,6 +106,9 @@ std::optional<QString> OldLayoutDefault(const QString& table, const QString& col
     };
     if (column == QLatin1String("hagcso") && (table == QLatin1String("szakasz") || table == QLatin1String("akna")))
         return QLatin1Char('\'') + EscapeSQLText(ladder) + QLatin1Char('\'');
+    if (column == QLatin1String(kVersionColumn)) return QStringLiteral("0");
+    if (column == QLatin1String(kChangedByColumn) || column == QLatin1String(kChangedAtColumn))
+        return QStringLiteral("NULL");
     const auto t = defaults.find(table);
     if (t == defaults.end()) return std::nullopt;
     const auto c = t->second.find(column);
@@ -182,6 +186,9 @@ QString Importer::readLadder()
 // A column of the file as the program names it; id columns are shifted by their table's offset.
 QString Importer::sourceExpression(const QString& table, const QString& column) const
 {
+    // An imported record is new to this database: its counter starts again, who changed it last and
+    // when come with it.
+    if (column.compare(QLatin1String(kVersionColumn), Qt::CaseInsensitive) == 0) return QStringLiteral("0");
     const QString quoted = QuoteSQLIdentifier(column);
     for (const auto& [owner, offset] : offsets_) {
         const bool own = owner == table && column == QLatin1String("azon");

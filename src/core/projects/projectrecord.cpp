@@ -2,6 +2,7 @@
 
 #include "db/noderecords.h"
 #include "db/recordstrings.h"
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "shell/appsettings.h"
 #include "shell/exceptions.h"
@@ -77,25 +78,27 @@ TPriceChange AskPriceChange(Datasets& datasets, const TProjectValues& values, in
     return TPriceChange::Cancel;
 }
 
-QString InsertProjectSQL(const TProjectValues& v, const QString& name)
+QString InsertProjectSQL(Dataset& ds, const TProjectValues& v, const QString& name)
 {
     return FormatSQL(
         QStringLiteral("INSERT INTO projekt (megnev, hagcso, gyartokod, vevo, vevocim, szallcim, szallmod, "
-                       "szalldatum, penznemkod, arfolyam, gypenznemkod, megj) VALUES ('%s', '%s', '%s', "
-                       "'%s', '%s', '%s', %s, '%s', '%s', %s, '%s', '%s')"),
-        name, FlagText(v.ladderNeeded), v.manufacCode, v.customer, v.custAddr, v.transAddr,
-        SqlRaw{TransModeSQL(v.transMode)}, v.transDate, v.currency, SqlRaw{ToSQLNumber(v.exchRate, kRateMask)},
-        v.lpCurrency, v.notes);
+                       "szalldatum, penznemkod, arfolyam, gypenznemkod, megj%s) VALUES ('%s', '%s', '%s', "
+                       "'%s', '%s', '%s', %s, '%s', '%s', %s, '%s', '%s'%s)"),
+        SqlRaw{StampInsertColumns()}, name, FlagText(v.ladderNeeded), v.manufacCode, v.customer, v.custAddr,
+        v.transAddr, SqlRaw{TransModeSQL(v.transMode)}, v.transDate, v.currency,
+        SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, v.lpCurrency, v.notes, SqlRaw{StampInsertValues(ds)});
 }
 
-QString UpdateProjectSQL(const TProjectValues& v, int azon)
+// Writes only where the row is still of the version the page loaded, and raises its counter.
+QString UpdateProjectSQL(Dataset& ds, const TProjectValues& v, int azon, int loadedVersion)
 {
     return FormatSQL(QStringLiteral("UPDATE projekt SET hagcso='%s', gyartokod='%s', vevo='%s', vevocim='%s', "
                                     "szallcim='%s', szallmod=%s, szalldatum='%s', penznemkod='%s', arfolyam=%s, "
-                                    "gypenznemkod='%s', megj='%s' WHERE azon=%d"),
+                                    "gypenznemkod='%s', megj='%s', %s WHERE %s"),
                      FlagText(v.ladderNeeded), v.manufacCode, v.customer, v.custAddr, v.transAddr,
                      SqlRaw{TransModeSQL(v.transMode)}, v.transDate, v.currency,
-                     SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, v.lpCurrency, v.notes, azon);
+                     SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, v.lpCurrency, v.notes,
+                     SqlRaw{NextVersionAssignments(ds)}, SqlRaw{VersionCondition(azon, loadedVersion)});
 }
 
 QString PriceChangeSQL(TPriceChange change, const Dataset& stored, const TProjectValues& v, int azon)
@@ -109,17 +112,19 @@ QString PriceChangeSQL(TPriceChange change, const Dataset& stored, const TProjec
         SqlRaw{oldRate}, SqlRaw{ToSQLNumber(v.exchRate, kRateMask)}, azon);
 }
 
-// Writes an existing project, with its price change in the same transaction.
+// Writes an existing project, with its price change in the same transaction; raises ERecordChanged
+// (nothing written) when the row changed since the page loaded it.
 void WriteExistingProject(Datasets& datasets, const TProjectValues& v, int azon, TPriceChange change)
 {
     Dataset& ds = datasets.dsCom;
+    const int loadedVersion = LoadedVersion(datasets.dsQry);
     if (change == TPriceChange::None) {
-        ExecCommand(ds, UpdateProjectSQL(v, azon));
+        ExecGuardedCommand(ds, TRecordLevel::Project, azon, UpdateProjectSQL(ds, v, azon, loadedVersion));
         return;
     }
     Transaction transaction(ds);
     ExecCommand(ds, PriceChangeSQL(change, datasets.dsQry, v, azon));
-    ExecCommand(ds, UpdateProjectSQL(v, azon));
+    ExecGuardedCommand(ds, TRecordLevel::Project, azon, UpdateProjectSQL(ds, v, azon, loadedVersion));
     transaction.commit();
 }
 
@@ -196,8 +201,9 @@ bool CheckProject(const TProjectValues& values, Prompter& prompter, QString* foc
 }
 
 bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString& name, int& azon, Prompter& prompter,
-                 QString* focusControl)
+                 QString* focusControl, TConflictChoice* conflict)
 {
+    if (conflict) *conflict = TConflictChoice::KeepInput;
     if (!CheckProject(values, prompter, focusControl)) return false;
     if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
         return false;
@@ -211,9 +217,13 @@ bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString
     }
     try {
         if (isNew)
-            ExecCommand(datasets.dsCom, InsertProjectSQL(values, name));
+            ExecCommand(datasets.dsCom, InsertProjectSQL(datasets.dsCom, values, name));
         else
             WriteExistingProject(datasets, values, azon, change);
+    } catch (const ERecordChanged& changed) {
+        const TConflictChoice choice = ShowRecordChanged(prompter, changed);
+        if (conflict) *conflict = choice;
+        return false;
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
         return false;

@@ -4,6 +4,7 @@
 // TProjectValues; nothing here knows about windows.
 
 #include "db/access.h"
+#include "db/recordversion.h"
 
 #include <QString>
 
@@ -48,8 +49,10 @@ bool CheckProject(const TProjectValues& values, Prompter& prompter, QString* foc
 // rescale (Yes) or drop (No) those rows, which happens in the same transaction as the update; Cancel
 // saves nothing. datasets.dsQry is the stored row of an existing project (it is opened when it does
 // not stand on it). A new project receives its azon. Shows "Database updated successfully." and,
-// for a new project, warns about an identical name.
+// for a new project, warns about an identical name. An existing project is written only where its row
+// is still of the version dsQry loaded: otherwise nothing is written, the user is told who changed it
+// and when, and `conflict` receives whether the stored version is to be shown.
 bool SaveProject(Datasets& datasets, const TProjectValues& values, const QString& name, int& azon, Prompter& prompter,
-                 QString* focusControl = nullptr);
+                 QString* focusControl = nullptr, TConflictChoice* conflict = nullptr);
 
 } // namespace kelvada

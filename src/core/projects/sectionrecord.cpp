@@ -2,6 +2,7 @@
 
 #include "db/noderecords.h"
 #include "db/recordstrings.h"
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "shell/appsettings.h"
 #include "shell/exceptions.h"
@@ -47,6 +48,20 @@ void ValidateSection(TSectionValues& values, int minLimit, int maxLimit)
     }
     ReadCount(values.ladder, QStringLiteral("eSctLadder"));
     ReadCount(values.plaster, QStringLiteral("eSctPlaster"));
+}
+
+// The stored row of the page (dsQry) is the version the save may replace; it is read now only when
+// no page loaded it.
+bool EnsureStoredSection(Dataset& dsQry, int azon, Prompter& prompter)
+{
+    try {
+        if (!dsQry.isOpen() || dsQry.eof() || dsQry.field(QStringLiteral("azon")).asInteger() != azon)
+            OpenSectionRecord(dsQry, azon);
+        return true;
+    } catch (const EDatabase& error) {
+        ShowQueryError(prompter, error);
+        return false;
+    }
 }
 
 } // namespace
@@ -142,26 +157,35 @@ bool CheckSection(Dataset& ds, TSectionValues& values, Prompter& prompter, QStri
 
 bool SaveSection(Datasets& datasets, TSectionValues& values, int projectAzon, const QString& name, int& azon,
                  Prompter& prompter, QString* focusControl,
-                 const std::function<void(const TSectionValues&)>& beforeMessage)
+                 const std::function<void(const TSectionValues&)>& beforeMessage, TConflictChoice* conflict)
 {
+    if (conflict) *conflict = TConflictChoice::KeepInput;
     Dataset& ds = datasets.dsCom;
     if (!CheckSection(ds, values, prompter, focusControl, beforeMessage)) return false;
     if (AppSettings().ConfirmSave && !prompter.askYesNo(GetResString(RecordStrings::scnfsavechanges), Answer::Yes))
         return false;
     const bool isNew = azon <= 0;
+    if (!isNew && !EnsureStoredSection(datasets.dsQry, azon, prompter)) return false;
     try {
         if (isNew)
             ExecCommand(ds, FormatSQL(QStringLiteral("INSERT INTO szakasz (projektazon, megnev, sulykorlat, hagcsodb, "
-                                                     "glettdbz, hagcso, megj) VALUES (%d, '%s', '%s', '%s', '%s',  "
-                                                     "'%s', '%s')"),
-                                      projectAzon, name, values.weightLimit, values.ladder, values.plaster,
-                                      FlagText(values.ladderNeeded), values.notes));
+                                                     "glettdbz, hagcso, megj%s) VALUES (%d, '%s', '%s', '%s', '%s',  "
+                                                     "'%s', '%s'%s)"),
+                                      SqlRaw{StampInsertColumns()}, projectAzon, name, values.weightLimit,
+                                      values.ladder, values.plaster, FlagText(values.ladderNeeded), values.notes,
+                                      SqlRaw{StampInsertValues(ds)}));
         else
-            ExecCommand(ds,
-                        FormatSQL(QStringLiteral("UPDATE szakasz SET sulykorlat='%s', hagcsodb='%s', glettdbz='%s', "
-                                                 "hagcso='%s', megj='%s' WHERE azon=%d"),
-                                  values.weightLimit, values.ladder, values.plaster, FlagText(values.ladderNeeded),
-                                  values.notes, azon));
+            ExecGuardedCommand(
+                ds, TRecordLevel::Section, azon,
+                FormatSQL(QStringLiteral("UPDATE szakasz SET sulykorlat='%s', hagcsodb='%s', glettdbz='%s', "
+                                         "hagcso='%s', megj='%s', %s WHERE %s"),
+                          values.weightLimit, values.ladder, values.plaster, FlagText(values.ladderNeeded),
+                          values.notes, SqlRaw{NextVersionAssignments(ds)},
+                          SqlRaw{VersionCondition(azon, LoadedVersion(datasets.dsQry))}));
+    } catch (const ERecordChanged& changed) {
+        const TConflictChoice choice = ShowRecordChanged(prompter, changed);
+        if (conflict) *conflict = choice;
+        return false;
     } catch (const EDatabase& error) {
         ShowUpdateError(prompter, error);
         return false;

@@ -3,6 +3,7 @@
 // detection, the weight limit bounds from the catalogue, the check and the save.
 
 #include "db/access.h"
+#include "db/recordversion.h"
 
 #include <QString>
 #include <functional>
@@ -45,9 +46,12 @@ bool CheckSection(Dataset& ds, TSectionValues& values, Prompter& prompter, QStri
 
 // Checks, asks "Do you want to save changes?" when the settings say so, and inserts (azon 0, below
 // the project, named `name`) or updates the section. A new section receives its azon. Shows
-// "Database updated successfully." and, for a new section, warns about an identical name.
+// "Database updated successfully." and, for a new section, warns about an identical name. An
+// existing section is written only where its row is still of the version dsQry loaded (see
+// SaveProject); `conflict` receives whether the stored version is to be shown after a refusal.
 bool SaveSection(Datasets& datasets, TSectionValues& values, int projectAzon, const QString& name, int& azon,
                  Prompter& prompter, QString* focusControl = nullptr,
-                 const std::function<void(const TSectionValues&)>& beforeMessage = {});
+                 const std::function<void(const TSectionValues&)>& beforeMessage = {},
+                 TConflictChoice* conflict = nullptr);
 
 } // namespace kelvada

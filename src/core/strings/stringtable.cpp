@@ -4,6 +4,7 @@
 #include "db/loginguard.h"
 #include "db/password.h"
 #include "db/recordstrings.h"
+#include "db/recordversion.h"
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
 #include "documents/orderstrings.h"
@@ -144,6 +145,12 @@ const ResString* const kDeclared[] = {
     &RecordStrings::stxtsectionname,
     &RecordStrings::scapnewmanhole,
     &RecordStrings::stxtmanholename,
+    &RecordVersionStrings::serrrecordchanged,
+    &RecordVersionStrings::serrrecorddeleted,
+    &RecordVersionStrings::serrdeletechanged,
+    &RecordVersionStrings::sinfalreadydeleted,
+    &RecordVersionStrings::scnfshowstored,
+    &RecordVersionStrings::stxtanotheruser,
     &PricingStrings::scapwarning,
     &PricingStrings::stxtmfcurrencyrate,
     &TablePrinterConsts::serrtptabledef,

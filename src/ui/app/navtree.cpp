@@ -1,6 +1,7 @@
 #include "ui/app/navtree.h"
 
 #include "db/recordstrings.h"
+#include "db/recordversion.h"
 #include "ui/app/menuitem.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/navnodes.h"
@@ -12,6 +13,7 @@
 #include "ui/projects/sectionpage.h"
 
 #include <QAction>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,6 +25,35 @@
 namespace kelvada::ui {
 
 namespace {
+
+// The change counter of a record node as the tree last listed it.
+constexpr int kVersionRole = Qt::UserRole + 8;
+
+int ListedVersion(const QTreeWidgetItem* node)
+{
+    return node->data(0, kVersionRole).toInt();
+}
+
+void SetListedVersion(QTreeWidgetItem* node, int version)
+{
+    node->setData(0, kVersionRole, version);
+}
+
+// The record nodes from the top of the project branch down to a node: (level, azon) pairs.
+QList<int> RecordPath(const QTreeWidgetItem* node, const QTreeWidgetItem* projectsRoot)
+{
+    QList<int> path;
+    for (; node && node != projectsRoot; node = node->parent())
+        path.prepend(HasNodeData(node) ? NodeID(node) : -1);
+    return path;
+}
+
+QTreeWidgetItem* ChildWithID(QTreeWidgetItem* node, int azon)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        if (HasNodeData(node->child(i)) && NodeID(node->child(i)) == azon) return node->child(i);
+    return nullptr;
+}
 
 // Asks before the current node changes, so that a refused change never shows another node, and
 // keeps the highlighted node and the current node the same: commands act on the current node, and
@@ -487,6 +518,7 @@ bool TNavTree::fillChildren(QTreeWidgetItem* node, const QList<TNodeRow>& rows, 
     for (const TNodeRow& row : rows) {
         auto* child = new TNavItem(row.megnev);
         SetNodeID(child, row.azon);
+        SetListedVersion(child, row.valtozat);
         node->addChild(child);
     }
     if (sort) SortChildren(node);
@@ -498,7 +530,100 @@ bool TNavTree::QueryProjects(const QString& filter)
 {
     QList<TNodeRow> rows;
     if (!kelvada::QueryProjects(app_.datasets().dsCom, filter, rows, app_.prompter())) return false;
+    projectFilter_ = filter;
     return fillChildren(nodes_.tnPrj, rows, true);
+}
+
+// --- refreshing (F5) ------------------------------------------------------------------------------
+
+void TNavTree::mergeChildren(QTreeWidgetItem* node, const QList<TNodeRow>& rows)
+{
+    QHash<int, const TNodeRow*> listed;
+    for (const TNodeRow& row : rows)
+        listed.insert(row.azon, &row);
+    for (int i = node->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (!HasNodeData(child)) continue;
+        const auto found = listed.constFind(NodeID(child));
+        if (found == listed.constEnd()) {
+            delete child;
+            continue;
+        }
+        if (child->text(0) != (*found)->megnev) child->setText(0, (*found)->megnev);
+        SetListedVersion(child, (*found)->valtozat);
+        listed.erase(found);
+    }
+    for (const TNodeRow& row : rows) {
+        if (!listed.contains(row.azon)) continue;
+        auto* child = new TNavItem(row.megnev);
+        SetNodeID(child, row.azon);
+        SetListedVersion(child, row.valtozat);
+        node->addChild(child);
+    }
+    SortChildren(node);
+}
+
+bool TNavTree::refreshBranch()
+{
+    Dataset& ds = app_.datasets().dsCom;
+    Prompter& prompter = app_.prompter();
+    QList<TNodeRow> rows;
+    if (!kelvada::QueryProjects(ds, projectFilter_, rows, prompter)) return false;
+    mergeChildren(nodes_.tnPrj, rows);
+    // Sections are listed below every project once "Projects" has been expanded, manholes below the
+    // sections of an expanded project: the same levels are listed again.
+    if (!nodes_.tnPrj->isExpanded()) return true;
+    for (int p = 0; p < nodes_.tnPrj->childCount(); ++p) {
+        QTreeWidgetItem* project = nodes_.tnPrj->child(p);
+        if (!kelvada::QuerySections(ds, NodeID(project), rows, prompter)) return false;
+        mergeChildren(project, rows);
+        if (!project->isExpanded()) continue;
+        for (int k = 0; k < project->childCount(); ++k) {
+            QTreeWidgetItem* section = project->child(k);
+            if (!kelvada::QueryManholes(ds, NodeID(project), NodeID(section), rows, prompter)) return false;
+            mergeChildren(section, rows);
+        }
+    }
+    return true;
+}
+
+bool TNavTree::RefreshTree()
+{
+    QTreeWidgetItem* current = tree_->currentItem();
+    const bool inProjects = current == nodes_.tnPrj || ProjectLevel(current) > 0;
+    const QList<int> path = inProjects ? RecordPath(current, nodes_.tnPrj) : QList<int>();
+    app_.DisableRedraw();
+    ++updating_;
+    ++suppressChange_;
+    // No node that may go away is current while the branch is listed again.
+    if (inProjects) tree_->setCurrentItem(nodes_.tnPrj);
+    const bool refreshed = refreshBranch();
+    --suppressChange_;
+    --updating_;
+    app_.EnableRedraw();
+    if (!inProjects) return refreshed;
+    // The highlighted record where it still exists, else its nearest listed ancestor.
+    QTreeWidgetItem* target = nodes_.tnPrj;
+    for (const int azon : path) {
+        QTreeWidgetItem* child = ChildWithID(target, azon);
+        if (!child) break;
+        target = child;
+    }
+    SelectNode(target);
+    return refreshed;
+}
+
+int TNavTree::loadedVersionOf(QTreeWidgetItem* node) const
+{
+    // The current node's page holds its record in dsQry, read when the page was loaded.
+    const Dataset& dsQry = app_.datasets().dsQry;
+    try {
+        if (node == tree_->currentItem() && !nodes_.gridAttached && dsQry.isOpen() && !dsQry.eof() &&
+            dsQry.field(QStringLiteral("azon")).asInteger() == NodeID(node))
+            return LoadedVersion(dsQry);
+    } catch (const EDatabase&) {
+    }
+    return ListedVersion(node);
 }
 
 bool TNavTree::QuerySections(QTreeWidgetItem* projectNode)
@@ -573,6 +698,10 @@ bool TNavTree::PrepareContextMenu(QTreeWidgetItem* node)
 
 bool TNavTree::tvNavKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (key == Qt::Key_F5 && modifiers == Qt::NoModifier) {
+        if (!warnIfDirty()) RefreshTree();
+        return true;
+    }
     QTreeWidgetItem* node = tree_->currentItem();
     if (!node || (node != nodes_.tnPrj && ProjectLevel(node) == 0) || modifiers != Qt::NoModifier) return false;
     if (key != Qt::Key_Insert && key != Qt::Key_Delete && key != Qt::Key_F2) return false;
@@ -602,7 +731,17 @@ void TNavTree::renameNode(QTreeWidgetItem* node)
     if (!app_.prompter().inputText(Res(RecordStrings::scapinputnewname), Res(RecordStrings::stxtnewname), name)) return;
     if (name.isEmpty() || name == node->text(0)) return;
     const auto level = static_cast<TRecordLevel>(ProjectLevel(node));
-    if (!RenameRecord(app_.datasets().dsCom, level, NodeID(node), name, app_.prompter())) return;
+    const int version = loadedVersionOf(node);
+    switch (RenameRecord(app_.datasets().dsCom, level, NodeID(node), version, name, app_.prompter())) {
+    case TGuardedOutcome::Done:
+        break;
+    case TGuardedOutcome::ShowStored:
+        SelectNode(node);
+        return;
+    default:
+        return;
+    }
+    SetListedVersion(node, version + 1);
     app_.DisableRedraw();
     node->setText(0, name);
     SortChildren(node->parent());
@@ -710,7 +849,18 @@ void TNavTree::DelAllMenuItemClick()
 
 bool TNavTree::deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter)
 {
-    if (HasNodeData(node) && !DeleteRecord(app_.datasets().dsCom, level, NodeID(node), app_.prompter())) return false;
+    if (HasNodeData(node)) {
+        switch (DeleteLoadedRecord(app_.datasets().dsCom, level, NodeID(node), loadedVersionOf(node), app_.prompter())) {
+        case TGuardedOutcome::Done:
+        case TGuardedOutcome::AlreadyGone:
+            break;
+        case TGuardedOutcome::ShowStored:
+            SelectNode(node);
+            return false;
+        default:
+            return false;
+        }
+    }
     nodes_.tnLastIns = nullptr;
     ++updating_;
     ++suppressChange_;

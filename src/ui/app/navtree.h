@@ -69,6 +69,9 @@ public:
     bool DelProject(QTreeWidgetItem* node);
     bool DelSection(QTreeWidgetItem* node);
     bool DelManhole(QTreeWidgetItem* node);
+    // F5: lists the loaded levels of the project branch again, so records others added, renamed or
+    // deleted show; the highlighted record stays highlighted (its page reloaded) where it still exists.
+    bool RefreshTree();
 
     // The kind of a node of the project branch (0 when not below the projects root).
     int ProjectLevel(const QTreeWidgetItem* node) const override;
@@ -113,6 +116,10 @@ private:
     bool addNewNode(QTreeWidgetItem* parent, const QString& caption, const QString& prompt);
     bool deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter);
     void renameNode(QTreeWidgetItem* node);
+    void mergeChildren(QTreeWidgetItem* node, const QList<TNodeRow>& rows);
+    bool refreshBranch();
+    // The change counter a rename or delete of the node may replace.
+    int loadedVersionOf(QTreeWidgetItem* node) const;
 
     TAppContext& app_;
     TNavNodes& nodes_;
@@ -123,6 +130,7 @@ private:
     int updating_ = 0;         // programmatic changes: no guard, no reverting
     int suppressChange_ = 0;   // deletions: the page is loaded afterwards
     bool pendingLoad_ = false; // the current node changed by a deletion and is not loaded yet
+    QString projectFilter_ = QStringLiteral("%"); // the projects listed (F5 lists the same)
 };
 
 } // namespace kelvada::ui

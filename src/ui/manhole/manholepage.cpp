@@ -1,5 +1,6 @@
 #include "ui/manhole/manholepage.h"
 
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/cataloguequeries.h"
@@ -1234,6 +1235,7 @@ bool TManholePage::loadStored(int azon)
     // The stored manhole has its module list.
     bMnhModuleList->setEnabled(true);
     loaded_ = StateOf(values());
+    loadedVersion_ = LoadedVersion(q);
     pElevation->Load(app_.datasets(), azon, app_.prompter());
     return true;
 }
@@ -1389,8 +1391,10 @@ bool TManholePage::SaveManhole(QTreeWidgetItem* node)
     target.Name = node->text(0);
     target.ManholeID = HasNodeData(node) ? NodeID(node) : 0;
     target.Loaded = loaded_ ? &*loaded_ : nullptr;
+    target.LoadedVersion = loadedVersion_;
     TManholeSaveOutcome outcome;
     if (!kelvada::SaveManhole(app_.datasets(), app_.prompter(), values(), target, outcome)) {
+        if (outcome.ShowStored) QueryManhole(node);
         focusControl(outcome.FocusControl);
         return false;
     }

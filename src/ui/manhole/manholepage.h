@@ -217,6 +217,8 @@ private:
     int handling_ = 0; // a handler is running: exits it causes are not handled
     int pcuRowCount_ = 4;
     std::optional<TManholeState> loaded_;
+    // The change counter of the stored row the page shows: its save replaces only that version.
+    int loadedVersion_ = 0;
     // What the stored stack's figures are made of (mm, pieces), kept to word them again in another language.
     struct TStackFigures {
         int Effective = 0;

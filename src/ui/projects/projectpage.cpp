@@ -319,7 +319,9 @@ bool TProjectPage::SaveProject(QTreeWidgetItem* node)
 {
     int azon = HasNodeData(node) ? NodeID(node) : 0;
     QString focus;
-    if (!kelvada::SaveProject(app_.datasets(), values(), node->text(0), azon, app_.prompter(), &focus)) {
+    TConflictChoice conflict = TConflictChoice::KeepInput;
+    if (!kelvada::SaveProject(app_.datasets(), values(), node->text(0), azon, app_.prompter(), &focus, &conflict)) {
+        if (conflict == TConflictChoice::ShowStored) QueryProject(node);
         if (!focus.isEmpty()) focusControl(focus);
         return false;
     }

@@ -118,14 +118,15 @@ private slots:
         QTest::newRow("projekt")
             << "projekt"
             << "azon megnev hagcso gyartokod vevo vevocim szallcim szallmod szalldatum penznemkod arfolyam "
-               "gypenznemkod megj";
+               "gypenznemkod megj valtozat modosito modositas";
         QTest::newRow("szakasz") << "szakasz"
-                                 << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso";
+                                 << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso valtozat modosito "
+                                    "modositas";
         QTest::newRow("akna")
             << "akna"
             << "projektazon szakaszazon azon megnev bszint fszint szintkul effszintkul rendszer falvtg kunet "
                "illesztes alsoreszmag gumigyurudb megj fenekelemnelkul monolitfenekmagassag iszapfogo "
-               "gumigyuruautokalk hagcso";
+               "gumigyuruautokalk hagcso valtozat modosito modositas";
         QTest::newRow("aknaelem")
             << "aknaelem"
             << "projektazon szakaszazon aknaazon azon tipuskod elemkod displaytipuskod displayelemkod db cseatm "

@@ -47,6 +47,8 @@ void BuildDatabase(const QString& fileName, const QStringList& scripts)
 QStringList ShippedLayoutScripts(int layout)
 {
     if (layout == 0) return {QStringLiteral("layout0/schema.sql"), QStringLiteral("layout0/catalogue.sql")};
+    if (layout < kCurrentLayout)
+        return {QStringLiteral("layout%1/schema.sql").arg(layout), QStringLiteral(KELVADA_CATALOGUE_SQL)};
     return {QStringLiteral(KELVADA_SCHEMA_SQL), QStringLiteral(KELVADA_CATALOGUE_SQL)};
 }
 
@@ -249,6 +251,12 @@ private slots:
         // The user's work is untouched; an untouched catalogue has no price changed in maintenance mode.
         QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT group_concat(megnev, ',') FROM akna")),
                  QStringLiteral("MH1,MH2,MH3"));
+        // Every record starts at change counter 0, changed by nobody known.
+        for (const char* table : {"projekt", "szakasz", "akna"})
+            QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE valtozat = 0 AND modosito IS "
+                                                          "NULL AND modositas IS NULL")
+                                               .arg(QString::fromLatin1(table))),
+                     Value(datasets.dsCom, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))));
         QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT count(*) FROM karbantartottar")), QStringLiteral("0"));
         QCOMPARE(BringToCurrentLayout(datasets.dsCom, prompter), LayoutOutcome::Current);
         QVERIFY(prompter.allSeen());

@@ -184,6 +184,40 @@ private slots:
         QVERIFY(prompter.allSeen());
     }
 
+    // The file carries who changed each record last and when, and its counter; an imported record is
+    // new to the database it joins, so its counter starts again at 0.
+    void changeCountersStartAgainOnImport()
+    {
+        TestDatabase source;
+        const int p = BuildProject(source);
+        for (const char* table : {"projekt", "szakasz", "akna"})
+            source.exec(QStringLiteral("UPDATE %1 SET valtozat=5, modosito='Éva O''Neil', "
+                                       "modositas='2026-01-02 03:04:05'")
+                            .arg(QString::fromLatin1(table)));
+        const QString file = source.dir() + QStringLiteral("/p.xdb");
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk).expect(Kind::Information, kOk);
+        QVERIFY(ExportProject(source.datasets(), p, file, QStringLiteral("86"), prompter, progress));
+        {
+            Dataset exported;
+            exported.setDatabaseName(file, OpenMode::ReadOnlyImmutable);
+            RunQuery(exported, QStringLiteral("SELECT valtozat || '|' || modosito FROM akna"));
+            QCOMPARE(exported.field(0).asString(), QStringLiteral("5|Éva O'Neil"));
+            exported.close();
+        }
+        TestDatabase target;
+        BuildProject(target);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        const QString id = QString::number(imported);
+        for (const char* table : {"projekt WHERE azon=", "szakasz WHERE projektazon=", "akna WHERE projektazon="})
+            QCOMPARE(Rows(target, QStringLiteral("SELECT DISTINCT valtozat, modosito, modositas FROM ") +
+                                      QString::fromLatin1(table) + id),
+                     QStringList{QStringLiteral("0|Éva O'Neil|2026-01-02 03:04:05")});
+        QVERIFY(prompter.allSeen());
+    }
+
     void emptyTablesStartAtOne()
     {
         TestDatabase source;
@@ -330,6 +364,11 @@ private slots:
                          .value(0),
                      Rows(db, "SELECT kulonbozet FROM ar WHERE projektazon=" + id).value(0)}),
                  expected);
+        // The records of a file without change counters start at 0, changed by nobody known.
+        for (const char* table : {"projekt WHERE azon=", "szakasz WHERE projektazon=", "akna WHERE projektazon="})
+            QCOMPARE(Rows(db, QStringLiteral("SELECT valtozat, modosito IS NULL FROM ") + QString::fromLatin1(table) + id)
+                         .value(0),
+                     QStringLiteral("0|1"));
         // Every reference points at the new parents.
         QCOMPARE(db.count("SELECT count(*) FROM aknaelem e JOIN akna a ON a.azon=e.aknaazon JOIN szakasz s ON "
                           "s.azon=a.szakaszazon WHERE e.projektazon=" +

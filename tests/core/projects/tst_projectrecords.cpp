@@ -364,11 +364,13 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO ar VALUES (%1, 'AFE', 'B1', 1, 1)").arg(a));
         ScriptedPrompter prompter;
         QVERIFY(CheckUniqueNames(db.dsCom(), TRecordLevel::Project, 0, 0, prompter));
-        QVERIFY(RenameRecord(db.dsCom(), TRecordLevel::Project, a, QStringLiteral("B's"), prompter));
+        QCOMPARE(RenameRecord(db.dsCom(), TRecordLevel::Project, a, 0, QStringLiteral("B's"), prompter),
+                 TGuardedOutcome::Done);
         QVERIFY(!CheckProjectNameExists(db.dsCom(), QStringLiteral("A"), prompter));
         prompter.expect(Kind::Beep, {}).expect(Kind::Warning, QStringLiteral("Project with this name already exists!"));
         QVERIFY(CheckProjectNameExists(db.dsCom(), QStringLiteral("B's"), prompter));
-        QVERIFY(RenameRecord(db.dsCom(), TRecordLevel::Project, a, QStringLiteral("B"), prompter));
+        QCOMPARE(RenameRecord(db.dsCom(), TRecordLevel::Project, a, 1, QStringLiteral("B"), prompter),
+                 TGuardedOutcome::Done);
         prompter.expect(Kind::Warning, QStringLiteral("There are identical names."));
         QVERIFY(CheckUniqueNames(db.dsCom(), TRecordLevel::Project, 0, 0, prompter));
         QVERIFY(DeleteRecord(db.dsCom(), TRecordLevel::Project, a, prompter));

@@ -240,7 +240,7 @@ private slots:
         db.exec(QStringLiteral("DROP TABLE szakasz"));
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error,
-                              QStringLiteral("Database query error.\r\n(SQL=\"SELECT azon, megnev FROM szakasz"));
+                              QStringLiteral("Database query error.\r\n(SQL=\"SELECT azon, megnev, valtozat FROM szakasz"));
         QList<TNodeRow> rows;
         QVERIFY(!QuerySections(db.dsCom(), 1, rows, prompter));
         prompter.expectPrefix(Kind::Error,
