@@ -102,6 +102,19 @@ QString LocalChangeTime(const QString& stored)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+namespace {
+
+QString RefusalText(const TRecordChange& change, bool deleting)
+{
+    const QString who = change.changedBy.isEmpty() ? GetResString(RecordVersionStrings::stxtanotheruser)
+                                                   : change.changedBy;
+    return Format(
+        GetResString(deleting ? RecordVersionStrings::serrdeletechanged : RecordVersionStrings::serrrecordchanged),
+        who, LocalChangeTime(change.changedAt));
+}
+
+} // namespace
+
 TConflictChoice ShowRecordChanged(Prompter& prompter, const ERecordChanged& changed, bool deleting)
 {
     const TRecordChange& change = changed.change();
@@ -109,13 +122,16 @@ TConflictChoice ShowRecordChanged(Prompter& prompter, const ERecordChanged& chan
         prompter.error(GetResString(RecordVersionStrings::serrrecorddeleted));
         return TConflictChoice::KeepInput;
     }
-    const QString who = change.changedBy.isEmpty() ? GetResString(RecordVersionStrings::stxtanotheruser)
-                                                   : change.changedBy;
-    const QString text =
-        Format(GetResString(deleting ? RecordVersionStrings::serrdeletechanged : RecordVersionStrings::serrrecordchanged),
-               who, LocalChangeTime(change.changedAt)) +
-        QStringLiteral("\r\n\r\n") + GetResString(RecordVersionStrings::scnfshowstored);
+    const QString text = RefusalText(change, deleting) + QStringLiteral("\r\n\r\n") +
+                         GetResString(RecordVersionStrings::scnfshowstored);
     return prompter.askYesNo(text, Answer::No) ? TConflictChoice::ShowStored : TConflictChoice::KeepInput;
+}
+
+void ShowRecordChangedError(Prompter& prompter, const ERecordChanged& changed)
+{
+    const TRecordChange& change = changed.change();
+    prompter.error(change.deleted ? GetResString(RecordVersionStrings::serrrecorddeleted)
+                                  : RefusalText(change, false));
 }
 
 } // namespace kelvada

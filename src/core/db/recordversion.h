@@ -77,6 +77,8 @@ enum class TConflictChoice {
 // Says who changed the record and when (or that it was deleted) and, while the record exists, asks
 // whether to show the stored version; the default answer keeps the input.
 TConflictChoice ShowRecordChanged(Prompter& prompter, const ERecordChanged& changed, bool deleting = false);
+// The same refusal as an error, for operations that have no stored version to show.
+void ShowRecordChangedError(Prompter& prompter, const ERecordChanged& changed);
 
 // The stored time of a change as the user reads it: local time, "yyyy-MM-dd HH:mm".
 QString LocalChangeTime(const QString& stored);

@@ -1,5 +1,6 @@
 #include "projects/gensection.h"
 
+#include "db/recordversion.h"
 #include "db/sqltext.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/cataloguequeries.h"
@@ -209,6 +210,7 @@ bool QueryGenSctTemplate(Dataset& ds, int manholeID, TGenSctTemplate& t, Prompte
                        t.cunette = Flag(row, "kunet");
                        t.sludgePit = Flag(row, "iszapfogo");
                        t.rubberJointing = row.field(QStringLiteral("illesztes")).asString() == QLatin1String("G");
+                       t.version = LoadedVersion(row);
                    });
     return ok && found;
 }
@@ -359,7 +361,9 @@ bool GenSection(Dataset& ds, const TGenSctTemplate& t, const std::vector<TGenSct
     ProgressScope scope(progress);
     try {
         Transaction transaction(ds);
-        ExecCommand(ds, FormatSQL(QStringLiteral("DELETE FROM akna WHERE azon=%d"), t.manholeID));
+        ExecGuardedCommand(ds, TRecordLevel::Manhole, t.manholeID,
+                           FormatSQL(QStringLiteral("DELETE FROM akna WHERE %s"),
+                                     SqlRaw{VersionCondition(t.manholeID, t.version)}));
         const int total = static_cast<int>(rows.size());
         for (int r = 0; r < total; ++r) {
             const TGenSctRow& row = rows[static_cast<size_t>(r)];
@@ -376,6 +380,10 @@ bool GenSection(Dataset& ds, const TGenSctTemplate& t, const std::vector<TGenSct
         return true;
     } catch (const RunAborted&) {
         ds.close();
+        return false;
+    } catch (const ERecordChanged& changed) {
+        ds.close();
+        ShowRecordChangedError(prompter, changed);
         return false;
     } catch (const EDatabase& error) {
         ds.close();

@@ -42,6 +42,8 @@ struct TGenSctTemplate {
     bool cunette = false;
     bool sludgePit = false;
     bool rubberJointing = false;
+    // The change counter of the row as read: the template is replaced only while it still has it.
+    int version = 0;
 };
 
 // Reads the template from its stored row; shows the query error.

@@ -73,6 +73,7 @@ private slots:
         AppSettings() = TAppSettings{};
         AppSettings().ConfirmSave = false;
         db_ = std::make_unique<TestDatabase>();
+        project_ = section_ = 0;
         ScriptedPrompter prompter;
         QVERIFY(QueryMaxWeightLimit(db_->dsCom(), weightLimit_, prompter));
         prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));

@@ -250,6 +250,32 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=%1").arg(t)), 0);
     }
 
+    // Another user changed the template after the dialog read it: nothing is generated, the template
+    // stays.
+    void changedTemplateWritesNothing()
+    {
+        TestDatabase db;
+        const int p = AddProject(db, QStringLiteral("P"));
+        const int s = AddSection(db, p, QStringLiteral("S"));
+        const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        TGenSctTemplate tmpl;
+        QVERIFY(QueryGenSctTemplate(db.dsCom(), t, tmpl, prompter));
+        {
+            Dataset other;
+            other.setDatabaseName(db.fileName());
+            other.execSQL(QStringLiteral("UPDATE akna SET szintkul=2600, valtozat=valtozat+1, modosito='Éva', "
+                                         "modositas='2026-12-13 02:50:00' WHERE azon=%1")
+                              .arg(t));
+        }
+        prompter.expectPrefix(Kind::Error, QStringLiteral("Éva changed this record on "));
+        QVERIFY(!GenSection(db.dsCom(), tmpl, {Row("K1", "300"), Row("K2", "310")}, prompter, progress));
+        QVERIFY(prompter.allSeen());
+        QCOMPARE(Rows(db, QStringLiteral("SELECT azon, szintkul FROM akna")),
+                 QStringList{QStringLiteral("%1|2600").arg(t)});
+    }
+
     void ungenerableRowWritesNothing()
     {
         TestDatabase db;

@@ -524,7 +524,8 @@ private slots:
             << kNotOwnTable.arg("projekt");
         QTest::newRow("section's project id NULL")
             << "CREATE TABLE s2 (projektazon INTEGER, azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, sulykorlat "
-               "INTEGER, hagcsodb INTEGER, glettdbz INTEGER, megj VARCHAR(250), hagcso TEXT); INSERT INTO s2 SELECT * "
+               "INTEGER, hagcsodb INTEGER, glettdbz INTEGER, megj VARCHAR(250), hagcso TEXT, valtozat INTEGER NOT NULL "
+               "DEFAULT 0, modosito TEXT, modositas TEXT); INSERT INTO s2 SELECT * "
                "FROM szakasz; DROP TABLE szakasz; ALTER TABLE s2 RENAME TO szakasz; UPDATE szakasz SET projektazon=NULL"
             << kBadId.arg("projektazon", "szakasz");
         QTest::newRow("section id as text") << "UPDATE akna SET szakaszazon='x3'" << kBadId.arg("szakaszazon", "akna");
