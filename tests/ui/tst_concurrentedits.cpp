@@ -110,8 +110,8 @@ class TestConcurrentEdits : public QObject {
             ds.execSQL(QStringLiteral("INSERT INTO szakasz (projektazon, azon, megnev, sulykorlat, hagcsodb, glettdbz, "
                                       "hagcso) VALUES (1, 1, 'S', 4095, 0, 0, 'N')"));
         }
-        StoreManhole(file());
         AppSettings().ConfirmSave = false;
+        StoreManhole(file());
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
@@ -205,6 +205,7 @@ private slots:
     void projectAndSectionSavesRefused()
     {
         start();
+        QTreeWidgetItem* sectionNode = node({"P", "S"});
         w().tvNav->setCurrentItem(node({"P"}));
         TProjectPage& prj = w().projectPage();
         otherUserSaves(QStringLiteral("projekt"), QStringLiteral("vevo='theirs'"), 1);
@@ -216,7 +217,7 @@ private slots:
 
         // Leaving the refused input for the section drops it, as leaving any unsaved input does.
         prompter().expect(Kind::YesNo, QStringLiteral("Do you want to cancel changes?"), Answer::Yes);
-        w().tvNav->setCurrentItem(node({"P", "S"}));
+        w().tvNav->setCurrentItem(sectionNode);
         TSectionPage& sct = w().sectionPage();
         otherUserSaves(QStringLiteral("szakasz"), QStringLiteral("glettdbz=7"), 1);
         sct.eSctPlaster->setText(QStringLiteral("3"));
