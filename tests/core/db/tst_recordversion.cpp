@@ -5,6 +5,7 @@
 
 #include "db/recordversion.h"
 #include "manhole/manholesave.h"
+#include "projects/copying.h"
 #include "manholehelpers.h"
 #include "projects/projectrecord.h"
 #include "projects/sectionrecord.h"
@@ -279,6 +280,33 @@ private slots:
         QCOMPARE(db_->count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RecordTable(recordLevel))), 1);
         QCOMPARE(DeleteLoadedRecord(db_->dsCom(), recordLevel, azon, 1, prompter), TGuardedOutcome::Done);
         QCOMPARE(db_->count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(RecordTable(recordLevel))), 0);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // A copy is a new record: counter 0, stamped by whoever copied it, whatever its original's counter.
+    void copiesStartAtZero()
+    {
+        db_->exec(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, azon, megnev) VALUES (%1, %2, 9, 'M')")
+                      .arg(project_)
+                      .arg(section_));
+        for (const char* table : {"projekt", "szakasz", "akna"})
+            db_->exec(QStringLiteral("UPDATE %1 SET valtozat=4, modosito='Éva', modositas='2026-01-01 00:00:00'")
+                          .arg(QString::fromLatin1(table)));
+        ScriptedPrompter prompter;
+        int copy = 0;
+        QVERIFY(CopyProject(db_->dsCom(), project_, QStringLiteral("P2"), copy, prompter));
+        QVERIFY(CopyManhole(db_->dsCom(), 9, {{section_, QStringLiteral("1"), QStringLiteral("C#"), QStringLiteral("1")}},
+                            prompter));
+        const QString login = RecordEditorName(db_->dsCom());
+        QCOMPARE(db_->value(QStringLiteral("SELECT valtozat || ' ' || modosito FROM projekt WHERE azon=%1").arg(copy)),
+                 QStringLiteral("0 ") + login);
+        QCOMPARE(db_->value(QStringLiteral("SELECT group_concat(valtozat || ' ' || modosito, ',') FROM szakasz WHERE "
+                                           "projektazon=%1")
+                                .arg(copy)),
+                 QStringLiteral("0 ") + login);
+        QCOMPARE(db_->value(QStringLiteral("SELECT group_concat(valtozat || ' ' || modosito, ',') FROM akna WHERE "
+                                           "azon<>9")),
+                 QStringLiteral("0 %1,0 %1").arg(login));
         QVERIFY(prompter.allSeen());
     }
 
