@@ -57,8 +57,7 @@ private slots:
         QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM akna WHERE azon=%1").arg(m)), converted);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE aknaazon=%1").arg(m)) > 0, true);
 
-        QCOMPARE(DeleteLoadedRecord(db.dsCom(), TRecordLevel::Manhole, m, loaded + 1, prompter),
-                 TGuardedOutcome::Done);
+        QCOMPARE(DeleteLoadedRecord(db.dsCom(), TRecordLevel::Manhole, m, loaded + 1, prompter), TGuardedOutcome::Done);
         QCOMPARE(db.count(QStringLiteral("SELECT COUNT(*) FROM akna")), 0);
         QVERIFY(prompter.allSeen());
     }

@@ -244,7 +244,8 @@ private slots:
 
         otherUser(QStringLiteral("INSERT INTO projekt (azon, megnev, gyartokod, penznemkod, arfolyam, gypenznemkod) "
                                  "VALUES (2, 'Q', 'TORVA', 'HUF', 1, 'HUF')"));
-        otherUser(QStringLiteral("INSERT INTO szakasz (projektazon, azon, megnev, sulykorlat) VALUES (1, 2, 'T', 4095)"));
+        otherUser(
+            QStringLiteral("INSERT INTO szakasz (projektazon, azon, megnev, sulykorlat) VALUES (1, 2, 'T', 4095)"));
         otherUser(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, azon, megnev) VALUES (1, 1, 7, 'M0')"));
         otherUser(QStringLiteral("UPDATE akna SET megnev='M1 renamed' WHERE azon=1"));
         QTest::keyClick(w().tvNav, Qt::Key_F5);

@@ -627,7 +627,8 @@ private slots:
             .expect(Kind::InputText, QStringLiteral("New Name:"), Answer::Yes, QStringLiteral("omega"))
             .expectPrefix(
                 Kind::Error,
-                QStringLiteral("Database update error.\r\n(SQL=\"UPDATE projekt SET megnev='omega', valtozat=valtozat+1, "));
+                QStringLiteral(
+                    "Database update error.\r\n(SQL=\"UPDATE projekt SET megnev='omega', valtozat=valtozat+1, "));
         key(Qt::Key_F2);
         QCOMPARE(alpha->text(0), QStringLiteral("alpha"));
         QCOMPARE(Captions(w().tnPrj), (QStringList{"alpha", "apex", "Beta"}));

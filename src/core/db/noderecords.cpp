@@ -41,35 +41,39 @@ bool QueryNodeRows(Dataset& ds, const QString& sql, QList<TNodeRow>& rows, Promp
 bool QueryProjects(Dataset& ds, const QString& filter, QList<TNodeRow>& rows, Prompter& prompter)
 {
     return QueryNodeRows(
-        ds, FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM projekt WHERE LOWER(megnev) LIKE LOWER('%s')"), filter),
+        ds,
+        FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM projekt WHERE LOWER(megnev) LIKE LOWER('%s')"),
+                  filter),
         rows, prompter);
 }
 
 bool QuerySections(Dataset& ds, int projectAzon, QList<TNodeRow>& rows, Prompter& prompter)
 {
     return QueryNodeRows(
-        ds, FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM szakasz WHERE projektazon=%d"), projectAzon), rows,
-        prompter);
+        ds, FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM szakasz WHERE projektazon=%d"), projectAzon),
+        rows, prompter);
 }
 
 bool QueryManholes(Dataset& ds, int projectAzon, int sectionAzon, QList<TNodeRow>& rows, Prompter& prompter)
 {
     return QueryNodeRows(
         ds,
-        FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM akna WHERE projektazon=%d AND szakaszazon=%d"), projectAzon,
-                  sectionAzon),
+        FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM akna WHERE projektazon=%d AND szakaszazon=%d"),
+                  projectAzon, sectionAzon),
         rows, prompter);
 }
 
 bool QueryConvertedChildren(Datasets& datasets, TRecordLevel level, int azon, QList<TNodeRow>& rows, Prompter& prompter)
 {
     if (level == TRecordLevel::Project)
-        return QueryNodeRows(datasets.dsCom,
-                             FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM szakasz WHERE PROJEKTAZON = %d"), azon),
-                             rows, prompter);
-    return QueryNodeRows(datasets.dsCom2,
-                         FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM akna WHERE SZAKASZAZON = %d"), azon), rows,
-                         prompter);
+        return QueryNodeRows(
+            datasets.dsCom,
+            FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM szakasz WHERE PROJEKTAZON = %d"), azon), rows,
+            prompter);
+    return QueryNodeRows(
+        datasets.dsCom2,
+        FormatSQL(QStringLiteral("SELECT azon, megnev, valtozat FROM akna WHERE SZAKASZAZON = %d"), azon), rows,
+        prompter);
 }
 
 bool CheckUniqueNames(Dataset& ds, TRecordLevel level, int projectAzon, int sectionAzon, Prompter& prompter)
@@ -109,7 +113,7 @@ namespace {
 TGuardedOutcome ShowRefusal(Prompter& prompter, const ERecordChanged& changed, bool deleting)
 {
     return ShowRecordChanged(prompter, changed, deleting) == TConflictChoice::ShowStored ? TGuardedOutcome::ShowStored
-                                                                                          : TGuardedOutcome::Changed;
+                                                                                         : TGuardedOutcome::Changed;
 }
 
 } // namespace

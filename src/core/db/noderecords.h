@@ -43,10 +43,10 @@ bool CheckUniqueNames(Dataset& ds, TRecordLevel level, int projectAzon, int sect
 // What became of a guarded rename or delete.
 enum class TGuardedOutcome {
     Done,
-    Failed,        // a message has been shown
-    Changed,       // refused: the record changed since it was loaded; the user keeps the page
-    ShowStored,    // refused as Changed; the user asked to see the stored version
-    AlreadyGone,   // a delete found the record deleted by someone else (told to the user)
+    Failed,      // a message has been shown
+    Changed,     // refused: the record changed since it was loaded; the user keeps the page
+    ShowStored,  // refused as Changed; the user asked to see the stored version
+    AlreadyGone, // a delete found the record deleted by someone else (told to the user)
 };
 
 // Stores a new name where the record is still of the loaded version (raising its counter); shows

@@ -106,11 +106,11 @@ namespace {
 
 QString RefusalText(const TRecordChange& change, bool deleting)
 {
-    const QString who = change.changedBy.isEmpty() ? GetResString(RecordVersionStrings::stxtanotheruser)
-                                                   : change.changedBy;
+    const QString who =
+        change.changedBy.isEmpty() ? GetResString(RecordVersionStrings::stxtanotheruser) : change.changedBy;
     return Format(
-        GetResString(deleting ? RecordVersionStrings::serrdeletechanged : RecordVersionStrings::serrrecordchanged),
-        who, LocalChangeTime(change.changedAt));
+        GetResString(deleting ? RecordVersionStrings::serrdeletechanged : RecordVersionStrings::serrrecordchanged), who,
+        LocalChangeTime(change.changedAt));
 }
 
 } // namespace
@@ -122,16 +122,15 @@ TConflictChoice ShowRecordChanged(Prompter& prompter, const ERecordChanged& chan
         prompter.error(GetResString(RecordVersionStrings::serrrecorddeleted));
         return TConflictChoice::KeepInput;
     }
-    const QString text = RefusalText(change, deleting) + QStringLiteral("\r\n\r\n") +
-                         GetResString(RecordVersionStrings::scnfshowstored);
+    const QString text =
+        RefusalText(change, deleting) + QStringLiteral("\r\n\r\n") + GetResString(RecordVersionStrings::scnfshowstored);
     return prompter.askYesNo(text, Answer::No) ? TConflictChoice::ShowStored : TConflictChoice::KeepInput;
 }
 
 void ShowRecordChangedError(Prompter& prompter, const ERecordChanged& changed)
 {
     const TRecordChange& change = changed.change();
-    prompter.error(change.deleted ? GetResString(RecordVersionStrings::serrrecorddeleted)
-                                  : RefusalText(change, false));
+    prompter.error(change.deleted ? GetResString(RecordVersionStrings::serrrecorddeleted) : RefusalText(change, false));
 }
 
 } // namespace kelvada

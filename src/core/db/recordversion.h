@@ -93,8 +93,7 @@ inline constexpr ResString serrrecorddeleted{
     "Another user deleted this record after you opened it, so nothing was written.\r\nWhat you entered is "
     "kept on the page."};
 inline constexpr ResString serrdeletechanged{
-    "AppConsts", "serrdeletechanged",
-    "%s changed this record on %s, after you opened it, so it was not deleted."};
+    "AppConsts", "serrdeletechanged", "%s changed this record on %s, after you opened it, so it was not deleted."};
 inline constexpr ResString sinfalreadydeleted{"AppConsts", "sinfalreadydeleted",
                                               "Another user has already deleted this record."};
 inline constexpr ResString scnfshowstored{"AppConsts", "scnfshowstored",

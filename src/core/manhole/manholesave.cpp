@@ -127,10 +127,11 @@ int InsertManholeRow(Dataset& ds, const TManholeValues& v, const TManholeSaveTar
                                              "gumigyurudb, iszapfogo, GUMIGYURUAUTOKALK, hagcso ,megj%s) VALUES (%d, "
                                              "%d, '%s', %s, %s, %d, %d, '%s', %d, '%s', %d, '%s', '%s', %d, %d, "
                                              "'%s', '%s', '%s', '%s'%s)"),
-                              SqlRaw{StampInsertColumns()}, t.ProjectID, t.SectionID, t.Name, SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff,
-                              g.EffLevelDiff, v.System, v.WallWidth, FlagText(v.WOBasemodule), r.monolithic,
-                              FlagText(v.Cunette), Jointing(v), g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit),
-                              FlagText(v.AutoCalcRubRingNo), FlagText(v.Ladder), v.Notes, SqlRaw{StampInsertValues(ds)}));
+                              SqlRaw{StampInsertColumns()}, t.ProjectID, t.SectionID, t.Name, SqlRaw{r.surface},
+                              SqlRaw{r.flow}, r.levelDiff, g.EffLevelDiff, v.System, v.WallWidth,
+                              FlagText(v.WOBasemodule), r.monolithic, FlagText(v.Cunette), Jointing(v),
+                              g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit), FlagText(v.AutoCalcRubRingNo),
+                              FlagText(v.Ladder), v.Notes, SqlRaw{StampInsertValues(ds)}));
     return LastInsertID(ds);
 }
 
@@ -144,8 +145,8 @@ void UpdateManholeRow(Dataset& ds, const TManholeValues& v, int manholeID, int l
                                                 "monolitfenekmagassag=%d, kunet='%s', illesztes='%s', alsoreszmag=%d, "
                                                 "gumigyurudb=%d, iszapfogo='%s', GUMIGYURUAUTOKALK='%s', hagcso='%s', "
                                                 "megj='%s', %s WHERE %s"),
-                                 SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff, g.EffLevelDiff, v.System,
-                                 v.WallWidth, FlagText(v.WOBasemodule), r.monolithic, FlagText(v.Cunette), Jointing(v),
+                                 SqlRaw{r.surface}, SqlRaw{r.flow}, r.levelDiff, g.EffLevelDiff, v.System, v.WallWidth,
+                                 FlagText(v.WOBasemodule), r.monolithic, FlagText(v.Cunette), Jointing(v),
                                  g.LowerPartEffHeight, r.rings, FlagText(v.SludgePit), FlagText(v.AutoCalcRubRingNo),
                                  FlagText(v.Ladder), v.Notes, SqlRaw{NextVersionAssignments(ds)},
                                  SqlRaw{VersionCondition(manholeID, loadedVersion)}));

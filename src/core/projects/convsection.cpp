@@ -158,9 +158,9 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
 void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, const QString& manufacturer, bool ladder)
 {
     if (p.sectionID != -1 || (manufacturer == p.manufacturer && ladder == p.ladderNeeded)) return;
-    ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s', %s where azon = %d"),
-                                  p.manufacturer, YesNo(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)},
-                                  projectID));
+    ExecCommand(ctx.ds,
+                FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s', %s where azon = %d"),
+                          p.manufacturer, YesNo(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, projectID));
 }
 
 } // namespace

@@ -96,15 +96,16 @@ bool CopyManhole(Dataset& dsCom, int sourceManholeID, const std::vector<TCopyMhR
                 const QString name = CopyName(row.nameFormat, first + k);
                 const int manholeID = InsertRow(
                     dsCom,
-                    FormatSQL(QStringLiteral(
-                                  "INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, szintkul, "
-                                  "effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
-                                  "FENEKELEMNELKUL, monolitfenekmagassag, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO %s) "
-                                  "SELECT projektazon, %d, '%s', bszint, fszint, szintkul, effszintkul, rendszer, "
-                                  "falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, FENEKELEMNELKUL, "
-                                  "monolitfenekmagassag, ISZAPFOGO ,GUMIGYURUAUTOKALK, HAGCSO %s FROM akna WHERE azon=%d"),
-                              SqlRaw{StampInsertColumns()}, row.sectionID, name, SqlRaw{StampInsertValues(dsCom)},
-                              sourceManholeID));
+                    FormatSQL(
+                        QStringLiteral(
+                            "INSERT INTO akna (projektazon, szakaszazon, megnev, bszint, fszint, szintkul, "
+                            "effszintkul, rendszer, falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, "
+                            "FENEKELEMNELKUL, monolitfenekmagassag, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO %s) "
+                            "SELECT projektazon, %d, '%s', bszint, fszint, szintkul, effszintkul, rendszer, "
+                            "falvtg, kunet, illesztes, alsoreszmag, gumigyurudb, megj, FENEKELEMNELKUL, "
+                            "monolitfenekmagassag, ISZAPFOGO ,GUMIGYURUAUTOKALK, HAGCSO %s FROM akna WHERE azon=%d"),
+                        SqlRaw{StampInsertColumns()}, row.sectionID, name, SqlRaw{StampInsertValues(dsCom)},
+                        sourceManholeID));
                 ExecCommand(
                     dsCom, FormatSQL(QStringLiteral(
                                          "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, "
@@ -130,18 +131,20 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
         dsCom.close();
         Transaction transaction(dsCom);
         const int projectID = InsertRow(
-            dsCom, FormatSQL(QStringLiteral("insert into PROJEKT select null, '%s', HAGCSO, GYARTOKOD, VEVO, VEVOCIM, "
-                                            "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ, 0 %s "
-                                            "from projekt where azon = %d"),
-                             name, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID));
+            dsCom,
+            FormatSQL(QStringLiteral("insert into PROJEKT select null, '%s', HAGCSO, GYARTOKOD, VEVO, VEVOCIM, "
+                                     "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ, 0 %s "
+                                     "from projekt where azon = %d"),
+                      name, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID));
         const std::vector<int> sections = QueryIDs(
             dsCom, FormatSQL(QStringLiteral("select AZON from SZAKASZ where PROJEKTAZON = %d"), sourceProjectID));
         for (const int sectionID : sections) {
             const int newSectionID = InsertRow(
                 dsCom,
-                FormatSQL(QStringLiteral("insert into SZAKASZ select %d, Null, MEGNEV, SULYKORLAT, HAGCSODB, "
-                                         "GLETTDBZ, MEGJ, HAGCSO, 0 %s from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
-                          projectID, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID, sectionID));
+                FormatSQL(
+                    QStringLiteral("insert into SZAKASZ select %d, Null, MEGNEV, SULYKORLAT, HAGCSODB, "
+                                   "GLETTDBZ, MEGJ, HAGCSO, 0 %s from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
+                    projectID, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID, sectionID));
             const std::vector<int> manholes = QueryIDs(
                 dsCom, FormatSQL(QStringLiteral("select AZON from AKNA where PROJEKTAZON = %d and SZAKASZAZON = %d"),
                                  sourceProjectID, sectionID));

@@ -361,9 +361,9 @@ bool GenSection(Dataset& ds, const TGenSctTemplate& t, const std::vector<TGenSct
     ProgressScope scope(progress);
     try {
         Transaction transaction(ds);
-        ExecGuardedCommand(ds, TRecordLevel::Manhole, t.manholeID,
-                           FormatSQL(QStringLiteral("DELETE FROM akna WHERE %s"),
-                                     SqlRaw{VersionCondition(t.manholeID, t.version)}));
+        ExecGuardedCommand(
+            ds, TRecordLevel::Manhole, t.manholeID,
+            FormatSQL(QStringLiteral("DELETE FROM akna WHERE %s"), SqlRaw{VersionCondition(t.manholeID, t.version)}));
         const int total = static_cast<int>(rows.size());
         for (int r = 0; r < total; ++r) {
             const TGenSctRow& row = rows[static_cast<size_t>(r)];

@@ -850,7 +850,8 @@ void TNavTree::DelAllMenuItemClick()
 bool TNavTree::deleteRecordNode(QTreeWidgetItem* node, TRecordLevel level, QTreeWidgetItem* selectAfter)
 {
     if (HasNodeData(node)) {
-        switch (DeleteLoadedRecord(app_.datasets().dsCom, level, NodeID(node), loadedVersionOf(node), app_.prompter())) {
+        switch (
+            DeleteLoadedRecord(app_.datasets().dsCom, level, NodeID(node), loadedVersionOf(node), app_.prompter())) {
         case TGuardedOutcome::Done:
         case TGuardedOutcome::AlreadyGone:
             break;

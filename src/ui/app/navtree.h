@@ -127,9 +127,9 @@ private:
     QWidget* viewport_ = nullptr;
     TProjectPage& projectPage_;
     TSectionPage& sectionPage_;
-    int updating_ = 0;         // programmatic changes: no guard, no reverting
-    int suppressChange_ = 0;   // deletions: the page is loaded afterwards
-    bool pendingLoad_ = false; // the current node changed by a deletion and is not loaded yet
+    int updating_ = 0;                            // programmatic changes: no guard, no reverting
+    int suppressChange_ = 0;                      // deletions: the page is loaded afterwards
+    bool pendingLoad_ = false;                    // the current node changed by a deletion and is not loaded yet
     QString projectFilter_ = QStringLiteral("%"); // the projects listed (F5 lists the same)
 };
 

@@ -149,9 +149,9 @@ bool TSectionPage::SaveSection(QTreeWidgetItem* node)
     TSectionValues v = values();
     QString focus;
     TConflictChoice conflict = TConflictChoice::KeepInput;
-    const bool saved =
-        kelvada::SaveSection(app_.datasets(), v, NodeID(node->parent()), node->text(0), azon, app_.prompter(), &focus,
-                             [this](const TSectionValues& shown) { showValues(shown); }, &conflict);
+    const bool saved = kelvada::SaveSection(
+        app_.datasets(), v, NodeID(node->parent()), node->text(0), azon, app_.prompter(), &focus,
+        [this](const TSectionValues& shown) { showValues(shown); }, &conflict);
     if (!saved) {
         if (conflict == TConflictChoice::ShowStored) QuerySection(node);
         if (auto* control = pSct->findChild<QWidget*>(focus); control && !focus.isEmpty()) control->setFocus();

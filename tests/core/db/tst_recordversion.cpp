@@ -5,8 +5,8 @@
 
 #include "db/recordversion.h"
 #include "manhole/manholesave.h"
-#include "projects/copying.h"
 #include "manholehelpers.h"
+#include "projects/copying.h"
 #include "projects/projectrecord.h"
 #include "projects/sectionrecord.h"
 #include "scriptedprompter.h"
@@ -127,7 +127,8 @@ private slots:
         ScriptedPrompter prompter;
         prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
         int azon = project_;
-        QVERIFY(SaveProject(other.datasets, ProjectValues(QStringLiteral("Bela")), QStringLiteral("P"), azon, prompter));
+        QVERIFY(
+            SaveProject(other.datasets, ProjectValues(QStringLiteral("Bela")), QStringLiteral("P"), azon, prompter));
 
         prompter.expectPrefix(Kind::YesNo, RefusalPrefix(db_->dsCom()), showStored ? Answer::Yes : Answer::No);
         TConflictChoice choice = TConflictChoice::KeepInput;
@@ -151,7 +152,8 @@ private slots:
         ScriptedPrompter prompter;
         prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
         int azon = project_;
-        QVERIFY(SaveProject(other.datasets, ProjectValues(QStringLiteral("Bela")), QStringLiteral("P"), azon, prompter));
+        QVERIFY(
+            SaveProject(other.datasets, ProjectValues(QStringLiteral("Bela")), QStringLiteral("P"), azon, prompter));
         TProjectValues rate = ProjectValues(QStringLiteral("Anna"));
         rate.exchRate = QStringLiteral("2.0000");
         prompter.expectPrefix(Kind::YesNoCancel, QStringLiteral("The currency settings are changed"), Answer::No);
@@ -254,8 +256,7 @@ private slots:
         QCOMPARE(RenameRecord(db_->dsCom(), TRecordLevel::Manhole, 9, 1, QStringLiteral("again"), prompter),
                  TGuardedOutcome::Changed);
         prompter.expect(Kind::Information, QStringLiteral("Another user has already deleted this record."));
-        QCOMPARE(DeleteLoadedRecord(db_->dsCom(), TRecordLevel::Manhole, 9, 1, prompter),
-                 TGuardedOutcome::AlreadyGone);
+        QCOMPARE(DeleteLoadedRecord(db_->dsCom(), TRecordLevel::Manhole, 9, 1, prompter), TGuardedOutcome::AlreadyGone);
         QCOMPARE(db_->count(QStringLiteral("SELECT COUNT(*) FROM akna")), 0);
         QVERIFY(prompter.allSeen());
     }
@@ -295,8 +296,8 @@ private slots:
         ScriptedPrompter prompter;
         int copy = 0;
         QVERIFY(CopyProject(db_->dsCom(), project_, QStringLiteral("P2"), copy, prompter));
-        QVERIFY(CopyManhole(db_->dsCom(), 9, {{section_, QStringLiteral("1"), QStringLiteral("C#"), QStringLiteral("1")}},
-                            prompter));
+        QVERIFY(CopyManhole(db_->dsCom(), 9,
+                            {{section_, QStringLiteral("1"), QStringLiteral("C#"), QStringLiteral("1")}}, prompter));
         const QString login = RecordEditorName(db_->dsCom());
         QCOMPARE(db_->value(QStringLiteral("SELECT valtozat || ' ' || modosito FROM projekt WHERE azon=%1").arg(copy)),
                  QStringLiteral("0 ") + login);
@@ -314,16 +315,19 @@ private slots:
     void refusalWording()
     {
         ScriptedPrompter prompter;
-        const ERecordChanged changed(TRecordLevel::Manhole, 1, {false, 3, QString(), QStringLiteral("2026-12-13 02:50:00")});
-        QDateTime utc = QDateTime::fromString(QStringLiteral("2026-12-13 02:50:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const ERecordChanged changed(TRecordLevel::Manhole, 1,
+                                     {false, 3, QString(), QStringLiteral("2026-12-13 02:50:00")});
+        QDateTime utc =
+            QDateTime::fromString(QStringLiteral("2026-12-13 02:50:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         utc.setTimeZone(QTimeZone::utc());
         const QString local = utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        prompter.expect(Kind::YesNo,
-                        QStringLiteral("Another user changed this record on %1, after you opened it, so nothing was "
-                                       "written.\r\nWhat you entered is kept on the page.\r\n\r\nDo you want to see the "
-                                       "stored version instead?")
-                            .arg(local),
-                        Answer::No);
+        prompter.expect(
+            Kind::YesNo,
+            QStringLiteral("Another user changed this record on %1, after you opened it, so nothing was "
+                           "written.\r\nWhat you entered is kept on the page.\r\n\r\nDo you want to see the "
+                           "stored version instead?")
+                .arg(local),
+            Answer::No);
         QCOMPARE(ShowRecordChanged(prompter, changed), TConflictChoice::KeepInput);
         QVERIFY(prompter.allSeen());
     }

@@ -119,9 +119,10 @@ private slots:
             << "projekt"
             << "azon megnev hagcso gyartokod vevo vevocim szallcim szallmod szalldatum penznemkod arfolyam "
                "gypenznemkod megj valtozat modosito modositas";
-        QTest::newRow("szakasz") << "szakasz"
-                                 << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso valtozat modosito "
-                                    "modositas";
+        QTest::newRow("szakasz")
+            << "szakasz"
+            << "projektazon azon megnev sulykorlat hagcsodb glettdbz megj hagcso valtozat modosito "
+               "modositas";
         QTest::newRow("akna")
             << "akna"
             << "projektazon szakaszazon azon megnev bszint fszint szintkul effszintkul rendszer falvtg kunet "

@@ -366,9 +366,10 @@ private slots:
                  expected);
         // The records of a file without change counters start at 0, changed by nobody known.
         for (const char* table : {"projekt WHERE azon=", "szakasz WHERE projektazon=", "akna WHERE projektazon="})
-            QCOMPARE(Rows(db, QStringLiteral("SELECT valtozat, modosito IS NULL FROM ") + QString::fromLatin1(table) + id)
-                         .value(0),
-                     QStringLiteral("0|1"));
+            QCOMPARE(
+                Rows(db, QStringLiteral("SELECT valtozat, modosito IS NULL FROM ") + QString::fromLatin1(table) + id)
+                    .value(0),
+                QStringLiteral("0|1"));
         // Every reference points at the new parents.
         QCOMPARE(db.count("SELECT count(*) FROM aknaelem e JOIN akna a ON a.azon=e.aknaazon JOIN szakasz s ON "
                           "s.azon=a.szakaszazon WHERE e.projektazon=" +

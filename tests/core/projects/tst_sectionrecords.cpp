@@ -239,8 +239,8 @@ private slots:
         TestDatabase db({QStringLiteral("records_catalogue.sql")});
         db.exec(QStringLiteral("DROP TABLE szakasz"));
         ScriptedPrompter prompter;
-        prompter.expectPrefix(Kind::Error,
-                              QStringLiteral("Database query error.\r\n(SQL=\"SELECT azon, megnev, valtozat FROM szakasz"));
+        prompter.expectPrefix(
+            Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT azon, megnev, valtozat FROM szakasz"));
         QList<TNodeRow> rows;
         QVERIFY(!QuerySections(db.dsCom(), 1, rows, prompter));
         prompter.expectPrefix(Kind::Error,
