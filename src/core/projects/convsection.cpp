@@ -16,7 +16,7 @@ namespace {
 const QString SVA = QStringLiteral("VA");
 const QString SAll = QStringLiteral("A");
 
-QString YesNo(bool value)
+QString YesNoWord(bool value)
 {
     return value ? QStringLiteral("I") : QStringLiteral("N");
 }
@@ -137,10 +137,10 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
             FormatSQL(QStringLiteral("UPDATE akna SET rendszer = '%s' , falvtg = %d , kunet = '%s', illesztes = "
                                      "'%s', alsoreszmag = %d, gumigyurudb = %d, iszapfogo = '%s', megnev = '%s', "
                                      "effszintkul = %d, hagcso = '%s'WHERE azon = %d"),
-                      p.systemTo, p.wallWidth, YesNo(p.cunette),
+                      p.systemTo, p.wallWidth, YesNoWord(p.cunette),
                       p.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), generated.LowerPartEffHeight,
                       generated.RubberRingCount, QStringLiteral("N"), (QStringLiteral("K-") + m.name).left(50),
-                      generated.EffLevelDiff, YesNo(p.ladderNeeded), m.id));
+                      generated.EffLevelDiff, YesNoWord(p.ladderNeeded), m.id));
         if (!DeleteManholeModules(ctx, m.id) ||
             !InsertManholeModules(ctx, generated.Modules, projectID, m.sectionID, m.id, p.systemTo, false))
             throw ReplaceFailed{};
@@ -158,7 +158,7 @@ void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, c
 {
     if (p.sectionID != -1 || (manufacturer == p.manufacturer && ladder == p.ladderNeeded)) return;
     ExecCommand(ctx.ds, FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s' where azon = %d"),
-                                  p.manufacturer, YesNo(p.ladderNeeded), projectID));
+                                  p.manufacturer, YesNoWord(p.ladderNeeded), projectID));
 }
 
 } // namespace
