@@ -3,7 +3,7 @@
 
 # fonts-ebgaramond and python3-fonttools: the build derives the documents' face from EB Garamond
 # (cmake/DocumentFonts.cmake).
-KELVADA_PACKAGES="build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
+KELVADA_PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
 libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond python3-fonttools help2man"
 
 # Read the documents back in the tests with real clients (poppler for the PDF files, LibreOffice
@@ -42,10 +42,14 @@ kelvada_install_packages() {
 }
 
 # kelvada_build DIR BUILD_TYPE [CMAKE OPTIONS...]
+# A new build folder is made for Ninja, which starts the next step at once where make first walks
+# every target's rules; a folder configured before keeps its own generator.
 kelvada_build() {
     local build_dir="$KELVADA_ROOT/$1"
     local build_type="$2"
     shift 2
-    cmake -S "$KELVADA_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "$@"
+    local generator=()
+    [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+    cmake -S "$KELVADA_ROOT" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="$build_type" "$@"
     cmake --build "$build_dir" -j"$(nproc)"
 }

@@ -5,21 +5,21 @@
 namespace kelvada {
 
 namespace {
-int Round(double value)
+int RoundPixel(double value)
 {
     return static_cast<int>(RoundHalfUp(value));
 }
 } // namespace
 
 TCoverGeometry::TCoverGeometry(int side_, int diameter, int top, int left)
-    : side(side_), half(Round(side_ * 900.0 / 919.0 / 2.0)), origin(side_ / 2 - Round(side_ * 900.0 / 919.0 / 2.0)),
-      penWidth(Round(side_ / 919.0 * 3.0) + 1), hasHole(diameter != 0 && top != 0 && left != 0)
+    : side(side_), half(RoundPixel(side_ * 900.0 / 919.0 / 2.0)), origin(side_ / 2 - RoundPixel(side_ * 900.0 / 919.0 / 2.0)),
+      penWidth(RoundPixel(side_ / 919.0 * 3.0) + 1), hasHole(diameter != 0 && top != 0 && left != 0)
 {
     cover = QRect(QPoint(origin, origin), QPoint(side / 2 + half, side / 2 + half));
     if (hasHole) {
-        const int v = Round(Round(diameter / 2.0) / 1800.0 * 2.0 * half);
-        const int x = Round(half * static_cast<double>(left) / 1800.0 * 2.0);
-        const int y = Round(half * static_cast<double>(top) / 1800.0 * 2.0);
+        const int v = RoundPixel(RoundPixel(diameter / 2.0) / 1800.0 * 2.0 * half);
+        const int x = RoundPixel(half * static_cast<double>(left) / 1800.0 * 2.0);
+        const int y = RoundPixel(half * static_cast<double>(top) / 1800.0 * 2.0);
         hole = QRect(QPoint(origin + x - v, origin + y - v), QPoint(origin + x + v, origin + y + v));
     }
 }

@@ -26,7 +26,7 @@ bool IsCustomerCover(const QString& code)
            code == QLatin1String("MEGRENDELOI 48x48");
 }
 
-int Centimetres(const QString& text)
+int CentimetresOf(const QString& text)
 {
     return IntegerOrZero(text) * 10;
 }
@@ -106,8 +106,8 @@ RowValues RowValuesOf(const TManholeValues& v, const GenerateManholeResult& gene
     RowValues r;
     r.surface = ToSQLNumber(v.SurfLevel, kLevelMask);
     r.flow = ToSQLNumber(v.FlowLevel, kLevelMask);
-    r.levelDiff = Centimetres(v.LevelDiff);
-    r.monolithic = v.WOBasemodule ? Centimetres(v.MBMHeight) : 0;
+    r.levelDiff = CentimetresOf(v.LevelDiff);
+    r.monolithic = v.WOBasemodule ? CentimetresOf(v.MBMHeight) : 0;
     r.rings = generated.RubberRingCount;
     if (v.RubberJointing && !v.AutoCalcRubRingNo) r.rings = IntegerOrZero(v.RubRingNo);
     return r;
@@ -198,13 +198,13 @@ GenerateManholeParams GenerateParamsOf(const TManholeValues& v, const QString& m
     p.SandTrap = v.SludgePit;
     p.Cunette = v.Cunette;
     p.WithoutBaseModule = v.WOBasemodule;
-    p.MissingBaseHeight = v.WOBasemodule ? Centimetres(v.MBMHeight) : 0;
+    p.MissingBaseHeight = v.WOBasemodule ? CentimetresOf(v.MBMHeight) : 0;
     p.WallWidth = v.WallWidth;
     p.Ladder = v.Ladder;
     p.ManufacturerCode = manufacturerCode;
     p.PartOfMixed = false;
-    p.LowerPartHeight = v.System == QLatin1String("AK") ? Centimetres(v.LPHeight) : 0;
-    p.LevelDiff = Centimetres(v.LevelDiff);
+    p.LowerPartHeight = v.System == QLatin1String("AK") ? CentimetresOf(v.LPHeight) : 0;
+    p.LevelDiff = CentimetresOf(v.LevelDiff);
     p.System = v.System;
     p.ShowMessages = true;
     p.SelectedBaseModule = v.BaseModule;

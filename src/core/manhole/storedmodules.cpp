@@ -7,7 +7,7 @@ namespace kelvada {
 
 namespace {
 
-const QString SVA = QStringLiteral("VA");
+const QString SSinkhole = QStringLiteral("VA");
 
 QString Number(int value)
 {
@@ -31,7 +31,7 @@ ExtraColumns PrepareModule(TModule& module, const QString& system, const TModule
     const bool cover = type == QLatin1String("AF") || type == QLatin1String("AFEF");
     if (cover) {
         const int height = ModuleHeight(&module);
-        const bool sinkholeCover = type == QLatin1String("AF") && system == SVA;
+        const bool sinkholeCover = type == QLatin1String("AF") && system == SSinkhole;
         const bool extend = sinkholeCover ? (module.Code == QLatin1String("MEGRENDELOI 32x32") ||
                                              module.Code == QLatin1String("MEGRENDELOI 48x48"))
                                           : module.Code == QLatin1String("MEGRENDELOI");
@@ -50,7 +50,7 @@ ExtraColumns PrepareModule(TModule& module, const QString& system, const TModule
             extra.cseatm = Number(hole.LowerDiameter);
         extra.bukas = Number(hole.FallHeight);
         extra.iranyszog = Number(hole.DirAngle);
-    } else if (type == QLatin1String("AFE") && system != SVA) {
+    } else if (type == QLatin1String("AFE") && system != SSinkhole) {
         displayCode = QueryDisplayCSEInfo(modules, displayCode);
     }
     return extra;

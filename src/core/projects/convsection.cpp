@@ -17,7 +17,7 @@ namespace {
 const QString SVA = QStringLiteral("VA");
 const QString SAll = QStringLiteral("A");
 
-QString YesNo(bool value)
+QString YesNoWord(bool value)
 {
     return value ? QStringLiteral("I") : QStringLiteral("N");
 }
@@ -138,10 +138,10 @@ void ConvertOne(CatalogueContext& ctx, TErrorWatch& watch, int projectID, const 
             FormatSQL(QStringLiteral("UPDATE akna SET rendszer = '%s' , falvtg = %d , kunet = '%s', illesztes = "
                                      "'%s', alsoreszmag = %d, gumigyurudb = %d, iszapfogo = '%s', megnev = '%s', "
                                      "effszintkul = %d, hagcso = '%s', %s WHERE azon = %d"),
-                      p.systemTo, p.wallWidth, YesNo(p.cunette),
+                      p.systemTo, p.wallWidth, YesNoWord(p.cunette),
                       p.rubberJointing ? QStringLiteral("G") : QStringLiteral("C"), generated.LowerPartEffHeight,
                       generated.RubberRingCount, QStringLiteral("N"), (QStringLiteral("K-") + m.name).left(50),
-                      generated.EffLevelDiff, YesNo(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, m.id));
+                      generated.EffLevelDiff, YesNoWord(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, m.id));
         if (!DeleteManholeModules(ctx, m.id) ||
             !InsertManholeModules(ctx, generated.Modules, projectID, m.sectionID, m.id, p.systemTo, false))
             throw ReplaceFailed{};
@@ -160,7 +160,7 @@ void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, c
     if (p.sectionID != -1 || (manufacturer == p.manufacturer && ladder == p.ladderNeeded)) return;
     ExecCommand(ctx.ds,
                 FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s', %s where azon = %d"),
-                          p.manufacturer, YesNo(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, projectID));
+                          p.manufacturer, YesNoWord(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, projectID));
 }
 
 } // namespace

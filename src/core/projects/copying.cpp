@@ -31,7 +31,7 @@ std::vector<int> QueryIDs(Dataset& ds, const QString& sql)
     return ids;
 }
 
-bool ReadCount(const QString& text, int& value)
+bool ReadCopyCount(const QString& text, int& value)
 {
     bool ok = false;
     value = text.trimmed().toInt(&ok, 10);
@@ -70,11 +70,11 @@ TGridFault CheckCopyMhRows(const std::vector<TCopyMhRow>& rows)
         const TCopyMhRow& row = rows[static_cast<size_t>(r)];
         int value = 0;
         if (row.copies.trimmed().isEmpty()) return fault(r, 1, GetResString(AppConsts::serrfieldnotfilled));
-        if (!ReadCount(row.copies, value)) return fault(r, 1, GetResString(AppConsts::serrinvalidvalue));
+        if (!ReadCopyCount(row.copies, value)) return fault(r, 1, GetResString(AppConsts::serrinvalidvalue));
         if (value > 1000) return fault(r, 1, Format(GetResString(AppConsts::serrnotininterval), 0, 1000));
         if (row.nameFormat.count(QLatin1Char('#')) != 1) return fault(r, 2, GetResString(AppConsts::serrinvalidvalue));
         if (row.initialValue.trimmed().isEmpty()) return fault(r, 3, GetResString(AppConsts::serrfieldnotfilled));
-        if (!ReadCount(row.initialValue, value)) return fault(r, 3, GetResString(AppConsts::serrinvalidvalue));
+        if (!ReadCopyCount(row.initialValue, value)) return fault(r, 3, GetResString(AppConsts::serrinvalidvalue));
     }
     return {};
 }

@@ -102,7 +102,7 @@ struct TemplateModules {
     int weightLimit = 0;
 };
 
-std::unique_ptr<TModule> ReadStoredModule(CatalogueContext& ctx, int manholeID, const QString& typeCode,
+std::unique_ptr<TModule> ReadTemplateModule(CatalogueContext& ctx, int manholeID, const QString& typeCode,
                                           const QString& system)
 {
     auto module = CreateModule(typeCode);
@@ -115,9 +115,9 @@ bool ReadTemplateModules(CatalogueContext& ctx, const TGenSctTemplate& t, Templa
     if (!QueryManholeLadder(ctx, t.manholeID, m.ladder)) return false;
     if (!QueryManufacCode(ctx, t.projectID, m.manufacturer)) return false;
     if (!QueryWeightLimit(ctx, t.sectionID, m.weightLimit)) return false;
-    m.cover = ReadStoredModule(ctx, t.manholeID, TCoverModule::ClassTypeCode(), t.system);
-    m.taper = ReadStoredModule(ctx, t.manholeID, TTaperModule::ClassTypeCode(), t.system);
-    if (!t.withoutBaseModule) m.base = ReadStoredModule(ctx, t.manholeID, TBaseModule::ClassTypeCode(), t.system);
+    m.cover = ReadTemplateModule(ctx, t.manholeID, TCoverModule::ClassTypeCode(), t.system);
+    m.taper = ReadTemplateModule(ctx, t.manholeID, TTaperModule::ClassTypeCode(), t.system);
+    if (!t.withoutBaseModule) m.base = ReadTemplateModule(ctx, t.manholeID, TBaseModule::ClassTypeCode(), t.system);
     const int rowCount = t.system == QLatin1String("VA") ? 2 : 4;
     if (!QueryManholePCUList(ctx, m.pcus, t.manholeID, rowCount)) return false;
     if (QueryBMCHole(ctx, m.base.get()) && !QueryManholeBMCList(ctx, m.holes, t.manholeID)) return false;
@@ -497,7 +497,7 @@ TGenSctRow ReadLevelLine(const QStringList& fields, int lineNo, const QLocale& l
 
 // A value cell that might be meant as a number, in any form a spreadsheet or a typo gives it ("3OO",
 // "3e2", "1.234,5", "-2"): anything with a digit.
-bool CouldBeNumber(const QString& field)
+bool CouldBeLevelNumber(const QString& field)
 {
     return std::any_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
 }
@@ -506,7 +506,7 @@ bool CouldBeNumber(const QString& field)
 // for a header would be lost without a word, and with it the manhole it names.
 bool IsHeaderLine(const QStringList& fields)
 {
-    return fields.size() >= 2 && std::none_of(fields.begin() + 1, fields.end(), CouldBeNumber);
+    return fields.size() >= 2 && std::none_of(fields.begin() + 1, fields.end(), CouldBeLevelNumber);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace kelvada {
 namespace {
 
 // The key by which a table's rows belong to a project.
-QString ProjectKey(const QString& table)
+QString ImportedProjectKey(const QString& table)
 {
     return table == QLatin1String("projekt") ? QStringLiteral("azon") : QStringLiteral("projektazon");
 }
@@ -59,7 +59,7 @@ qint64 ImportGuard::rowCount(const QString& table)
 qint64 ImportGuard::ownRowCount(const QString& table)
 {
     return number(FormatSQL(QStringLiteral("SELECT count(*) FROM %s WHERE %s=%d"), SqlRaw{table},
-                            SqlRaw{ProjectKey(table)}, projectID_));
+                            SqlRaw{ImportedProjectKey(table)}, projectID_));
 }
 
 // The table's counter; beyond the id range (or not a whole number) it reads as beyond the range.
@@ -91,7 +91,7 @@ bool ImportGuard::tableHolds(const ProjectFileTable& table)
     RunQuery(ds_, FormatSQL(QStringLiteral("SELECT count(*), ifnull(sum(%s), 0), %s FROM %s t WHERE %st.%s=%d"),
                             SqlRaw{FaultyRow(table, projectID_)},
                             SqlRaw{keyed ? QStringLiteral("ifnull(max(t.azon), 0)") : QStringLiteral("0")},
-                            SqlRaw{table.name}, SqlRaw{newRows}, SqlRaw{ProjectKey(table.name)}, projectID_));
+                            SqlRaw{table.name}, SqlRaw{newRows}, SqlRaw{ImportedProjectKey(table.name)}, projectID_));
     const qint64 rows = ds_.field(0).asInt64();
     const qint64 faulty = ds_.field(1).asInt64();
     const qint64 largest = ds_.field(2).asInt64();

@@ -294,7 +294,7 @@ bool CouldBeNumber(const QString& field)
     return std::any_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
 }
 
-bool IsHeaderLine(const QStringList& fields)
+bool IsNetworkHeaderLine(const QStringList& fields)
 {
     return fields.size() >= 2 && std::none_of(fields.begin() + 1, fields.end(), CouldBeNumber);
 }
@@ -313,7 +313,7 @@ bool CsvSurvey::add(const QString& text, QString& error)
                 continue;
             }
             const QStringList fields = SplitLevelTableLine(line);
-            const bool header = blockStart && IsHeaderLine(fields);
+            const bool header = blockStart && IsNetworkHeaderLine(fields);
             blockStart = false;
             if (header) continue;
             // Trailing empty cells are dropped, so a value missing at the end shortens the line.

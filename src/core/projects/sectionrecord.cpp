@@ -18,7 +18,7 @@ const QString kBase = QStringLiteral("AFE");
 const QString kShaft = QStringLiteral("AGY");
 const QString kTaper = QStringLiteral("ASZ");
 
-QString TrimRight(const QString& text)
+QString TrimRightSection(const QString& text)
 {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).unicode() <= 32)
@@ -136,7 +136,7 @@ bool SectionDataChanged(const TSectionValues& values, const Dataset& dsQry, bool
     if (values.weightLimit != stored.weightLimit || values.ladder != stored.ladder ||
         values.plaster != stored.plaster || values.ladderNeeded != stored.ladderNeeded)
         return true;
-    return includeNotes && TrimRight(values.notes) != TrimRight(stored.notes);
+    return includeNotes && TrimRightSection(values.notes) != TrimRightSection(stored.notes);
 }
 
 bool CheckSection(Dataset& ds, TSectionValues& values, Prompter& prompter, QString* focusControl,

@@ -9,21 +9,21 @@ namespace kelvada {
 
 namespace {
 
-const QString kSection = QStringLiteral("Window");
+const QString kWindowSection = QStringLiteral("Window");
 // No screen is larger; a value beyond it is not a placement this program wrote.
 constexpr int kMaxCoordinate = 100000;
 
 bool ReadNumber(const TIniFile& ini, const QString& key, int& value)
 {
     bool ok = false;
-    value = ini.value(kSection, key).trimmed().toInt(&ok);
+    value = ini.value(kWindowSection, key).trimmed().toInt(&ok);
     return ok && value > -kMaxCoordinate && value < kMaxCoordinate;
 }
 
 QList<int> ReadSizes(const TIniFile& ini, const QString& key)
 {
     QList<int> sizes;
-    const QString text = ini.value(kSection, key).trimmed();
+    const QString text = ini.value(kWindowSection, key).trimmed();
     if (text.isEmpty()) return sizes;
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() > 8) return {};
@@ -78,15 +78,15 @@ TWriteResult SaveWindowPlacement(const QString& fileName, const TWindowPlacement
     if (status == TIniFile::Status::Damaged || status == TIniFile::Status::Refused) return {};
     if (status == TIniFile::Status::Read && PlacementOf(ini) == placement) return {};
     if (!placement.Geometry.isEmpty()) {
-        ini.setValue(kSection, QStringLiteral("Left"), QString::number(placement.Geometry.left()));
-        ini.setValue(kSection, QStringLiteral("Top"), QString::number(placement.Geometry.top()));
-        ini.setValue(kSection, QStringLiteral("Width"), QString::number(placement.Geometry.width()));
-        ini.setValue(kSection, QStringLiteral("Height"), QString::number(placement.Geometry.height()));
+        ini.setValue(kWindowSection, QStringLiteral("Left"), QString::number(placement.Geometry.left()));
+        ini.setValue(kWindowSection, QStringLiteral("Top"), QString::number(placement.Geometry.top()));
+        ini.setValue(kWindowSection, QStringLiteral("Width"), QString::number(placement.Geometry.width()));
+        ini.setValue(kWindowSection, QStringLiteral("Height"), QString::number(placement.Geometry.height()));
     }
-    ini.setValue(kSection, QStringLiteral("Maximized"),
+    ini.setValue(kWindowSection, QStringLiteral("Maximized"),
                  placement.Maximized ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(kSection, QStringLiteral("MainSplitter"), SizesText(placement.MainSplitter));
-    ini.setValue(kSection, QStringLiteral("ManholeSplitter"), SizesText(placement.ManholeSplitter));
+    ini.setValue(kWindowSection, QStringLiteral("MainSplitter"), SizesText(placement.MainSplitter));
+    ini.setValue(kWindowSection, QStringLiteral("ManholeSplitter"), SizesText(placement.ManholeSplitter));
     return ini.save(fileName);
 }
 

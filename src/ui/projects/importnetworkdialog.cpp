@@ -6,6 +6,7 @@
 #include "shell/textformat.h"
 #include "ui/common/appcontext.h"
 #include "ui/common/languagetexts.h"
+#include "ui/common/namedwidgets.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -161,14 +162,6 @@ void TNetworkPlan::paintEvent(QPaintEvent*)
 // The dialog
 
 namespace {
-
-QLabel* Caption(const QString& text, const char* name, QWidget* buddy)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
 
 QString ConnectorText(const TNetworkConnector& c)
 {
