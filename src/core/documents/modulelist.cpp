@@ -30,21 +30,40 @@ QString NodeFilter(const TDocNode& node, const QString& alias, std::optional<TRe
                      SqlRaw{alias}, node.projectID);
 }
 
+// The rubber rings of each manhole at or below the node, a row of its list where it has any.
+QString RubberRingsSQL(const TDocNode& node, bool withManhole)
+{
+    return FormatSQL(QStringLiteral("SELECT a.projektazon, a.szakaszazon, %s'%s', '%s', COALESCE(e.displaytipuskod, "
+                                    "'%s'), '%s', CAST(a.gumigyurudb AS INTEGER), COALESCE(e.tomeg, 0) FROM akna a "
+                                    "LEFT JOIN elem e ON e.tipuskod='%s' AND e.elemkod='%s' WHERE "
+                                    "CAST(a.gumigyurudb AS INTEGER) > 0 AND %s"),
+                     SqlRaw{withManhole ? QStringLiteral("a.azon, ") : QString()}, "EGY", "GUMIGYURU", "EGY",
+                     "GUMIGYURU", "EGY", "GUMIGYURU",
+                     SqlRaw{NodeFilter(node, QStringLiteral("a"), TRecordLevel::Manhole)});
+}
+
 // The rows of aknaelemjegyzek of the manholes at or below the node.
 QString ManholeRowsSQL(const TDocNode& node)
 {
     return FormatSQL(
-        QStringLiteral(
-            "SELECT ae.projektazon AS projektazon, ae.szakaszazon AS szakaszazon, ae.aknaazon AS aknaazon, "
-            "ae.tipuskod AS tipuskod, ae.elemkod AS elemkod, ae.displaytipuskod AS displaytipuskod, "
-            "ae.displayelemkod AS displayelemkod, SUM(ae.db) AS menny, ae.tomeg AS tomeg FROM aknaelem ae "
-            "WHERE ae.db > 0 AND %s GROUP BY ae.projektazon, ae.szakaszazon, ae.aknaazon, ae.tipuskod, "
-            "ae.elemkod, ae.displaytipuskod, ae.displayelemkod, ae.tomeg UNION ALL SELECT a.projektazon, "
-            "a.szakaszazon, a.azon, '%s', '%s', COALESCE(e.displaytipuskod, '%s'), '%s', CAST(a.gumigyurudb AS "
-            "INTEGER), COALESCE(e.tomeg, 0) FROM akna a LEFT JOIN elem e ON e.tipuskod='%s' AND e.elemkod='%s' "
-            "WHERE CAST(a.gumigyurudb AS INTEGER) > 0 AND %s"),
-        SqlRaw{NodeFilter(node, QStringLiteral("ae"), std::nullopt)}, "EGY", "GUMIGYURU", "EGY", "GUMIGYURU", "EGY",
-        "GUMIGYURU", SqlRaw{NodeFilter(node, QStringLiteral("a"), TRecordLevel::Manhole)});
+        QStringLiteral("SELECT ae.projektazon AS projektazon, ae.szakaszazon AS szakaszazon, ae.aknaazon AS "
+                       "aknaazon, ae.tipuskod AS tipuskod, ae.elemkod AS elemkod, ae.displaytipuskod AS "
+                       "displaytipuskod, ae.displayelemkod AS displayelemkod, SUM(ae.db) AS menny, ae.tomeg AS tomeg "
+                       "FROM aknaelem ae WHERE ae.db > 0 AND %s GROUP BY ae.projektazon, ae.szakaszazon, "
+                       "ae.aknaazon, ae.tipuskod, ae.elemkod, ae.displaytipuskod, ae.displayelemkod, ae.tomeg UNION "
+                       "ALL %s"),
+        SqlRaw{NodeFilter(node, QStringLiteral("ae"), std::nullopt)}, SqlRaw{RubberRingsSQL(node, true)});
+}
+
+// Every stored piece and the rubber rings of the manholes at or below the node, ungrouped: a section
+// list groups these at once rather than the manholes' lists, which sum the same pieces.
+QString ManholePiecesSQL(const TDocNode& node)
+{
+    return FormatSQL(QStringLiteral("SELECT ae.projektazon AS projektazon, ae.szakaszazon AS szakaszazon, "
+                                    "ae.tipuskod AS tipuskod, ae.elemkod AS elemkod, ae.displaytipuskod AS "
+                                    "displaytipuskod, ae.displayelemkod AS displayelemkod, ae.db AS menny, ae.tomeg "
+                                    "AS tomeg FROM aknaelem ae WHERE ae.db > 0 AND %s UNION ALL %s"),
+                     SqlRaw{NodeFilter(node, QStringLiteral("ae"), std::nullopt)}, SqlRaw{RubberRingsSQL(node, false)});
 }
 
 // A section's own row of szakaszelemjegyzek: its ladder pieces or plaster packs.
@@ -59,27 +78,34 @@ QString SectionPiecesSQL(const TDocNode& node, const char* code, const char* qua
                      SqlRaw{NodeFilter(node, QStringLiteral("s"), TRecordLevel::Section)});
 }
 
-// The rows of szakaszelemjegyzek of the sections at or below the node.
+QString LadderAndPlasterSQL(const TDocNode& node)
+{
+    return SectionPiecesSQL(node, "HAGCSO", "hagcsodb") + QStringLiteral(" UNION ALL ") +
+           SectionPiecesSQL(node, "GLETT", "glettdbz");
+}
+
+// The rows of szakaszelemjegyzek of the sections at or below the node: the manholes' pieces summed,
+// then the ladder pieces and plaster packs each in a row of their own.
 QString SectionRowsSQL(const TDocNode& node)
 {
     return FormatSQL(QStringLiteral("SELECT m.projektazon AS projektazon, m.szakaszazon AS szakaszazon, m.tipuskod "
                                     "AS tipuskod, m.elemkod AS elemkod, m.displaytipuskod AS displaytipuskod, "
                                     "m.displayelemkod AS displayelemkod, SUM(m.menny) AS menny, m.tomeg AS tomeg "
                                     "FROM (%s) m GROUP BY m.projektazon, m.szakaszazon, m.tipuskod, m.elemkod, "
-                                    "m.displaytipuskod, m.displayelemkod, m.tomeg UNION ALL %s UNION ALL %s"),
-                     SqlRaw{ManholeRowsSQL(node)}, SqlRaw{SectionPiecesSQL(node, "HAGCSO", "hagcsodb")},
-                     SqlRaw{SectionPiecesSQL(node, "GLETT", "glettdbz")});
+                                    "m.displaytipuskod, m.displayelemkod, m.tomeg UNION ALL %s"),
+                     SqlRaw{ManholePiecesSQL(node)}, SqlRaw{LadderAndPlasterSQL(node)});
 }
 
-// The rows of projektelemjegyzek of the node's project.
+// The rows of projektelemjegyzek of the node's project: every piece, ladders and plaster included,
+// summed.
 QString ProjectRowsSQL(const TDocNode& node)
 {
     return FormatSQL(QStringLiteral("SELECT s.projektazon AS projektazon, s.tipuskod AS tipuskod, s.elemkod AS "
                                     "elemkod, s.displaytipuskod AS displaytipuskod, s.displayelemkod AS "
-                                    "displayelemkod, SUM(s.menny) AS menny, s.tomeg AS tomeg FROM (%s) s GROUP BY "
-                                    "s.projektazon, s.tipuskod, s.elemkod, s.displaytipuskod, s.displayelemkod, "
-                                    "s.tomeg"),
-                     SqlRaw{SectionRowsSQL(node)});
+                                    "displayelemkod, SUM(s.menny) AS menny, s.tomeg AS tomeg FROM (%s UNION ALL %s) s "
+                                    "GROUP BY s.projektazon, s.tipuskod, s.elemkod, s.displaytipuskod, "
+                                    "s.displayelemkod, s.tomeg"),
+                     SqlRaw{ManholePiecesSQL(node)}, SqlRaw{LadderAndPlasterSQL(node)});
 }
 
 QString ListRowsSQL(const TDocNode& node, TRecordLevel listLevel)

@@ -7,7 +7,9 @@
 //   rubber rings, S1/M2 with a customer sinkhole cover 180 mm thick; the section orders a ladder piece;
 //   S1000 has two price rows, the later one 60000 Ft less 10.25 EUR.
 //   "Epsilon" (TORVA, HUF): E/E1 with the same customer cover code 200 mm thick.
+// The lists are also compared with the database's own list and price views, which define them.
 
+#include "db/access.h"
 #include "documents/modulelist.h"
 #include "documents/ordermodel.h"
 #include "pricing/currencies.h"
@@ -71,6 +73,45 @@ QStringList List(TestDatabase& db, const TDocNode& node, ScriptedPrompter& promp
     return ListTexts(rows);
 }
 
+// The list of a node through the views: the module list view of its level joined with the project's
+// prices, sorted, without heights (a view knows no customer cover's thickness).
+QStringList ViewList(TestDatabase& db, const TDocNode& node, ScriptedPrompter& prompter)
+{
+    const QString sql =
+        QStringLiteral("SELECT j.displaytipuskod || ' ' || CASE WHEN j.elemkod LIKE '%MEGRENDELOI%' OR j.elemkod "
+                       "LIKE '%LYUK%' THEN j.elemkod ELSE j.displayelemkod END, j.menny, COALESCE(j.tomeg, 0) * "
+                       "j.menny, a.ar, a.ar * j.menny FROM %1 j JOIN projektelemar a ON a.projektazon=%2 AND "
+                       "a.tipuskod=j.tipuskod AND a.elemkod=j.elemkod AND a.displaytipuskod=j.displaytipuskod AND "
+                       "a.displayelemkod=j.displayelemkod WHERE j.%3=%4")
+            .arg(ModuleListTable(node.level))
+            .arg(node.projectID)
+            .arg(ModuleListKeyColumn(node.level))
+            .arg(node.id);
+    QStringList texts;
+    const bool ok = ForEachRow(db.dsCom(), sql, prompter, [&](const Dataset& row) {
+        QStringList fields{row.field(0).asString()};
+        for (int i = 1; i < 5; ++i)
+            fields << (row.field(i).isNull() ? QStringLiteral("-") : QString::number(row.field(i).asFloat()));
+        texts << fields.join(QLatin1Char('|'));
+    });
+    if (!ok) QTest::qFail("the views could not be read", __FILE__, __LINE__);
+    texts.sort();
+    return texts;
+}
+
+// The list's texts without their heights, sorted.
+QStringList WithoutHeights(const QStringList& texts)
+{
+    QStringList result;
+    for (const QString& text : texts) {
+        QStringList fields = text.split(QLatin1Char('|'));
+        fields.removeAt(3);
+        result << fields.join(QLatin1Char('|'));
+    }
+    result.sort();
+    return result;
+}
+
 TDocNode Node(TRecordLevel level, int id, int projectID)
 {
     return TDocNode{level, id, projectID, {}};
@@ -89,6 +130,8 @@ private slots:
     void otherProjectsKeepTheirLists_data();
     void otherProjectsKeepTheirLists();
     void orderHoldsOnlyItsProject();
+    void listsAreTheViews_data();
+    void listsAreTheViews();
 
 private:
     std::unique_ptr<TestDatabase> plain_;
@@ -186,6 +229,32 @@ void TestModuleListProjects::orderHoldsOnlyItsProject()
     QCOMPARE(order.totals.price, 567.0);
     QCOMPARE(order.sections[0].sectionModules.size(), 1);
     QCOMPARE(order.sections[0].sectionModules[0].code, QStringLiteral("HAGCSO"));
+}
+
+void TestModuleListProjects::listsAreTheViews_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("projectID");
+    for (int project = 1; project <= 6; ++project)
+        QTest::addRow("project %d", project) << 1 << project << project;
+    const int sectionProjects[] = {1, 1, 2, 3, 5, 6};
+    for (int section = 1; section <= 6; ++section)
+        QTest::addRow("section %d", section) << 2 << section << sectionProjects[section - 1];
+    const int manholeProjects[] = {1, 1, 1, 1, 1, 2, 3, 5, 5, 6};
+    for (int manhole = 1; manhole <= 10; ++manhole)
+        QTest::addRow("manhole %d", manhole) << 3 << manhole << manholeProjects[manhole - 1];
+}
+
+void TestModuleListProjects::listsAreTheViews()
+{
+    QFETCH(int, level);
+    QFETCH(int, id);
+    QFETCH(int, projectID);
+    const TDocNode node = Node(static_cast<TRecordLevel>(level), id, projectID);
+    const QStringList expected = ViewList(*db_, node, prompter_);
+    QVERIFY(!expected.isEmpty() || projectID == 4);
+    QCOMPARE(WithoutHeights(List(*db_, node, prompter_)), expected);
 }
 
 QTEST_MAIN(TestModuleListProjects)
