@@ -38,6 +38,7 @@ constexpr int kSections = 20;
 
 struct PdfFigures {
     double layoutSeconds = 0; // the layout before, at the printer's resolution
+    double layoutCpuSeconds = 0;
     double seconds = 0;
     double cpuSeconds = 0;
     qint64 bytes = 0;
@@ -67,9 +68,12 @@ PdfFigures TimePdf(const QStringList& lines, const QString& fileName, bool pictu
         SilentProgress progress;
         QElapsedTimer timer;
         timer.start();
+        const double layoutCpuStart = ProcessCpuSeconds();
         best.pages = tp.PageCount();
         const double layoutSeconds = Seconds(timer);
+        const double layoutCpuSeconds = ProcessCpuSeconds() - layoutCpuStart;
         if (run == 0 || layoutSeconds < best.layoutSeconds) best.layoutSeconds = layoutSeconds;
+        if (run == 0 || layoutCpuSeconds < best.layoutCpuSeconds) best.layoutCpuSeconds = layoutCpuSeconds;
         timer.restart();
         const double cpuStart = ProcessCpuSeconds();
         if (pictures) {
@@ -180,8 +184,12 @@ int main(int argc, char** argv)
                     picture.seconds / std::max(1e-9, text.seconds),
                     picture.cpuSeconds / std::max(1e-9, text.cpuSeconds),
                     static_cast<double>(picture.bytes) / static_cast<double>(std::max<qint64>(1, text.bytes)));
-        std::printf("with the layout before each (%.3f s): %.1f x faster\n", text.layoutSeconds,
-                    (picture.layoutSeconds + picture.seconds) / std::max(1e-9, text.layoutSeconds + text.seconds));
+        std::printf("with the layout before each (%.3f s, %.3f s processor): %.1f x faster (%.1f x in processor "
+                    "time)\n",
+                    text.layoutSeconds, text.layoutCpuSeconds,
+                    (picture.layoutSeconds + picture.seconds) / std::max(1e-9, text.layoutSeconds + text.seconds),
+                    (picture.layoutCpuSeconds + picture.cpuSeconds) /
+                        std::max(1e-9, text.layoutCpuSeconds + text.cpuSeconds));
     }
     return 0;
 }

@@ -15,7 +15,8 @@ class Prompter;
 class TCurrencyTable;
 
 // The module list statement of a node (columns elem, menny, osszsuly, osszmagassag, egysegar,
-// osszar); prices come from the project's price view.
+// osszar): the rows of the node's module list view with the prices of the project's price view,
+// built from the stored rows of the node's project alone.
 QString GetModListSQL(const TDocNode& node);
 // The same rows with their codes as stored (tipuskod, elemkod, displaytipuskod, displayelemkod), the
 // mass of one piece (tomeg) and listazon, the key of the record of listLevel they belong to: the lists

@@ -1,11 +1,8 @@
 #include "documents/orderjson.h"
 
+#include "documents/jsonstream.h"
 #include "documents/modulelist.h"
 #include "pricing/skchangeover.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cmath>
 
@@ -13,238 +10,298 @@ namespace kelvada {
 
 namespace {
 
+// Members are written in the order of their keys (see TJsonStream).
+
 // Whole numbers as integers, so that a reader never sees "2.0" for a count or a mass.
-QJsonValue Number(double value)
+void Number(TJsonStream& json, double value)
 {
     constexpr double kExactIntegers = 9007199254740992.0; // 2^53
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < kExactIntegers)
-        return QJsonValue(static_cast<qint64>(value));
-    return QJsonValue(value);
+        json.value(static_cast<qint64>(value));
+    else
+        json.value(value);
 }
 
-QJsonValue Number(std::optional<double> value)
+void Number(TJsonStream& json, std::optional<double> value)
 {
-    return value ? Number(*value) : QJsonValue(QJsonValue::Null);
+    if (value)
+        Number(json, *value);
+    else
+        json.null();
 }
 
-QJsonValue Integer(std::optional<qint64> value)
+void Integer(TJsonStream& json, std::optional<qint64> value)
 {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    if (value)
+        json.value(*value);
+    else
+        json.null();
 }
 
-QJsonValue OptionalText(const QString& text)
+void OptionalText(TJsonStream& json, const QString& text)
 {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+    if (text.isEmpty())
+        json.null();
+    else
+        json.value(text);
 }
 
-QString LevelName(TRecordLevel level)
+const char* LevelName(TRecordLevel level)
 {
     switch (level) {
     case TRecordLevel::Project:
-        return QStringLiteral("project");
+        return "project";
     case TRecordLevel::Section:
-        return QStringLiteral("section");
+        return "section";
     case TRecordLevel::Manhole:
         break;
     }
-    return QStringLiteral("manhole");
+    return "manhole";
 }
 
-QJsonValue TransportMode(const QString& code)
+// The name of a stored code, nothing for an unknown one.
+void CodeName(TJsonStream& json, const QString& code, const char* first, const char* firstName, const char* second,
+              const char* secondName)
 {
-    if (code == QLatin1String("M")) return QStringLiteral("customer");
-    if (code == QLatin1String("T")) return QStringLiteral("manufacturer");
-    return QJsonValue::Null;
+    if (code == QLatin1String(first))
+        json.value(firstName);
+    else if (code == QLatin1String(second))
+        json.value(secondName);
+    else
+        json.null();
 }
 
-QJsonValue Jointing(const QString& code)
+void Line(TJsonStream& json, const TOrderLine& line, const TOrderCurrency& currency)
 {
-    if (code == QLatin1String("C")) return QStringLiteral("flanged");
-    if (code == QLatin1String("G")) return QStringLiteral("rubber");
-    return QJsonValue::Null;
+    json.beginObject();
+    json.key("code").value(line.code);
+    json.key("displayCode").value(line.displayCode);
+    json.key("displayType").value(line.displayType);
+    Number(json.key("height"), line.height);
+    Number(json.key("mass"), line.mass);
+    json.key("module").value(ModCodeGetText(line.listCode));
+    json.key("quantity").value(line.quantity);
+    Number(json.key("secondTotalPrice"), SecondAmount(currency, line.totalPrice));
+    Number(json.key("secondUnitPrice"), SecondAmount(currency, line.unitPrice));
+    Number(json.key("totalPrice"), ProjectAmount(currency, line.totalPrice));
+    json.key("type").value(line.type);
+    Number(json.key("unitMass"), line.unitMass);
+    Number(json.key("unitPrice"), ProjectAmount(currency, line.unitPrice));
+    json.endObject();
 }
 
-QJsonObject Line(const TOrderLine& line, const TOrderCurrency& currency)
+void Lines(TJsonStream& json, const QList<TOrderLine>& lines, const TOrderCurrency& currency)
 {
-    return {{QStringLiteral("type"), line.type},
-            {QStringLiteral("code"), line.code},
-            {QStringLiteral("displayType"), line.displayType},
-            {QStringLiteral("displayCode"), line.displayCode},
-            {QStringLiteral("module"), ModCodeGetText(line.listCode)},
-            {QStringLiteral("quantity"), line.quantity},
-            {QStringLiteral("unitMass"), Number(line.unitMass)},
-            {QStringLiteral("mass"), Number(line.mass)},
-            {QStringLiteral("height"), Number(line.height)},
-            {QStringLiteral("unitPrice"), Number(ProjectAmount(currency, line.unitPrice))},
-            {QStringLiteral("totalPrice"), Number(ProjectAmount(currency, line.totalPrice))},
-            {QStringLiteral("secondUnitPrice"), Number(SecondAmount(currency, line.unitPrice))},
-            {QStringLiteral("secondTotalPrice"), Number(SecondAmount(currency, line.totalPrice))}};
-}
-
-QJsonArray Lines(const QList<TOrderLine>& lines, const TOrderCurrency& currency)
-{
-    QJsonArray array;
+    json.beginArray();
     for (const TOrderLine& line : lines)
-        array.append(Line(line, currency));
-    return array;
+        Line(json, line, currency);
+    json.endArray();
 }
 
-QJsonObject Totals(const TModListAggregates& totals, const TOrderCurrency& currency)
+void Totals(TJsonStream& json, const TModListAggregates& totals, const TOrderCurrency& currency)
 {
-    return {{QStringLiteral("mass"), totals.mass},
-            {QStringLiteral("price"), Number(ProjectAmount(currency, totals.price))},
-            {QStringLiteral("secondPrice"), Number(SecondAmount(currency, totals.price))}};
+    json.beginObject();
+    json.key("mass").value(totals.mass);
+    Number(json.key("price"), ProjectAmount(currency, totals.price));
+    Number(json.key("secondPrice"), SecondAmount(currency, totals.price));
+    json.endObject();
 }
 
-QJsonObject Connector(const TOrderConnector& connector)
+void Connector(TJsonStream& json, const TOrderConnector& connector)
 {
-    return {{QStringLiteral("row"), connector.row},
-            {QStringLiteral("code"), connector.code},
-            {QStringLiteral("displayCode"), connector.displayCode},
-            {QStringLiteral("diameter"), connector.diameter},
-            {QStringLiteral("fallHeight"), connector.fallHeight},
-            {QStringLiteral("directionAngle"), connector.directionAngle}};
+    json.beginObject();
+    json.key("code").value(connector.code);
+    json.key("diameter").value(connector.diameter);
+    json.key("directionAngle").value(connector.directionAngle);
+    json.key("displayCode").value(connector.displayCode);
+    json.key("fallHeight").value(connector.fallHeight);
+    json.key("row").value(connector.row);
+    json.endObject();
 }
 
-QJsonObject Hole(const TOrderCoverHole& hole)
+void Connectors(TJsonStream& json, const QList<TOrderConnector>& connectors)
 {
-    return {{QStringLiteral("code"), hole.code},
-            {QStringLiteral("displayCode"), hole.displayCode},
-            {QStringLiteral("diameter"), hole.diameter},
-            {QStringLiteral("fromTop"), hole.fromTop},
-            {QStringLiteral("fromLeft"), hole.fromLeft}};
+    json.beginArray();
+    for (const TOrderConnector& connector : connectors)
+        Connector(json, connector);
+    json.endArray();
 }
 
-QJsonObject Manhole(const TOrderManhole& manhole, const TOrderCurrency& currency)
+void Hole(TJsonStream& json, const TOrderCoverHole& hole)
 {
-    QJsonArray connectors;
-    for (const TOrderConnector& connector : manhole.connectors)
-        connectors.append(Connector(connector));
-    QJsonArray groups;
-    for (const int number : manhole.consignationGroups)
-        groups.append(number);
-    return {{QStringLiteral("id"), manhole.id},
-            {QStringLiteral("name"), manhole.name},
-            {QStringLiteral("surfaceLevel"), Number(manhole.surfaceLevel)},
-            {QStringLiteral("flowLevel"), Number(manhole.flowLevel)},
-            {QStringLiteral("levelDifference"), Integer(manhole.levelDifference)},
-            {QStringLiteral("effectiveLevelDifference"), Integer(manhole.effectiveLevelDifference)},
-            {QStringLiteral("system"), OptionalText(manhole.system)},
-            {QStringLiteral("wallWidth"), Integer(manhole.wallWidth)},
-            {QStringLiteral("jointing"), Jointing(manhole.jointing)},
-            {QStringLiteral("withoutBaseModule"), manhole.withoutBaseModule},
-            {QStringLiteral("monolithicBaseHeight"), manhole.monolithicBaseHeight},
-            {QStringLiteral("lowerPartHeight"), Integer(manhole.lowerPartHeight)},
-            {QStringLiteral("cunette"), manhole.cunette},
-            {QStringLiteral("sandTrap"), manhole.sandTrap},
-            {QStringLiteral("ladder"), manhole.ladder},
-            {QStringLiteral("rubberRings"), manhole.rubberRings},
-            {QStringLiteral("rubberRingsCalculated"), manhole.rubberRingsCalculated},
-            {QStringLiteral("notes"), manhole.notes},
-            {QStringLiteral("modules"), Lines(manhole.modules, currency)},
-            {QStringLiteral("totals"), Totals(manhole.totals, currency)},
-            {QStringLiteral("connectors"), connectors},
-            {QStringLiteral("coverHole"),
-             manhole.coverHole ? QJsonValue(Hole(*manhole.coverHole)) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("consignationGroups"), groups}};
+    json.beginObject();
+    json.key("code").value(hole.code);
+    json.key("diameter").value(hole.diameter);
+    json.key("displayCode").value(hole.displayCode);
+    json.key("fromLeft").value(hole.fromLeft);
+    json.key("fromTop").value(hole.fromTop);
+    json.endObject();
 }
 
-QJsonObject Section(const TOrderSection& section, const TOrderCurrency& currency)
+void Numbers(TJsonStream& json, const QList<int>& numbers)
 {
-    QJsonArray manholes;
+    json.beginArray();
+    for (const int number : numbers)
+        json.value(number);
+    json.endArray();
+}
+
+void Manhole(TJsonStream& json, const TOrderManhole& manhole, const TOrderCurrency& currency)
+{
+    json.beginObject();
+    Connectors(json.key("connectors"), manhole.connectors);
+    Numbers(json.key("consignationGroups"), manhole.consignationGroups);
+    if (manhole.coverHole)
+        Hole(json.key("coverHole"), *manhole.coverHole);
+    else
+        json.key("coverHole").null();
+    json.key("cunette").value(manhole.cunette);
+    Integer(json.key("effectiveLevelDifference"), manhole.effectiveLevelDifference);
+    Number(json.key("flowLevel"), manhole.flowLevel);
+    json.key("id").value(manhole.id);
+    CodeName(json.key("jointing"), manhole.jointing, "C", "flanged", "G", "rubber");
+    json.key("ladder").value(manhole.ladder);
+    Integer(json.key("levelDifference"), manhole.levelDifference);
+    Integer(json.key("lowerPartHeight"), manhole.lowerPartHeight);
+    Lines(json.key("modules"), manhole.modules, currency);
+    json.key("monolithicBaseHeight").value(manhole.monolithicBaseHeight);
+    json.key("name").value(manhole.name);
+    json.key("notes").value(manhole.notes);
+    json.key("rubberRings").value(manhole.rubberRings);
+    json.key("rubberRingsCalculated").value(manhole.rubberRingsCalculated);
+    json.key("sandTrap").value(manhole.sandTrap);
+    Number(json.key("surfaceLevel"), manhole.surfaceLevel);
+    OptionalText(json.key("system"), manhole.system);
+    Totals(json.key("totals"), manhole.totals, currency);
+    Integer(json.key("wallWidth"), manhole.wallWidth);
+    json.key("withoutBaseModule").value(manhole.withoutBaseModule);
+    json.endObject();
+}
+
+void Section(TJsonStream& json, const TOrderSection& section, const TOrderCurrency& currency)
+{
+    json.beginObject();
+    json.key("id").value(section.id);
+    json.key("ladderBuiltIn").value(section.ladderBuiltIn);
+    Integer(json.key("ladders"), section.ladders);
+    json.key("manholes").beginArray();
     for (const TOrderManhole& manhole : section.manholes)
-        manholes.append(Manhole(manhole, currency));
-    return {{QStringLiteral("id"), section.id},
-            {QStringLiteral("name"), section.name},
-            {QStringLiteral("weightLimit"), Integer(section.weightLimit)},
-            {QStringLiteral("ladders"), Integer(section.ladders)},
-            {QStringLiteral("plaster"), Integer(section.plaster)},
-            {QStringLiteral("ladderBuiltIn"), section.ladderBuiltIn},
-            {QStringLiteral("notes"), section.notes},
-            {QStringLiteral("sectionModules"), Lines(section.sectionModules, currency)},
-            {QStringLiteral("totals"), Totals(section.totals, currency)},
-            {QStringLiteral("manholes"), manholes}};
+        Manhole(json, manhole, currency);
+    json.endArray();
+    json.key("name").value(section.name);
+    json.key("notes").value(section.notes);
+    Integer(json.key("plaster"), section.plaster);
+    Lines(json.key("sectionModules"), section.sectionModules, currency);
+    Totals(json.key("totals"), section.totals, currency);
+    Integer(json.key("weightLimit"), section.weightLimit);
+    json.endObject();
 }
 
-QJsonObject Project(const TOrder& order)
+void Project(TJsonStream& json, const TOrder& order)
 {
     const TOrderProject& project = order.project;
-    QJsonArray sections;
+    json.beginObject();
+    json.key("currency").value(project.currency);
+    json.key("customer").value(project.customer);
+    json.key("customerAddress").value(project.customerAddress);
+    Number(json.key("exchangeRate"), project.exchangeRate);
+    json.key("id").value(project.id);
+    json.key("ladderBuiltIn").value(project.ladderBuiltIn);
+    json.key("listPriceCurrency").value(project.listPriceCurrency);
+    json.key("manufacturer").beginObject();
+    json.key("code").value(project.manufacturerCode);
+    json.key("name").value(project.manufacturerName);
+    json.key("priceListDate").value(project.priceListDate);
+    json.endObject();
+    Lines(json.key("modules"), order.modules, order.currency);
+    json.key("name").value(project.name);
+    json.key("notes").value(project.notes);
+    json.key("sections").beginArray();
     for (const TOrderSection& section : order.sections)
-        sections.append(Section(section, order.currency));
-    return {{QStringLiteral("id"), project.id},
-            {QStringLiteral("name"), project.name},
-            {QStringLiteral("customer"), project.customer},
-            {QStringLiteral("customerAddress"), project.customerAddress},
-            {QStringLiteral("transportAddress"), project.transportAddress},
-            {QStringLiteral("transportMode"), TransportMode(project.transportMode)},
-            {QStringLiteral("transportDate"), project.transportDate},
-            {QStringLiteral("ladderBuiltIn"), project.ladderBuiltIn},
-            {QStringLiteral("notes"), project.notes},
-            {QStringLiteral("manufacturer"), QJsonObject{{QStringLiteral("code"), project.manufacturerCode},
-                                                         {QStringLiteral("name"), project.manufacturerName},
-                                                         {QStringLiteral("priceListDate"), project.priceListDate}}},
-            {QStringLiteral("currency"), project.currency},
-            {QStringLiteral("listPriceCurrency"), project.listPriceCurrency},
-            {QStringLiteral("exchangeRate"), Number(project.exchangeRate)},
-            {QStringLiteral("modules"), Lines(order.modules, order.currency)},
-            {QStringLiteral("totals"), Totals(order.totals, order.currency)},
-            {QStringLiteral("sections"), sections}};
+        Section(json, section, order.currency);
+    json.endArray();
+    Totals(json.key("totals"), order.totals, order.currency);
+    json.key("transportAddress").value(project.transportAddress);
+    json.key("transportDate").value(project.transportDate);
+    CodeName(json.key("transportMode"), project.transportMode, "M", "customer", "T", "manufacturer");
+    json.endObject();
 }
 
-QJsonValue SecondCurrency(const TOrderCurrency& currency)
+void SecondCurrency(TJsonStream& json, const TOrderCurrency& currency)
 {
-    if (currency.secondCode.isEmpty()) return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("code"), currency.secondCode},
-                       {QStringLiteral("sign"), currency.secondSign},
-                       {QStringLiteral("decimals"), currency.secondPrecision},
-                       {QStringLiteral("korunaPerEuro"), SKKPerEUR}};
+    if (currency.secondCode.isEmpty()) {
+        json.null();
+        return;
+    }
+    json.beginObject();
+    json.key("code").value(currency.secondCode);
+    json.key("decimals").value(currency.secondPrecision);
+    json.key("korunaPerEuro").value(SKKPerEUR);
+    json.key("sign").value(currency.secondSign);
+    json.endObject();
 }
 
-QJsonObject Group(const TOrderGroup& group)
+void Group(TJsonStream& json, const TOrderGroup& group)
 {
-    QJsonArray connectors;
-    for (const TOrderConnector& connector : group.connectors)
-        connectors.append(Connector(connector));
-    QJsonArray holes;
+    json.beginObject();
+    json.key("code").value(group.code);
+    Connectors(json.key("connectors"), group.connectors);
+    json.key("holes").beginArray();
     for (const TOrderCoverHole& hole : group.holes)
-        holes.append(Hole(hole));
-    QJsonArray ids;
-    for (const int id : group.manholeIDs)
-        ids.append(id);
-    return {
-        {QStringLiteral("number"), group.number},
-        {QStringLiteral("kind"), group.coverGroup ? QStringLiteral("baseModuleCover") : QStringLiteral("baseModule")},
-        {QStringLiteral("type"), group.type},
-        {QStringLiteral("code"), group.code},
-        {QStringLiteral("module"), ModCodeGetText(group.listCode)},
-        {QStringLiteral("quantity"), group.quantity},
-        {QStringLiteral("manholeNames"), QJsonArray::fromStringList(group.manholeNames)},
-        {QStringLiteral("manholeIds"), ids},
-        {QStringLiteral("connectors"), connectors},
-        {QStringLiteral("holes"), holes}};
+        Hole(json, hole);
+    json.endArray();
+    json.key("kind").value(group.coverGroup ? "baseModuleCover" : "baseModule");
+    Numbers(json.key("manholeIds"), group.manholeIDs);
+    json.key("manholeNames").beginArray();
+    for (const QString& name : group.manholeNames)
+        json.value(name);
+    json.endArray();
+    json.key("module").value(ModCodeGetText(group.listCode));
+    json.key("number").value(group.number);
+    json.key("quantity").value(group.quantity);
+    json.key("type").value(group.type);
+    json.endObject();
+}
+
+// Roughly the bytes of the file, so that the buffer grows seldom.
+qsizetype ExpectedSize(const TOrder& order)
+{
+    qsizetype lines = order.modules.size();
+    for (const TOrderSection& section : order.sections) {
+        lines += section.sectionModules.size();
+        for (const TOrderManhole& manhole : section.manholes)
+            lines += manhole.modules.size() + manhole.connectors.size() + 4;
+    }
+    return 4096 + 512 * lines;
 }
 
 } // namespace
 
 QByteArray OrderToJson(const TOrder& order)
 {
-    QJsonArray groups;
+    TJsonStream json(ExpectedSize(order));
+    json.beginObject();
+    json.key("consignationGroups").beginArray();
     for (const TOrderGroup& group : order.consignationGroups)
-        groups.append(Group(group));
-    const QJsonObject root{
-        {QStringLiteral("format"), QString::fromLatin1(kOrderFormatName)},
-        {QStringLiteral("version"), kOrderFormatVersion},
-        {QStringLiteral("created"), order.created.toString(Qt::ISODate)},
-        {QStringLiteral("scope"),
-         QJsonObject{{QStringLiteral("level"), LevelName(order.node.level)}, {QStringLiteral("id"), order.node.id}}},
-        {QStringLiteral("currency"), QJsonObject{{QStringLiteral("code"), order.currency.code},
-                                                 {QStringLiteral("sign"), order.currency.sign},
-                                                 {QStringLiteral("decimals"), order.currency.precision}}},
-        {QStringLiteral("secondCurrency"), SecondCurrency(order.currency)},
-        {QStringLiteral("project"), Project(order)},
-        {QStringLiteral("consignationGroups"), groups}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+        Group(json, group);
+    json.endArray();
+    json.key("created").value(order.created.toString(Qt::ISODate));
+    json.key("currency").beginObject();
+    json.key("code").value(order.currency.code);
+    json.key("decimals").value(order.currency.precision);
+    json.key("sign").value(order.currency.sign);
+    json.endObject();
+    json.key("format").value(kOrderFormatName);
+    json.key("project");
+    Project(json, order);
+    json.key("scope").beginObject();
+    json.key("id").value(order.node.id);
+    json.key("level").value(LevelName(order.node.level));
+    json.endObject();
+    SecondCurrency(json.key("secondCurrency"), order.currency);
+    json.key("version").value(kOrderFormatVersion);
+    json.endObject();
+    return json.take();
 }
 
 } // namespace kelvada

@@ -25,29 +25,67 @@ QColor ToQColor(TTCColor color)
     return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
 }
 
+namespace {
+
+// Texts longer than this are measured each time: a long line's prefixes, measured while it is
+// wrapped, would fill the cache with copies of it.
+constexpr qsizetype kCachedTextLength = 256;
+// Past this many texts of one font the cache starts afresh, so memory stays bounded.
+constexpr qsizetype kCachedTexts = 65536;
+
+bool SameMetrics(const TTCFont& a, const TTCFont& b)
+{
+    TTCFont recoloured = b;
+    recoloured.color = a.color;
+    return a == recoloured;
+}
+
+} // namespace
+
+TPainterSurface::MeasuredFont::MeasuredFont(const TTCFont& measuredFont, const QFont& measuredQFont,
+                                            QPaintDevice* device)
+    : font(measuredFont), qfont(measuredQFont), metrics(measuredQFont, device), height(metrics.height()),
+      ascent(metrics.ascent())
+{
+}
+
 TPainterSurface::TPainterSurface(QPainter& painter) : painter_(painter)
 {
     setFont(TTCFont{});
 }
 
+TPainterSurface::MeasuredFont& TPainterSurface::measured(const TTCFont& font)
+{
+    for (const auto& known : fonts_)
+        if (SameMetrics(known->font, font)) return *known;
+    fonts_.push_back(std::make_unique<MeasuredFont>(font, ToQFont(font), painter_.device()));
+    return *fonts_.back();
+}
+
 void TPainterSurface::setFont(const TTCFont& font)
 {
-    if (metrics_ && font == font_) return;
+    if (current_ && font == font_) return;
     font_ = font;
-    qfont_ = ToQFont(font);
-    metrics_.emplace(qfont_, painter_.device());
+    current_ = &measured(font);
 }
 
 QSize TPainterSurface::textExtent(const QString& text)
 {
-    return QSize(metrics_->horizontalAdvance(text), metrics_->height());
+    MeasuredFont& font = *current_;
+    if (text.size() > kCachedTextLength) return QSize(font.metrics.horizontalAdvance(text), font.height);
+    const auto known = font.widths.constFind(text);
+    if (known != font.widths.constEnd()) return QSize(known.value(), font.height);
+    const int width = font.metrics.horizontalAdvance(text);
+    if (font.widths.size() >= kCachedTexts) font.widths.clear();
+    font.widths.insert(text, width);
+    return QSize(width, font.height);
 }
 
 void TPainterSurface::textOut(int x, int y, const QString& text)
 {
-    painter_.setFont(qfont_);
+    painter_.setFont(current_->qfont);
     painter_.setPen(ToQColor(font_.color));
-    painter_.drawText(x, y + metrics_->ascent(), text);
+    painter_.drawText(x, y + current_->ascent, text);
 }
 
 void TPainterSurface::fillRect(const TTCRect& rect, TTCColor color)

@@ -7,7 +7,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <optional>
+#include <QHash>
+
+#include <memory>
+#include <vector>
 
 namespace kelvada {
 
@@ -29,12 +32,26 @@ public:
     void stretchPicture(const TTCRect& dest, const TPicture& picture, TTCColor transparentColor) override;
 
 private:
+    // A font as measured (its colour aside) with the widths of the texts measured in it. A document
+    // measures the same texts over and over ("Gg" for every line height, the labels of every form,
+    // each text once to lay it out and again to draw it), and QFontMetrics lays a text out anew for
+    // each measurement.
+    struct MeasuredFont {
+        MeasuredFont(const TTCFont& measuredFont, const QFont& measuredQFont, QPaintDevice* device);
+        TTCFont font;
+        QFont qfont;
+        QFontMetrics metrics;
+        int height = 0;
+        int ascent = 0;
+        QHash<QString, int> widths;
+    };
+    MeasuredFont& measured(const TTCFont& font);
     const QImage& keyed(const TPicture& picture, TTCColor transparentColor);
 
     QPainter& painter_;
     TTCFont font_;
-    QFont qfont_;
-    std::optional<QFontMetrics> metrics_;
+    std::vector<std::unique_ptr<MeasuredFont>> fonts_;
+    MeasuredFont* current_ = nullptr;
     // The last picture with its transparent colour made transparent; tiles reuse it.
     qint64 keyedSource_ = 0;
     TTCColor keyedColor_ = -1;

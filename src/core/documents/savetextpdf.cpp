@@ -37,6 +37,40 @@ private:
     bool previous_;
 };
 
+// Hands the file what the PDF writer writes in pieces of 64 KiB: it writes every object header and
+// cross-reference line on its own, hundreds of small pieces a page, and each would be a system call
+// of its own on the whole-file writer's unbuffered file. A failed write shows in the writer's result.
+class ChunkedOutput final : public QIODevice {
+public:
+    explicit ChunkedOutput(TWholeFileWriter& file) : file_(file) { open(QIODevice::WriteOnly); }
+    ~ChunkedOutput() override { close(); }
+    ChunkedOutput(const ChunkedOutput&) = delete;
+    ChunkedOutput& operator=(const ChunkedOutput&) = delete;
+
+    bool isSequential() const override { return true; }
+    // Writes what is left; false when the file refused any of it.
+    bool finish()
+    {
+        const bool ok = pending_.isEmpty() || file_.write(pending_);
+        pending_.clear();
+        return ok;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        pending_.append(data, size);
+        if (pending_.size() >= kChunk && !finish()) return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    TWholeFileWriter& file_;
+    QByteArray pending_;
+};
+
 [[noreturn]] void RaiseWriteFailure(const QString& fileName, const TWholeFileWriter& file)
 {
     if (file.result().reason.isEmpty()) throw EPDFWrite(fileName);
@@ -56,8 +90,9 @@ void SaveToTextPDF(TTablePrinter& printer, const QString& fileName, Progress& pr
     ProgressScope scope(progress);
     TWholeFileWriter file(fileName, protectedFile);
     if (!file.open()) RaiseWriteFailure(fileName, file);
+    ChunkedOutput output(file);
     {
-        QPdfWriter writer(file.device());
+        QPdfWriter writer(&output);
         writer.setCreator(QStringLiteral("Kelvada"));
         writer.setResolution(dpi);
         if (!writer.setPageLayout(PaperLayout(printer))) throw EPDFWrite(fileName);
@@ -72,7 +107,7 @@ void SaveToTextPDF(TTablePrinter& printer, const QString& fileName, Progress& pr
         }
         if (!painter.end()) RaiseWriteFailure(fileName, file);
     }
-    if (!file.commit()) RaiseWriteFailure(fileName, file);
+    if (!output.finish() || !file.commit()) RaiseWriteFailure(fileName, file);
 }
 
 } // namespace kelvada

@@ -505,8 +505,19 @@ void TTableCell::DrawText(TTCCanvas& canvas, int x, int y, int w, int h) const
 
 TTCRect TTableCell::Draw(TTCCanvas& canvas, int x, int y) const
 {
+    if (cellType_ == tctRow) {
+        const int rowHeight = RowHeight(canvas);
+        return DrawSized(canvas, x, y, std::max(rowHeight, borderWidth_), rowHeight);
+    }
+    return DrawSized(canvas, x, y, Height(canvas), 0);
+}
+
+// Draws the cell h high. A row hands its height to its columns: each column is as high as its row,
+// and working the row's height out again for every column would wrap the text of all of them once
+// per column.
+TTCRect TTableCell::DrawSized(TTCCanvas& canvas, int x, int y, int h, int rowHeight) const
+{
     const int w = Width();
-    const int h = Height(canvas);
     const TTCRect covered{x, y, x + w, y + h};
     if (h == 0) return covered;
     const int bw = borderWidth_;
@@ -524,11 +535,11 @@ TTCRect TTableCell::Draw(TTCCanvas& canvas, int x, int y) const
     int cx = x;
     int cy = y;
     for (const auto& child : children_) {
-        const TTCRect r = child->Draw(canvas, cx, cy);
         if (cellType_ == tctCol) {
-            cy = r.bottom - bw;
+            cy = child->Draw(canvas, cx, cy).bottom - bw;
         } else {
-            cx = r.right - bw;
+            const int childHeight = std::max(rowHeight, child->borderWidth_);
+            cx = child->DrawSized(canvas, cx, cy, childHeight, 0).right - bw;
         }
     }
     return covered;

@@ -128,6 +128,7 @@ private:
     bool HasPicture() const;
     void DrawPicture(TTCCanvas& canvas, int x, int y, int w, int h) const;
     void DrawText(TTCCanvas& canvas, int x, int y, int w, int h) const;
+    TTCRect DrawSized(TTCCanvas& canvas, int x, int y, int h, int rowHeight) const;
 
     TTableCell* parent_ = nullptr;
     TTableCellType cellType_ = tctCol;

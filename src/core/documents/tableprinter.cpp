@@ -17,12 +17,14 @@ namespace kelvada {
 
 namespace {
 
-QString Attr(const QDomElement& element, const char* name)
+// Names are QStringLiterals: a document has thousands of cells with some twenty attribute names each,
+// and a name made from Latin-1 text for every lookup cost the layout more than the lookups.
+QString Attr(const QDomElement& element, const QString& name)
 {
-    return element.attribute(QString::fromLatin1(name));
+    return element.attribute(name);
 }
 
-QString RequiredAttr(const QDomElement& element, const char* name)
+QString RequiredAttr(const QDomElement& element, const QString& name)
 {
     const QString value = Attr(element, name);
     if (value.isEmpty()) throw ETPTableDef();
@@ -318,8 +320,8 @@ void TTablePrinter::BuildLayout(int dpi)
 std::unique_ptr<TTableCell> TTablePrinter::ReadTable(const QDomElement& table, const Available& area)
 {
     const int layoutDPI = LayoutDPI();
-    const int borderWidth = ParseTableSize(RequiredAttr(table, "borderWidth"), layoutDPI, 0);
-    const int width = ParseTableSize(RequiredAttr(table, "width"), layoutDPI, area.width);
+    const int borderWidth = ParseTableSize(RequiredAttr(table, QStringLiteral("borderWidth")), layoutDPI, 0);
+    const int width = ParseTableSize(RequiredAttr(table, QStringLiteral("width")), layoutDPI, area.width);
     if (width > area.width) throw ETPTableDef();
     std::unique_ptr<TTableCell> root = TTableCell::CreateRoot(borderWidth, width);
     root->Font = TTCFont{};
@@ -334,7 +336,8 @@ std::unique_ptr<TTableCell> TTablePrinter::ReadTable(const QDomElement& table, c
         const QString name = element.tagName();
         if (name == QLatin1String("col")) {
             if (parent == nullptr || parent->CellType() != tctRow) throw ETPTableDef();
-            cell = parent->AddCol(ParseTableSize(RequiredAttr(element, "width"), layoutDPI, parent->Width()));
+            cell = parent->AddCol(
+                ParseTableSize(RequiredAttr(element, QStringLiteral("width")), layoutDPI, parent->Width()));
         } else if (name == QLatin1String("row")) {
             if (parent == nullptr || parent->CellType() != tctCol) throw ETPTableDef();
             cell = parent->AddRow();
@@ -357,38 +360,41 @@ void TTablePrinter::ApplyAttributes(TTableCell& cell, const QDomElement& element
 {
     const int layoutDPI = LayoutDPI();
     QString value;
-    auto has = [&](const char* name) {
+    // Most cells of a document carry a few attributes or none at all.
+    const bool attributes = element.hasAttributes();
+    auto has = [&](const QString& name) {
+        if (!attributes) return false;
         value = Attr(element, name);
         return !value.isEmpty();
     };
-    if (has("bgColor")) cell.BgColor = ParseTableColor(value);
-    if (has("borderLeft")) cell.Borders[tcsLeft] = ParseTableBool(value);
-    if (has("borderTop")) cell.Borders[tcsTop] = ParseTableBool(value);
-    if (has("borderRight")) cell.Borders[tcsRight] = ParseTableBool(value);
-    if (has("borderBottom")) cell.Borders[tcsBottom] = ParseTableBool(value);
-    if (has("borderColor")) cell.BorderColor = ParseTableColor(value);
-    if (has("hAlign")) cell.HAlign = ParseTableHAlign(value);
-    if (has("fontName")) cell.Font.name = value;
-    if (has("fontSize")) cell.Font.size = ParseTableFontSize(value);
-    if (has("fontColor")) cell.Font.color = ParseTableColor(value);
-    if (has("fontStyleBold")) cell.Font.bold = ParseTableBool(value);
-    if (has("fontStyleItalic")) cell.Font.italic = ParseTableBool(value);
-    if (has("fontStyleUnderline")) cell.Font.underline = ParseTableBool(value);
-    if (has("fontStyleStrikeout")) cell.Font.strikeout = ParseTableBool(value);
-    if (has("lineSpace")) cell.LineSpace = ParseTableSize(value, layoutDPI, 0);
-    if (has("minHeight")) cell.SetMinHeight(ParseTableSize(value, layoutDPI, 0));
-    if (has("padding")) cell.SetPadding(ParseTableSize(value, layoutDPI, 0));
+    if (has(QStringLiteral("bgColor"))) cell.BgColor = ParseTableColor(value);
+    if (has(QStringLiteral("borderLeft"))) cell.Borders[tcsLeft] = ParseTableBool(value);
+    if (has(QStringLiteral("borderTop"))) cell.Borders[tcsTop] = ParseTableBool(value);
+    if (has(QStringLiteral("borderRight"))) cell.Borders[tcsRight] = ParseTableBool(value);
+    if (has(QStringLiteral("borderBottom"))) cell.Borders[tcsBottom] = ParseTableBool(value);
+    if (has(QStringLiteral("borderColor"))) cell.BorderColor = ParseTableColor(value);
+    if (has(QStringLiteral("hAlign"))) cell.HAlign = ParseTableHAlign(value);
+    if (has(QStringLiteral("fontName"))) cell.Font.name = value;
+    if (has(QStringLiteral("fontSize"))) cell.Font.size = ParseTableFontSize(value);
+    if (has(QStringLiteral("fontColor"))) cell.Font.color = ParseTableColor(value);
+    if (has(QStringLiteral("fontStyleBold"))) cell.Font.bold = ParseTableBool(value);
+    if (has(QStringLiteral("fontStyleItalic"))) cell.Font.italic = ParseTableBool(value);
+    if (has(QStringLiteral("fontStyleUnderline"))) cell.Font.underline = ParseTableBool(value);
+    if (has(QStringLiteral("fontStyleStrikeout"))) cell.Font.strikeout = ParseTableBool(value);
+    if (has(QStringLiteral("lineSpace"))) cell.LineSpace = ParseTableSize(value, layoutDPI, 0);
+    if (has(QStringLiteral("minHeight"))) cell.SetMinHeight(ParseTableSize(value, layoutDPI, 0));
+    if (has(QStringLiteral("padding"))) cell.SetPadding(ParseTableSize(value, layoutDPI, 0));
     int pictureDPI = 72;
-    if (has("pictureDPI")) {
+    if (has(QStringLiteral("pictureDPI"))) {
         pictureDPI = ParseTableInteger(value);
         if (pictureDPI <= 0) throw ETPTableDef();
     }
-    if (has("picture")) ApplyPicture(cell, value, pictureDPI);
-    if (has("pictureMode")) cell.PictureMode = ParseTablePictureMode(value);
+    if (has(QStringLiteral("picture"))) ApplyPicture(cell, value, pictureDPI);
+    if (has(QStringLiteral("pictureMode"))) cell.PictureMode = ParseTablePictureMode(value);
     const QString text = TextContent(element);
     if (!text.isEmpty()) cell.SetText(text);
-    if (has("transparent")) cell.Transparent = ParseTableBool(value);
-    if (has("vAlign")) cell.VAlign = ParseTableVAlign(value);
+    if (has(QStringLiteral("transparent"))) cell.Transparent = ParseTableBool(value);
+    if (has(QStringLiteral("vAlign"))) cell.VAlign = ParseTableVAlign(value);
 }
 
 void TTablePrinter::ApplyPicture(TTableCell& cell, const QString& source, int pictureDPI)

@@ -1028,7 +1028,7 @@ void TestOrderExport::failedWriteKeepsTheOldFile()
 void TestOrderExport::queryErrorWritesNothing()
 {
     TestDatabase broken(TestDatabase::CopyOf{*db_});
-    broken.exec(QStringLiteral("DROP VIEW projektelemar"));
+    broken.exec(QStringLiteral("DROP TABLE ar"));
     const QString path = broken.dir() + QStringLiteral("/old.csv");
     test::WriteBytes(path, "old");
     TCurrencyTable currencies;

@@ -362,7 +362,7 @@ void TestSumListDoc::eachTableFitsOnePage()
 void TestSumListDoc::failedQueryGivesNoDocument()
 {
     TestDatabase broken({QStringLiteral("documents.sql")});
-    broken.exec(QStringLiteral("DROP VIEW projektelemar"));
+    broken.exec(QStringLiteral("DROP TABLE ar"));
     TSumListContext ctx{broken.dsCom(), prompter_, currencies_, false, kEnglish, QDate(2024, 3, 5)};
     QStringList lines{QStringLiteral("old")};
     prompter_.expectPrefix(ScriptedPrompter::Kind::Error, QStringLiteral("Database query error."));
