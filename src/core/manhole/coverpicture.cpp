@@ -12,8 +12,9 @@ int RoundPixel(double value)
 } // namespace
 
 TCoverGeometry::TCoverGeometry(int side_, int diameter, int top, int left)
-    : side(side_), half(RoundPixel(side_ * 900.0 / 919.0 / 2.0)), origin(side_ / 2 - RoundPixel(side_ * 900.0 / 919.0 / 2.0)),
-      penWidth(RoundPixel(side_ / 919.0 * 3.0) + 1), hasHole(diameter != 0 && top != 0 && left != 0)
+    : side(side_), half(RoundPixel(side_ * 900.0 / 919.0 / 2.0)),
+      origin(side_ / 2 - RoundPixel(side_ * 900.0 / 919.0 / 2.0)), penWidth(RoundPixel(side_ / 919.0 * 3.0) + 1),
+      hasHole(diameter != 0 && top != 0 && left != 0)
 {
     cover = QRect(QPoint(origin, origin), QPoint(side / 2 + half, side / 2 + half));
     if (hasHole) {

@@ -160,7 +160,8 @@ void UpdateProject(CatalogueContext& ctx, int projectID, const TConvParams& p, c
     if (p.sectionID != -1 || (manufacturer == p.manufacturer && ladder == p.ladderNeeded)) return;
     ExecCommand(ctx.ds,
                 FormatSQL(QStringLiteral("UPDATE projekt SET gyartokod = '%s', hagcso = '%s', %s where azon = %d"),
-                          p.manufacturer, YesNoWord(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)}, projectID));
+                          p.manufacturer, YesNoWord(p.ladderNeeded), SqlRaw{NextVersionAssignments(ctx.ds)},
+                          projectID));
 }
 
 } // namespace

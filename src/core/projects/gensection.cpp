@@ -103,7 +103,7 @@ struct TemplateModules {
 };
 
 std::unique_ptr<TModule> ReadTemplateModule(CatalogueContext& ctx, int manholeID, const QString& typeCode,
-                                          const QString& system)
+                                            const QString& system)
 {
     auto module = CreateModule(typeCode);
     if (!QueryManholeModule(ctx, *module, manholeID, typeCode, system, false)) return nullptr;
