@@ -8,6 +8,8 @@
 //   0  the first layout: no catalogue edition, no record of prices changed in maintenance mode
 //   1  `katalogus` (the edition of the catalogue) and `karbantartottar` (prices changed in
 //      maintenance mode, with the delivered price each replaced)
+//   2  `halozatakna` and `halozatcso` (the pipe network a section was imported from) with their
+//      indexes and the triggers that remove them with their section
 
 #include "db/access.h"
 
@@ -15,7 +17,7 @@ namespace kelvada {
 
 class Prompter;
 
-inline constexpr int kCurrentLayout = 1;
+inline constexpr int kCurrentLayout = 2;
 
 // The edition that the databases of the first layout were delivered with.
 inline constexpr char kFirstEditionName[] = "2024-1";

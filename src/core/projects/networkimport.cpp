@@ -66,7 +66,9 @@ bool StoreNetworkPreview(Dataset& ds, const TNetworkTemplate& t, const TNetworkP
     try {
         Transaction transaction(ds);
         stored.sectionID = InsertSection(ds, t, sectionName);
-        for (const TNetworkManhole& m : preview.manholes) {
+        TSectionGeometry geometry = preview.geometry;
+        for (size_t k = 0; k < preview.manholes.size(); ++k) {
+            const TNetworkManhole& m = preview.manholes[k];
             if (!m.accepted()) continue;
             const int id = InsertManhole(ds, t, stored.sectionID, m);
             // InsertManholeModules may extend codes of the list it is given; the preview stays as shown.
@@ -78,7 +80,9 @@ bool StoreNetworkPreview(Dataset& ds, const TNetworkTemplate& t, const TNetworkP
                                       t.manhole.sludgePit))
                 throw StoreAborted{};
             stored.manholes.push_back({m.name, id});
+            if (k < geometry.structures.size()) geometry.structures[k].manholeID = id;
         }
+        InsertSectionGeometry(ds, t.manhole.projectID, stored.sectionID, geometry);
         transaction.commit();
     } catch (const StoreAborted&) {
         ds.close();

@@ -503,6 +503,7 @@ bool PreviewNetwork(Dataset& ds, const TPipeNetwork& network, const TNetworkTemp
 {
     preview = {};
     preview.network = network.name;
+    preview.geometry = SectionGeometryOf(network);
     CatalogueContext ctx{ds, prompter};
     StructureConverter converter(ctx, network, tmpl, map);
     ProgressScope scope(progress);

@@ -315,8 +315,10 @@ void RunImport(Datasets& datasets, const QString& source, const ImportPlan& plan
 
 const QStringList& ProjectFileTables()
 {
-    static const QStringList tables{QStringLiteral("projekt"), QStringLiteral("szakasz"), QStringLiteral("akna"),
-                                    QStringLiteral("aknaelem"), QStringLiteral("ar")};
+    static const QStringList tables{QStringLiteral("projekt"),   QStringLiteral("szakasz"),
+                                    QStringLiteral("akna"),      QStringLiteral("aknaelem"),
+                                    QStringLiteral("ar"),        QStringLiteral("halozatakna"),
+                                    QStringLiteral("halozatcso")};
     return tables;
 }
 

@@ -523,6 +523,66 @@ private slots:
         QCOMPARE(db.count(FormatSQL(QStringLiteral("SELECT COUNT(*) FROM akna WHERE azon=%d"), template_)), 1);
     }
 
+    // The network is kept with the section exactly as the file gave it, each accepted structure with
+    // its manhole; it goes with its section and project, and a deleted manhole leaves its structure.
+    void networkKeptWithTheSection()
+    {
+        TestDatabase db(TestDatabase::CopyOf{*db_});
+        const TNetworkTemplate t = readTemplate(db);
+        QList<S> structures = StreetStructures();
+        structures[0].name = QStringLiteral("Ak'na; \"1\" Ő");
+        // Values that only a full-precision copy keeps, and one missing.
+        structures[1].center = QStringLiteral("0.30000000000000004 40.1");
+        structures[1].rim = QStringLiteral("103.40000000000001");
+        structures[5].center.clear();
+        QList<P> pipes = StreetPipes();
+        pipes[0].from = structures[0].name;
+        pipes[0].name = QStringLiteral("Cső 'a'; 1");
+        structures[0].inverts = QStringList{pipes[0].name + QStringLiteral(":101.00:out")};
+        structures[1].inverts[0] = pipes[0].name + QStringLiteral(":100.90:in");
+        pipes[3].diameter.clear();
+        const TNetworkFile file = ParseLandXml(LandXml(
+            structures, pipes,
+            QStringLiteral("<Imperial linearUnit=\"foot\" elevationUnit=\"meter\" diameterUnit=\"millimeter\"/>")));
+        const TNetworkPreview p = preview(db, file);
+        ScriptedPrompter prompter;
+        TNetworkImportResult result;
+        QVERIFY(StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
+
+        TSectionGeometry expected = SectionGeometryOf(file.networks.front());
+        QCOMPARE(expected.structures.size(), size_t(6));
+        QCOMPARE(expected.pipes.size(), size_t(5));
+        size_t stored = 0;
+        for (size_t i = 0; i < p.manholes.size(); ++i)
+            if (p.manholes[i].accepted()) expected.structures[i].manholeID = result.manholes[stored++].id;
+        QVERIFY(stored > 0);
+        QCOMPARE(expected.structures[0].name, structures[0].name);
+        QCOMPARE(*expected.structures[1].northing, 0.30000000000000004 * 0.3048);
+        QVERIFY(!expected.structures[5].northing);
+        QCOMPARE(*expected.structures[1].rim, 103.40000000000001);
+        QCOMPARE(*expected.pipes[0].fromInvert, 101.00);
+        QCOMPARE(*expected.pipes[0].toInvert, 100.90);
+        QVERIFY(!expected.pipes[3].diameter);
+        TSectionGeometry read;
+        QVERIFY(QuerySectionGeometry(db.dsCom(), result.sectionID, read, prompter));
+        QVERIFY(read == expected);
+
+        db.exec(FormatSQL(QStringLiteral("DELETE FROM akna WHERE azon=%d"), result.manholes[0].id));
+        QVERIFY(QuerySectionGeometry(db.dsCom(), result.sectionID, read, prompter));
+        expected.structures[0].manholeID = 0;
+        QVERIFY(read == expected);
+        db.exec(FormatSQL(QStringLiteral("DELETE FROM szakasz WHERE azon=%d"), result.sectionID));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatcso")), 0);
+
+        QVERIFY(StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 6);
+        db.exec(FormatSQL(QStringLiteral("DELETE FROM projekt WHERE azon=%d"), project_));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatcso")), 0);
+        QVERIFY(prompter.allSeen());
+    }
+
     void nothingAcceptedStoresNothing()
     {
         TestDatabase db(TestDatabase::CopyOf{*db_});
