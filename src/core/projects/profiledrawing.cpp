@@ -201,12 +201,18 @@ private:
     void addHorizontal(const QString& text, const QRectF& room, Qt::Alignment align = Qt::AlignLeft);
     void addVertical(const QString& text, const QRectF& room);
     std::vector<bool> shownStations() const;
+    static QString stationText(int row, const TProfileStation& s);
+    bool rowAcross(int row) const;
+    void placeStationAcross(const QString& text, size_t i, double y, double height);
 
     QRectF area_;
     const TNetworkProfile& profile_;
     QFont font_;
     QFontMetricsF metrics_;
     double line_ = 0;
+    // The fewest pixels a metre of length takes whatever the table's height (the manholes at both
+    // ends take at most 30 % of the plot's width).
+    double minimumPixelsPerMetre_ = 0;
     TProfileLayout layout_;
 };
 
@@ -273,6 +279,47 @@ std::vector<bool> ProfileLayouter::shownStations() const
     return shown;
 }
 
+QString ProfileLayouter::stationText(int row, const TProfileStation& s)
+{
+    switch (row) {
+    case 0:
+        return s.name;
+    case 1:
+        return Metres(s.chainage);
+    case 2:
+        return Optional(s.rim);
+    default:
+        return InvertText(s);
+    }
+}
+
+// A row of the stations reads across when the texts of each two neighbours fit between them (judged
+// on the narrowest the stations can stand, so the table's height is known before the plot; the
+// first and last text may move inwards by half its width to stay inside the plot), and upright
+// otherwise.
+bool ProfileLayouter::rowAcross(int row) const
+{
+    const auto& stations = profile_.stations;
+    const size_t n = stations.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double left = metrics_.horizontalAdvance(stationText(row, stations[i]));
+        const double right = metrics_.horizontalAdvance(stationText(row, stations[i + 1]));
+        const double needed = (i == 0 ? left : left / 2) + (i + 2 == n ? right : right / 2) + line_;
+        if (needed > (stations[i + 1].chainage - stations[i].chainage) * minimumPixelsPerMetre_) return false;
+    }
+    return true;
+}
+
+void ProfileLayouter::placeStationAcross(const QString& text, size_t i, double y, double height)
+{
+    const double x = layout_.StationX[i];
+    const double width = metrics_.horizontalAdvance(text);
+    const double left =
+        std::clamp(x - width / 2, layout_.Plot.left(), std::max(layout_.Plot.left(), layout_.Plot.right() - width));
+    const QRectF rect(left, y + (height - line_) / 2, width, line_);
+    layout_.Labels.push_back({text, rect, rect.adjusted(-1, -1, 1, 1), false});
+}
+
 void ProfileLayouter::placeTable(double top, double captionWidth)
 {
     const QStringList captions{GetResString(stxtprofstation), GetResString(stxtprofchainage),
@@ -283,25 +330,10 @@ void ProfileLayouter::placeTable(double top, double captionWidth)
     const std::vector<bool> shown = shownStations();
     const double column = line_;
     auto rowHeight = [&](int row) -> double {
-        if (row >= 4) return line_ * 1.4;
+        if (row >= 4 || rowAcross(row)) return line_ * 1.4;
         double widest = 0;
-        for (const TProfileStation& s : profile_.stations) {
-            QString text;
-            switch (row) {
-            case 0:
-                text = s.name;
-                break;
-            case 1:
-                text = Metres(s.chainage);
-                break;
-            case 2:
-                text = Optional(s.rim);
-                break;
-            default:
-                text = InvertText(s);
-            }
-            widest = std::max(widest, metrics_.horizontalAdvance(text));
-        }
+        for (const TProfileStation& s : profile_.stations)
+            widest = std::max(widest, metrics_.horizontalAdvance(stationText(row, s)));
         // Long names are cut short rather than leave no room for the drawing; figures always fit.
         return (row == 0 ? std::min(widest, area_.height() * 0.18) : widest) + line_;
     };
@@ -310,14 +342,13 @@ void ProfileLayouter::placeTable(double top, double captionWidth)
         layout_.TableRows.push_back(y);
         addHorizontal(captions[row], QRectF(left, y, captionWidth, height));
         if (row < 4) {
+            const bool across = rowAcross(row);
             for (size_t i = 0; i < profile_.stations.size(); ++i) {
-                if (!shown[i]) continue;
-                const TProfileStation& s = profile_.stations[i];
-                const QString text = row == 0   ? s.name
-                                     : row == 1 ? Metres(s.chainage)
-                                     : row == 2 ? Optional(s.rim)
-                                                : InvertText(s);
-                addVertical(text, QRectF(layout_.StationX[i] - column / 2, y, column, height));
+                const QString text = stationText(row, profile_.stations[i]);
+                if (across)
+                    placeStationAcross(text, i, y, height);
+                else if (shown[i])
+                    addVertical(text, QRectF(layout_.StationX[i] - column / 2, y, column, height));
             }
         } else {
             for (size_t i = 0; i < profile_.pipes.size(); ++i) {
@@ -337,7 +368,7 @@ void ProfileLayouter::placeTable(double top, double captionWidth)
 void ProfileLayouter::placeLevelScale()
 {
     const double bottomLevel = layout_.TopLevel - layout_.Plot.height() / layout_.PixelsPerMetreY;
-    const double step = NiceStep(layout_.TopLevel - bottomLevel, std::max(2, int(layout_.Plot.height() / (line_ * 3))));
+    const double step = NiceStep(layout_.TopLevel - bottomLevel, std::max(2, int(layout_.Plot.height() / (line_ * 2))));
     const double right = layout_.Plot.left() - line_ / 2;
     for (double level = std::ceil(bottomLevel / step) * step; level <= layout_.TopLevel + 1e-9; level += step) {
         const double y = layout_.Y(level);
@@ -358,16 +389,19 @@ TProfileLayout ProfileLayouter::run()
         captionWidth = std::max(captionWidth, metrics_.horizontalAdvance(caption));
     captionWidth = std::min(captionWidth + line_ / 2, area_.width() * 0.25);
 
+    const double plotLeft = area_.left() + line_ / 2 + captionWidth + line_ / 2;
+    const double plotRight = area_.right() - line_;
+    minimumPixelsPerMetre_ = profile_.length() > 0 ? 0.7 * std::max(1.0, plotRight - plotLeft) / profile_.length() : 0;
+
     // The table's height does not depend on where the stations stand.
     const size_t n = profile_.stations.size();
     layout_.StationX.assign(n, 0);
     ProfileLayouter probe(area_, profile_);
+    probe.minimumPixelsPerMetre_ = minimumPixelsPerMetre_;
     probe.layout_.StationX.assign(n, 0);
     probe.placeTable(0, captionWidth);
     const double tableHeight = probe.layout_.TableRows.back();
 
-    const double plotLeft = area_.left() + line_ / 2 + captionWidth + line_ / 2;
-    const double plotRight = area_.right() - line_;
     const double plotTop = titleBottom + line_;
     const double plotBottom = std::max(plotTop + line_, area_.bottom() - line_ / 2 - tableHeight - line_ / 2);
     layout_.Plot = QRectF(plotLeft, plotTop, std::max(1.0, plotRight - plotLeft), plotBottom - plotTop);

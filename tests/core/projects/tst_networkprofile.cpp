@@ -224,19 +224,38 @@ private slots:
     void labelsShowWholeAndApart_data()
     {
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("structures");
+        QTest::addColumn<QStringList>("pipes");
         QTest::addColumn<QString>("start");
-        QTest::newRow("1600x900") << QSize(1600, 900) << "S1";
-        QTest::newRow("1280x800 from the branch") << QSize(1280, 800) << "S5";
-        QTest::newRow("small") << QSize(640, 400) << "S1";
-        QTest::newRow("one structure") << QSize(800, 500) << "OUT";
+        QTest::addColumn<bool>("allNames");
+        // Forty structures 3 m apart: upright labels, thinned out where they would touch.
+        QStringList dense, densePipes;
+        for (int i = 0; i < 40; ++i) {
+            dense << QStringLiteral("Manhole %1:0:%2:%3").arg(i).arg(i * 3).arg(103.0 - i * 0.01);
+            if (i > 0)
+                densePipes << QStringLiteral("P%1:Manhole %2:Manhole %1:%3:%4")
+                                  .arg(i)
+                                  .arg(i - 1)
+                                  .arg(101.0 - (i - 1) * 0.02)
+                                  .arg(101.0 - i * 0.02 + 0.01);
+        }
+        QTest::newRow("1600x900") << QSize(1600, 900) << kStreet << kStreetPipes << "S1" << true;
+        QTest::newRow("1280x800 from the branch") << QSize(1280, 800) << kStreet << kStreetPipes << "S5" << true;
+        QTest::newRow("small") << QSize(640, 400) << kStreet << kStreetPipes << "S1" << true;
+        QTest::newRow("dialog's view") << QSize(1060, 250) << kStreet << kStreetPipes << "S1" << true;
+        QTest::newRow("one structure") << QSize(800, 500) << kStreet << kStreetPipes << "OUT" << true;
+        QTest::newRow("dense") << QSize(1280, 800) << dense << densePipes << "Manhole 0" << false;
     }
     void labelsShowWholeAndApart()
     {
         QFETCH(QSize, size);
+        QFETCH(QStringList, structures);
+        QFETCH(QStringList, pipes);
         QFETCH(QString, start);
+        QFETCH(bool, allNames);
         TNetworkProfile profile;
         QString error;
-        QVERIFY(FollowOutflows(Geometry(kStreet, kStreetPipes), start, profile, error));
+        QVERIFY(FollowOutflows(Geometry(structures, pipes), start, profile, error));
         const QRectF area(QPointF(0, 0), size);
         const TProfileLayout layout = LayoutNetworkProfile(area, profile);
         QVERIFY(!layout.Labels.empty());
@@ -246,17 +265,21 @@ private slots:
             for (size_t k = i + 1; k < layout.Labels.size(); ++k)
                 QVERIFY2(!layout.Labels[i].Rect.adjusted(0.5, 0.5, -0.5, -0.5).intersects(layout.Labels[k].Rect),
                          qPrintable(layout.Labels[i].Text + QStringLiteral(" / ") + layout.Labels[k].Text));
-        // Every structure's name shows.
-        for (const TProfileStation& s : profile.stations)
-            QVERIFY2(std::any_of(layout.Labels.begin(), layout.Labels.end(),
-                                 [&](const TProfileLabel& l) { return l.Vertical && l.Text == s.name; }),
-                     qPrintable(s.name));
-        // Stations in order, each at its distance; the levels to one scale.
+        // Every structure's name shows, or, where they stand too close, the first and the last.
+        const auto named = [&](const QString& name) {
+            return std::any_of(layout.Labels.begin(), layout.Labels.end(),
+                               [&](const TProfileLabel& l) { return l.Text == name; });
+        };
+        for (size_t i = 0; i < profile.stations.size(); ++i)
+            if (allNames || i == 0 || i + 1 == profile.stations.size())
+                QVERIFY2(named(profile.stations[i].name), qPrintable(profile.stations[i].name));
+        // Stations in order, each at its distance, inside the plot with its rim.
         for (size_t i = 0; i < profile.stations.size(); ++i) {
             QVERIFY(qAbs(layout.StationX[i] - layout.X(profile.stations[i].chainage)) < 1e-9);
             QVERIFY(layout.Plot.contains(QPointF(layout.StationX[i], layout.Y(*profile.stations[i].rim))));
         }
-        QVERIFY(layout.PixelsPerMetreY > 0);
+        // The table leaves the drawing a good part of the height.
+        QVERIFY2(layout.Plot.height() > 0.3 * size.height(), qPrintable(QString::number(layout.Plot.height())));
     }
 
     // A manhole is as wide as its widest piece (here the base module, 1000 + 2 × 150 mm) at the scale of heights,
