@@ -504,7 +504,9 @@ bool PreviewNetwork(Dataset& ds, const TPipeNetwork& network, const TNetworkTemp
     preview = {};
     preview.network = network.name;
     preview.geometry = SectionGeometryOf(network);
-    CatalogueContext ctx{ds, prompter};
+    // The catalogue stays as it is while the network is previewed.
+    TCatalogueMemo memo;
+    CatalogueContext ctx{ds, prompter, &memo};
     StructureConverter converter(ctx, network, tmpl, map);
     ProgressScope scope(progress);
     const int total = static_cast<int>(network.structures.size());

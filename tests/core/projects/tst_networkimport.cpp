@@ -613,8 +613,8 @@ private slots:
             QVERIFY(StoreNetworkPreview(counted.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
             writes = count.writes();
         }
-        // The section, five manholes with their module rows, the commit.
-        QVERIFY(writes > 10);
+        // The section, five manholes, their module rows, the network's structures and pipes, the commit.
+        QCOMPARE(writes, 10);
         db.dsCom().close();
         const QByteArray before = FileBytes(db.fileName());
         for (int n = 1; n <= writes; ++n) {
