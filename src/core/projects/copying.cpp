@@ -1,5 +1,7 @@
 #include "projects/copying.h"
 
+#include "projects/sectiongeometry.h"
+
 #include "db/sqltext.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
@@ -154,6 +156,7 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
                                             "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ "
                                             "from projekt where azon = %d"),
                              name, sourceProjectID));
+        const bool networks = HasSectionGeometryTables(dsCom);
         const std::vector<int> sections = QueryIDs(
             dsCom, FormatSQL(QStringLiteral("select AZON from SZAKASZ where PROJEKTAZON = %d"), sourceProjectID));
         for (const int sectionID : sections) {
@@ -184,7 +187,7 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
                                       projectID, newSectionID, newManholeID, sourceProjectID, sectionID, manholeID));
                 copiedManholes << FormatSQL(QStringLiteral("WHEN %d THEN %d"), manholeID, newManholeID);
             }
-            CopySectionNetwork(dsCom, projectID, sectionID, newSectionID, copiedManholes);
+            if (networks) CopySectionNetwork(dsCom, projectID, sectionID, newSectionID, copiedManholes);
         }
         // The copy keeps the agreed prices of its original (same manufacturer, currency and rate).
         ExecCommand(dsCom,

@@ -86,7 +86,7 @@ bool StoreNetworkPreview(Dataset& ds, const TNetworkTemplate& t, const TNetworkP
         for (qsizetype first = 0; first < moduleRows.size(); first += kModuleRowsPerInsert)
             ExecCommand(ds,
                         kManholeModuleInsert + moduleRows.mid(first, kModuleRowsPerInsert).join(QStringLiteral(", ")));
-        InsertSectionGeometry(ds, t.manhole.projectID, stored.sectionID, geometry);
+        if (HasSectionGeometryTables(ds)) InsertSectionGeometry(ds, t.manhole.projectID, stored.sectionID, geometry);
         transaction.commit();
     } catch (const EDatabase& error) {
         ds.close();

@@ -68,6 +68,15 @@ TSectionGeometry SectionGeometryOf(const TPipeNetwork& network)
     return geometry;
 }
 
+bool HasSectionGeometryTables(Dataset& ds)
+{
+    RunQuery(ds, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name IN "
+                                "('halozatakna', 'halozatcso')"));
+    const int tables = ds.field(0).asInteger();
+    ds.close();
+    return tables == 2;
+}
+
 void InsertSectionGeometry(Dataset& ds, int projectID, int sectionID, const TSectionGeometry& geometry)
 {
     QStringList rows;
@@ -93,6 +102,13 @@ void InsertSectionGeometry(Dataset& ds, int projectID, int sectionID, const TSec
 bool QuerySectionGeometry(Dataset& ds, int sectionID, TSectionGeometry& geometry, Prompter& prompter)
 {
     geometry = {};
+    try {
+        if (!HasSectionGeometryTables(ds)) return true;
+    } catch (const EDatabase& error) {
+        ds.close();
+        ShowQueryError(prompter, error);
+        return false;
+    }
     TSectionGeometry read;
     const bool ok =
         ForEachRow(ds,

@@ -47,10 +47,15 @@ struct TSectionGeometry {
 // level the structure at that end gives for it (its first Invert naming the pipe).
 TSectionGeometry SectionGeometryOf(const TPipeNetwork& network);
 
+// Whether the database has the tables (a database of an earlier layout that only kelvada-cli has
+// opened has none: the program brings it to the current layout at its start). Raises EDatabase.
+bool HasSectionGeometryTables(Dataset& ds);
+
 // Writes the geometry under the section, inside the caller's transaction; raises EDatabase.
 void InsertSectionGeometry(Dataset& ds, int projectID, int sectionID, const TSectionGeometry& geometry);
 
-// The geometry stored with the section, in the order it was stored. False after the query error box.
+// The geometry stored with the section, in the order it was stored (none in a database without the
+// tables). False after the query error box.
 bool QuerySectionGeometry(Dataset& ds, int sectionID, TSectionGeometry& geometry, Prompter& prompter);
 
 } // namespace kelvada

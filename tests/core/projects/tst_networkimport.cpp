@@ -4,6 +4,9 @@
 
 #include "projects/networkimport.h"
 
+#include "projects/copying.h"
+#include "projects/projectfile.h"
+
 #include "db/sqltext.h"
 #include "faultinjection.h"
 #include "manhole/manholesave.h"
@@ -580,6 +583,38 @@ private slots:
         db.exec(FormatSQL(QStringLiteral("DELETE FROM projekt WHERE azon=%d"), project_));
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 0);
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatcso")), 0);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // A database of the layout before the networks, which only kelvada-cli has opened (the program
+    // brings it to the current layout at its start): imports, copies and project files work as before,
+    // without networks.
+    void databaseWithoutNetworkTables()
+    {
+        TestDatabase db(TestDatabase::CopyOf{*db_});
+        db.exec(QStringLiteral("DROP TRIGGER szakasz_delete_halozat; DROP TRIGGER akna_delete_halozat; DROP TABLE "
+                               "halozatakna; DROP TABLE halozatcso; PRAGMA user_version = 1"));
+        const TNetworkTemplate t = readTemplate(db);
+        const TNetworkPreview p = preview(db, ParseLandXml(LandXml(StreetStructures(), StreetPipes())));
+        ScriptedPrompter prompter;
+        TNetworkImportResult result;
+        QVERIFY(StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
+        QCOMPARE(result.manholes.size(), size_t(5));
+        TSectionGeometry read;
+        QVERIFY(QuerySectionGeometry(db.dsCom(), result.sectionID, read, prompter));
+        QVERIFY(read.empty());
+        int copy = 0;
+        QVERIFY(CopyProject(db.dsCom(), project_, QStringLiteral("Copy"), copy, prompter));
+        SilentProgress progress;
+        const QString file = db.dir() + QStringLiteral("/old.xdb");
+        prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+        QVERIFY(ExportProject(db.datasets(), project_, file, QStringLiteral("86"), prompter, progress));
+        prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+        int imported = 0;
+        QVERIFY(ImportProject(db.datasets(), file, 86, prompter, progress, &imported));
+        const QString count = QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1");
+        QCOMPARE(db.count(count.arg(copy)), db.count(count.arg(project_)));
+        QCOMPARE(db.count(count.arg(imported)), db.count(count.arg(project_)));
         QVERIFY(prompter.allSeen());
     }
 
