@@ -2,7 +2,8 @@
 // with a side inflow from a short branch) written as LandXML, parsed, previewed (every structure
 // converted, checked and generated) and stored in one transaction into a fresh copy of the database,
 // for N = 1,000, 2,000 and 4,000, beside 1,000 calls of the generator alone for the same kind of
-// manhole. Usage: bench_network [pelkom.sdb]
+// manhole. Usage: bench_network [pelkom.sdb [SIZES]], SIZES a comma-separated list of structure counts
+// (1000,2000,4000 by default; a profiler runs 1000 alone).
 
 #include "db/access.h"
 #include "db/sqltext.h"
@@ -163,7 +164,13 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     out << "structures  accepted  parse ms  preview ms  store ms  total ms  ms/structure  statements/structure\n";
     double perStructure1000 = 0;
-    for (const int count : {1000, 2000, 4000}) {
+    QList<int> counts{1000, 2000, 4000};
+    if (argc > 2) {
+        counts.clear();
+        for (const QString& size : QString::fromLocal8Bit(argv[2]).split(QLatin1Char(',')))
+            if (const int count = size.toInt(); count > 0) counts << count;
+    }
+    for (const int count : counts) {
         const QString file = dir.filePath(QStringLiteral("bench%1.sdb").arg(count));
         QFile::copy(delivered, file);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
@@ -239,7 +246,12 @@ int main(int argc, char** argv)
                 GenerateManholeResult r;
                 if (!GenerateManhole(ctx, p, r)) ++failed;
             }
-            out << QStringLiteral("1000 generator calls alone: %1 ms (%2 failed)\n").arg(Ms(g), 0, 'f', 1).arg(failed);
+            const double generator = Ms(g);
+            out << QStringLiteral("1000 generator calls alone: %1 ms (%2 failed); parse, preview and store take %3 "
+                                  "times as long\n")
+                       .arg(generator, 0, 'f', 1)
+                       .arg(failed)
+                       .arg(all / generator, 0, 'f', 2);
         }
     }
     out << QStringLiteral("per structure at 1,000: %1 ms\n").arg(perStructure1000, 0, 'f', 3);

@@ -189,6 +189,35 @@ CREATE TABLE ar (
   kulonbozet  REAL                  -- agreed price minus list price, project currency
 );
 
+-- The pipe network a section was imported from. Structures: plan position (northing, easting) and
+-- rim level in metres, and the manhole made of the structure (NULL when it was refused or the manhole
+-- has been deleted). Pipes: the structures at their upstream (kezdet) and downstream (veg) ends by
+-- name, diameter in millimetres, material, and the invert levels at both ends in metres. A value the
+-- file did not give is NULL. Rows are kept in the order of the file (azon).
+CREATE TABLE halozatakna (
+  projektazon INTEGER NOT NULL,
+  szakaszazon INTEGER NOT NULL,
+  azon        INTEGER PRIMARY KEY AUTOINCREMENT,
+  aknaazon    INTEGER,
+  megnev      TEXT,
+  eszak       REAL,
+  kelet       REAL,
+  bszint      REAL
+);
+
+CREATE TABLE halozatcso (
+  projektazon INTEGER NOT NULL,
+  szakaszazon INTEGER NOT NULL,
+  azon        INTEGER PRIMARY KEY AUTOINCREMENT,
+  megnev      TEXT,
+  kezdet      TEXT,
+  veg         TEXT,
+  atmero      REAL,
+  anyag       TEXT,
+  kezdoszint  REAL,
+  vegszint    REAL
+);
+
 CREATE INDEX szakasz_projekt ON szakasz(projektazon);
 CREATE INDEX akna_szakasz ON akna(szakaszazon);
 CREATE INDEX akna_projekt ON akna(projektazon);
@@ -200,6 +229,11 @@ CREATE INDEX gyartoelem_elem ON gyartoelem(tipuskod, elemkod);
 CREATE INDEX csatoltelem_p ON csatoltelem(p_tipuskod, p_elemkod);
 CREATE INDEX csatoltelem_c ON csatoltelem(c_tipuskod, c_elemkod);
 CREATE INDEX iszkorlat_elem ON iszkorlat(tipuskod, elemkod);
+CREATE INDEX halozatakna_szakasz ON halozatakna(szakaszazon);
+CREATE INDEX halozatakna_projekt ON halozatakna(projektazon);
+CREATE INDEX halozatakna_akna ON halozatakna(aknaazon);
+CREATE INDEX halozatcso_szakasz ON halozatcso(szakaszazon);
+CREATE INDEX halozatcso_projekt ON halozatcso(projektazon);
 
 -- Dependent rows go with their owner (nested triggers run under SQLite's default settings).
 
@@ -220,6 +254,19 @@ END;
 CREATE TRIGGER akna_delete AFTER DELETE ON akna
 BEGIN
   DELETE FROM aknaelem WHERE aknaazon = OLD.azon;
+END;
+
+-- A section's network goes with it (and with its project, whose sections go); a deleted manhole
+-- leaves its structure in the network, without a manhole.
+CREATE TRIGGER szakasz_delete_halozat AFTER DELETE ON szakasz
+BEGIN
+  DELETE FROM halozatakna WHERE szakaszazon = OLD.azon;
+  DELETE FROM halozatcso WHERE szakaszazon = OLD.azon;
+END;
+
+CREATE TRIGGER akna_delete_halozat AFTER DELETE ON akna
+BEGIN
+  UPDATE halozatakna SET aknaazon = NULL WHERE aknaazon = OLD.azon;
 END;
 
 -- Views -------------------------------------------------------------------------------------------

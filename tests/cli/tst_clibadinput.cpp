@@ -264,9 +264,10 @@ void TestCliBadInput::outputsOverSpecialFiles_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("target");
-    const QStringList commands = {"export --project 1 --out",  "slk --project 1 --out",
-                                  "summary --project 1 --xml", "elevation --manhole 1 --png",
-                                  "order --project 1 --json",  "order --section 1 --csv"};
+    const QStringList commands = {"export --project 1 --out",          "slk --project 1 --out",
+                                  "summary --project 1 --xml",         "elevation --manhole 1 --png",
+                                  "order --project 1 --json",          "order --section 1 --csv",
+                                  "profile --section 1 --from M --png"};
     for (const QString& command : commands)
         for (const char* target : {"fifo", "linked", "folder"})
             QTest::newRow(
@@ -284,6 +285,8 @@ void TestCliBadInput::outputsOverSpecialFiles()
     db.exec(QStringLiteral("INSERT INTO szakasz (azon, projektazon, megnev, sulykorlat) VALUES (1, 1, 'S', 3000)"));
     db.exec(QStringLiteral("INSERT INTO akna (azon, projektazon, szakaszazon, megnev, rendszer, szintkul, "
                            "effszintkul) VALUES (1, 1, 1, 'M', '100', 2000, 2000)"));
+    db.exec(QStringLiteral("INSERT INTO halozatakna (projektazon, szakaszazon, aknaazon, megnev, eszak, kelet, bszint) "
+                           "VALUES (1, 1, 1, 'M', 0, 0, 102)"));
     QTemporaryDir dir;
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
     WriteFile(dir.filePath(QStringLiteral("linked")), "keep");

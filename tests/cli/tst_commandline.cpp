@@ -47,7 +47,7 @@ void TestCommandLine::overview()
     const Run run = Cli({QStringLiteral("--help")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(CliCommands().size(), size_t(14));
+    QCOMPARE(CliCommands().size(), size_t(15));
     // The summaries start two blanks after the longest name, "update-catalogue".
     for (const auto& command : CliCommands()) {
         const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -18).arg(command->summary());
@@ -110,6 +110,7 @@ void TestCommandLine::commandHelp_data()
     QTest::newRow("import-network") << "import-network"
                                     << QStringList{"--db",      "--template-manhole", "--in",     "--network",
                                                    "--section", "--connector-map",    "--strict", "--json"};
+    QTest::newRow("profile") << "profile" << QStringList{"--db", "--section", "--from", "--png", "--svg", "--size"};
 }
 
 void TestCommandLine::commandHelp()
@@ -144,6 +145,8 @@ void TestCommandLine::refusedOption_data()
                          << "Unknown option 'no-such-option'.\n";
     QTest::newRow("order") << "order"
                            << "Unknown option 'no-such-option'.\n";
+    QTest::newRow("profile") << "profile"
+                             << "kelvada-cli profile: Unknown option 'no-such-option'.\n";
     for (const char* bulk :
          {"export", "import", "gensection", "convert", "copy-project", "update-catalogue", "import-network"})
         QTest::newRow(bulk) << bulk
@@ -169,6 +172,8 @@ void TestCommandLine::drawingNeedsGuiApplication_data()
     QTest::newRow("render") << QStringList{"render", "def.xml", "--pdf", "out.pdf"};
     QTest::newRow("elevation") << QStringList{"elevation", "--db", "pelkom.sdb", "--manhole", "1", "--png", "out.png"};
     QTest::newRow("summary") << QStringList{"summary", "--db", "pelkom.sdb", "--project", "1", "--xml", "out.xml"};
+    QTest::newRow("profile") << QStringList{"profile", "--db", "pelkom.sdb", "--section", "1",
+                                            "--from",  "A",    "--png",      "out.png"};
 }
 
 void TestCommandLine::drawingNeedsGuiApplication()

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +152,22 @@ private slots:
                 QVERIFY(dialog.pbImpNetPlan->structurePoint(1, a2));
                 QCOMPARE(plan.pixelColor(a1.toPoint()), TNetworkPlan::AcceptedColor());
                 QCOMPARE(plan.pixelColor(a2.toPoint()), TNetworkPlan::RefusedColor());
+                // The profile runs from the head of the street, with the stack generated for A1 only.
+                QCOMPARE(dialog.cbImpNetProfileFrom->count(), 3);
+                QCOMPARE(dialog.cbImpNetProfileFrom->currentText(), QStringLiteral("A1"));
+                {
+                    const TNetworkProfile& profile = dialog.pbImpNetProfile->profile();
+                    QCOMPARE(profile.stations.size(), size_t(3));
+                    QCOMPARE(profile.stations[2].name, QStringLiteral("Out"));
+                    QVERIFY(profile.stations[0].stack && !profile.stations[0].stack->Modules.empty());
+                    QVERIFY(!profile.stations[1].stack);
+                }
+                // Picking a structure in the table starts the profile there.
+                dialog.sgImpNetStructures->setCurrentCell(1, 0);
+                QCOMPARE(dialog.cbImpNetProfileFrom->currentText(), QStringLiteral("A2"));
+                QCOMPARE(dialog.pbImpNetProfile->profile().stations.size(), size_t(2));
+                dialog.pcImpNetView->setCurrentIndex(1);
+                QCOMPARE(dialog.pbImpNetProfile->grab().size(), dialog.pbImpNetProfile->size());
                 // A connector map entry accepts A2 once the preview runs again.
                 dialog.sgImpNetMap->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Steinzeug")));
                 dialog.sgImpNetMap->setItem(0, 1, new QTableWidgetItem(QStringLiteral("*")));
@@ -160,6 +177,9 @@ private slots:
                 dialog.bImpNetPreview->click();
                 QCOMPARE(dialog.sgImpNetStructures->item(1, 8)->text(), QString());
                 QCOMPARE(dialog.preview().acceptedCount(), 2);
+                // The new preview's profile shows A2's stack too.
+                QCOMPARE(dialog.cbImpNetProfileFrom->currentText(), QStringLiteral("A1"));
+                QVERIFY(dialog.pbImpNetProfile->profile().stations[1].stack);
                 QVERIFY(dialog.bOK->isEnabled());
                 dialog.eImpNetSection->setText(QStringLiteral("Main 'street'"));
                 ran = true;

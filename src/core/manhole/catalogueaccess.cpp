@@ -2,12 +2,24 @@
 
 namespace kelvada {
 
+const Field* TCatalogueMemo::find(const QString& sql) const
+{
+    const auto found = answers_.constFind(sql);
+    return found == answers_.cend() ? nullptr : &*found;
+}
+
 bool QueryCatalogueValue(CatalogueContext& ctx, const QString& sql, Field& value, bool showError)
 {
+    if (ctx.memo)
+        if (const Field* known = ctx.memo->find(sql)) {
+            value = *known;
+            return true;
+        }
     try {
         RunQuery(ctx.ds, sql);
         value = ctx.ds.field(0);
         ctx.ds.close();
+        if (ctx.memo) ctx.memo->keep(sql, value);
         return true;
     } catch (const EDatabase& error) {
         ctx.ds.close();

@@ -161,6 +161,40 @@ int TElevationData::LowerPartStackHeight() const
     return height;
 }
 
+void SetElevationStack(TElevationData& data, const TModuleList& modules)
+{
+    data.Modules.clear();
+    data.Connectors.clear();
+    for (const auto& module : modules) {
+        const QString type = module->TypeCode();
+        const int pieces = std::max(1, static_cast<int>(module->Count));
+        if (const auto* pcu = dynamic_cast<const TPCUModule*>(module.get())) {
+            for (int k = 0; k < pieces; ++k)
+                data.Connectors.push_back({static_cast<int>(data.Connectors.size()) + 1, pcu->Code, pcu->LowerDiameter,
+                                           pcu->FallHeight, pcu->DirAngle});
+            continue;
+        }
+        const std::optional<Kind> kind = KindOfType(type);
+        if (!kind) continue;
+        TElevationModule m;
+        m.Kind = *kind;
+        m.TypeCode = type;
+        const QString displayType = module->DisplayTypeCode.isEmpty() ? type : module->DisplayTypeCode;
+        m.Code = DisplayModuleCode(displayType + QLatin1Char(' ') + module->Code);
+        if (const auto* main = dynamic_cast<const TMainModule*>(module.get())) {
+            m.Height = main->Height;
+            m.WallWidth = main->WallWidth;
+        } else if (const auto* cover = dynamic_cast<const TCoverModule*>(module.get())) {
+            m.Height = cover->Height;
+        }
+        m.LowerDiameter = module->LowerDiameter;
+        m.UpperDiameter = module->UpperDiameter;
+        for (int k = 0; k < pieces; ++k)
+            data.Modules.push_back(m);
+    }
+    OrderStack(data);
+}
+
 bool QueryElevationData(Datasets& ds, int manholeAzon, TElevationData& data, Prompter& prompter)
 {
     data = TElevationData{};

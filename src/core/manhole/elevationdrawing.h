@@ -15,6 +15,7 @@
 // of the heights' scale, and the heights take less of the area.
 
 #include "db/access.h"
+#include "manhole/module.h"
 #include "shell/resstrings.h"
 
 #include <QPainter>
@@ -75,6 +76,11 @@ struct TElevationData {
     // The mixed manhole's lower part as the pieces build it (above the base module's floor), mm.
     int LowerPartStackHeight() const;
 };
+
+// The pieces and connectors of a generated stack not stored yet (the module list as the generator and
+// the page's connectors leave it, quantities merged), as QueryElevationData gives a stored one. The
+// caller sets the name, system and levels first: the system decides a mixed manhole's parts.
+void SetElevationStack(TElevationData& data, const TModuleList& modules);
 
 // Reads manhole manholeAzon into data (through ds.dsCom2). False after the query error box when a
 // statement fails, and false without a message when there is no such manhole.

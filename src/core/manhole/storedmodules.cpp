@@ -64,9 +64,15 @@ bool QueryYes(CatalogueContext& ctx, const QString& sql)
 
 } // namespace
 
-bool InsertManholeModules(CatalogueContext& ctx, TModuleList& modules, int projectID, int sectionID, int manholeID,
-                          const QString& system, bool /*sandTrap*/)
+const QString kManholeModuleInsert =
+    QStringLiteral("INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
+                   "displayelemkod, db, cseatm, bukas, iranyszog, tomeg) VALUES ");
+
+QStringList ManholeModuleRows(CatalogueContext& ctx, TModuleList& modules, int projectID, int sectionID, int manholeID,
+                              const QString& system)
 {
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(modules.size()));
     for (auto& module : modules) {
         QString displayCode = module->Code;
         QString displayType = module->DisplayTypeCode;
@@ -74,14 +80,19 @@ bool InsertManholeModules(CatalogueContext& ctx, TModuleList& modules, int proje
         if (displayType.isEmpty()) displayType = module->TypeCode();
         const ExtraColumns extra = PrepareModule(*module, system, modules, displayCode);
         const int mass = QueryWeightInfo(ctx, *module, displayType, modules);
-        const QString sql = FormatSQL(
-            QStringLiteral("INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, "
-                           "displaytipuskod, displayelemkod, db, cseatm, bukas, iranyszog, tomeg) VALUES (%d, %d, "
-                           "%d, '%s', '%s', '%s', '%s', %d, %s, %s, %s, %d)"),
-            projectID, sectionID, manholeID, module->TypeCode(), module->Code, displayType, displayCode, module->Count,
-            SqlRaw{extra.cseatm}, SqlRaw{extra.bukas}, SqlRaw{extra.iranyszog}, mass);
+        rows << FormatSQL(QStringLiteral("(%d, %d, %d, '%s', '%s', '%s', '%s', %d, %s, %s, %s, %d)"), projectID,
+                          sectionID, manholeID, module->TypeCode(), module->Code, displayType, displayCode,
+                          module->Count, SqlRaw{extra.cseatm}, SqlRaw{extra.bukas}, SqlRaw{extra.iranyszog}, mass);
+    }
+    return rows;
+}
+
+bool InsertManholeModules(CatalogueContext& ctx, TModuleList& modules, int projectID, int sectionID, int manholeID,
+                          const QString& system, bool /*sandTrap*/)
+{
+    for (const QString& row : ManholeModuleRows(ctx, modules, projectID, sectionID, manholeID, system)) {
         try {
-            ExecCommand(ctx.ds, sql);
+            ExecCommand(ctx.ds, kManholeModuleInsert + row);
         } catch (const EDatabase& error) {
             ShowUpdateError(ctx.prompter, error);
             return false;

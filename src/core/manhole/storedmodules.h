@@ -5,7 +5,16 @@
 #include "manhole/catalogueaccess.h"
 #include "manhole/module.h"
 
+#include <QStringList>
+
 namespace kelvada {
+
+// The statement InsertManholeModules writes each row with, up to its values, and the values of the
+// rows of a list as "(...)" in list order, for a caller that writes the rows of many manholes in a few
+// statements. Extends the codes as InsertManholeModules does.
+extern const QString kManholeModuleInsert;
+QStringList ManholeModuleRows(CatalogueContext& ctx, TModuleList& modules, int projectID, int sectionID, int manholeID,
+                              const QString& system);
 
 // Writes one row per module in list order (through ctx.ds, inside the caller's transaction). The
 // codes of customer covers and sockets are extended in the list's modules as they are stored.

@@ -53,8 +53,46 @@ void MigrateFrom0(Dataset& ds)
                                    "WHERE g.listaar IS NOT k.listaar"));
 }
 
-// Layout 1 to 2: the pipe network tables.
-void MigrateFrom1(Dataset&) {}
+// Layout 1 to 2: the pipe network of an imported section. Sections imported before kept none.
+void MigrateFrom1(Dataset& ds)
+{
+    ExecCommand(ds, QStringLiteral("CREATE TABLE halozatakna (\n"
+                                   "  projektazon INTEGER NOT NULL,\n"
+                                   "  szakaszazon INTEGER NOT NULL,\n"
+                                   "  azon        INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                   "  aknaazon    INTEGER,\n"
+                                   "  megnev      TEXT,\n"
+                                   "  eszak       REAL,\n"
+                                   "  kelet       REAL,\n"
+                                   "  bszint      REAL\n"
+                                   ")"));
+    ExecCommand(ds, QStringLiteral("CREATE TABLE halozatcso (\n"
+                                   "  projektazon INTEGER NOT NULL,\n"
+                                   "  szakaszazon INTEGER NOT NULL,\n"
+                                   "  azon        INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                   "  megnev      TEXT,\n"
+                                   "  kezdet      TEXT,\n"
+                                   "  veg         TEXT,\n"
+                                   "  atmero      REAL,\n"
+                                   "  anyag       TEXT,\n"
+                                   "  kezdoszint  REAL,\n"
+                                   "  vegszint    REAL\n"
+                                   ")"));
+    for (const char* index :
+         {"halozatakna_szakasz ON halozatakna(szakaszazon)", "halozatakna_projekt ON halozatakna(projektazon)",
+          "halozatakna_akna ON halozatakna(aknaazon)", "halozatcso_szakasz ON halozatcso(szakaszazon)",
+          "halozatcso_projekt ON halozatcso(projektazon)"})
+        ExecCommand(ds, QStringLiteral("CREATE INDEX ") + QLatin1String(index));
+    ExecCommand(ds, QStringLiteral("CREATE TRIGGER szakasz_delete_halozat AFTER DELETE ON szakasz\n"
+                                   "BEGIN\n"
+                                   "  DELETE FROM halozatakna WHERE szakaszazon = OLD.azon;\n"
+                                   "  DELETE FROM halozatcso WHERE szakaszazon = OLD.azon;\n"
+                                   "END"));
+    ExecCommand(ds, QStringLiteral("CREATE TRIGGER akna_delete_halozat AFTER DELETE ON akna\n"
+                                   "BEGIN\n"
+                                   "  UPDATE halozatakna SET aknaazon = NULL WHERE aknaazon = OLD.azon;\n"
+                                   "END"));
+}
 
 // Layout 2 to 3. Every row starts at change counter 0, changed by nobody known.
 void MigrateFrom2(Dataset& ds)

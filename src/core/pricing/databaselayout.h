@@ -8,7 +8,8 @@
 //   0  the first layout: no catalogue edition, no record of prices changed in maintenance mode
 //   1  `katalogus` (the edition of the catalogue) and `karbantartottar` (prices changed in
 //      maintenance mode, with the delivered price each replaced)
-//   2  the pipe network tables
+//   2  `halozatakna` and `halozatcso` (the pipe network a section was imported from) with their
+//      indexes and the triggers that remove them with their section
 //   3  the change counter of projects, sections and manholes with who changed them last and when
 //      (`valtozat`, `modosito`, `modositas`: see db/recordversion.h)
 

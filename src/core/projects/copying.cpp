@@ -1,6 +1,8 @@
 #include "projects/copying.h"
 
 #include "db/recordversion.h"
+#include "projects/sectiongeometry.h"
+
 #include "db/sqltext.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
@@ -124,6 +126,28 @@ bool CopyManhole(Dataset& dsCom, int sourceManholeID, const std::vector<TCopyMhR
     }
 }
 
+namespace {
+
+// The pipe network a section was imported from goes with its copy, in its order, each structure with
+// the copy of its manhole (`manholes`: "WHEN old THEN new" for every manhole copied).
+void CopySectionNetwork(Dataset& dsCom, int projectID, int sectionID, int newSectionID, const QStringList& manholes)
+{
+    const QString manhole = manholes.isEmpty() ? QStringLiteral("NULL")
+                                               : QStringLiteral("CASE aknaazon ") + manholes.join(QLatin1Char(' ')) +
+                                                     QStringLiteral(" END");
+    ExecCommand(dsCom, FormatSQL(QStringLiteral("INSERT INTO halozatakna (projektazon, szakaszazon, aknaazon, megnev, "
+                                                "eszak, kelet, bszint) SELECT %d, %d, %s, megnev, eszak, kelet, "
+                                                "bszint FROM halozatakna WHERE szakaszazon = %d ORDER BY azon"),
+                                 projectID, newSectionID, SqlRaw{manhole}, sectionID));
+    ExecCommand(dsCom, FormatSQL(QStringLiteral("INSERT INTO halozatcso (projektazon, szakaszazon, megnev, kezdet, "
+                                                "veg, atmero, anyag, kezdoszint, vegszint) SELECT %d, %d, megnev, "
+                                                "kezdet, veg, atmero, anyag, kezdoszint, vegszint FROM halozatcso "
+                                                "WHERE szakaszazon = %d ORDER BY azon"),
+                                 projectID, newSectionID, sectionID));
+}
+
+} // namespace
+
 bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& newID, Prompter& prompter)
 {
     newID = 0;
@@ -136,6 +160,7 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
                                      "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ, 0 %s "
                                      "from projekt where azon = %d"),
                       name, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID));
+        const bool networks = HasSectionGeometryTables(dsCom);
         const std::vector<int> sections = QueryIDs(
             dsCom, FormatSQL(QStringLiteral("select AZON from SZAKASZ where PROJEKTAZON = %d"), sourceProjectID));
         for (const int sectionID : sections) {
@@ -148,6 +173,7 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
             const std::vector<int> manholes = QueryIDs(
                 dsCom, FormatSQL(QStringLiteral("select AZON from AKNA where PROJEKTAZON = %d and SZAKASZAZON = %d"),
                                  sourceProjectID, sectionID));
+            QStringList copiedManholes;
             for (const int manholeID : manholes) {
                 const int newManholeID = InsertRow(
                     dsCom,
@@ -165,7 +191,9 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
                                           "DISPLAYTIPUSKOD, DISPLAYELEMKOD, DB, CSEATM, BUKAS, IRANYSZOG, TOMEG from "
                                           "AKNAELEM where PROJEKTAZON = %d and SZAKASZAZON = %d and AKNAAZON = %d"),
                                       projectID, newSectionID, newManholeID, sourceProjectID, sectionID, manholeID));
+                copiedManholes << FormatSQL(QStringLiteral("WHEN %d THEN %d"), manholeID, newManholeID);
             }
+            if (networks) CopySectionNetwork(dsCom, projectID, sectionID, newSectionID, copiedManholes);
         }
         // The copy keeps the agreed prices of its original (same manufacturer, currency and rate).
         ExecCommand(dsCom,

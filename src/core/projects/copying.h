@@ -50,7 +50,8 @@ QString CopyName(const QString& nameFormat, qint64 value);
 bool CopyManhole(Dataset& dsCom, int sourceManholeID, const std::vector<TCopyMhRow>& rows, Prompter& prompter);
 
 // Copies the project under `name` (the caller has checked that the name is free) with all its
-// sections, manholes, module rows and price rows. newID receives the copy's id. One transaction; a
+// sections, manholes, module rows, price rows and the pipe networks of its sections (each structure
+// with the copy of its manhole). newID receives the copy's id. One transaction; a
 // database error rolls back and shows the update error with the failing statement.
 bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& newID, Prompter& prompter);
 

@@ -31,6 +31,14 @@ QString FaultyRow(const ProjectFileTable& table, qint64 projectID)
         faults << FormatSQL(QStringLiteral("NOT EXISTS (SELECT 1 FROM akna a WHERE a.azon=t.aknaazon AND "
                                            "a.szakaszazon=t.szakaszazon AND a.projektazon=%d)"),
                             projectID);
+    if (IsOptionalProjectFileTable(table.name))
+        faults << FormatSQL(QStringLiteral("NOT EXISTS (SELECT 1 FROM szakasz s WHERE s.azon=t.szakaszazon AND "
+                                           "s.projektazon=%d)"),
+                            projectID);
+    if (table.name == QLatin1String("halozatakna"))
+        faults << FormatSQL(QStringLiteral("(t.aknaazon IS NOT NULL AND NOT EXISTS (SELECT 1 FROM akna a WHERE "
+                                           "a.azon=t.aknaazon AND a.szakaszazon=t.szakaszazon AND a.projektazon=%d))"),
+                            projectID);
     return faults.isEmpty() ? QStringLiteral("0") : faults.join(QStringLiteral(" OR "));
 }
 

@@ -11,8 +11,7 @@ namespace kelvada {
 
 namespace {
 
-// A step that failed after showing its own message.
-struct StoreAborted {};
+constexpr qsizetype kModuleRowsPerInsert = 200;
 
 int InsertedID(Dataset& ds, const QString& sql)
 {
@@ -61,28 +60,34 @@ bool StoreNetworkPreview(Dataset& ds, const TNetworkTemplate& t, const TNetworkP
         prompter.error(GetResString(NetworkStrings::serrnetnothing));
         return false;
     }
-    CatalogueContext ctx{ds, prompter};
+    // The store writes project rows only: the catalogue answers stay true throughout.
+    TCatalogueMemo memo;
+    CatalogueContext ctx{ds, prompter, &memo};
     TNetworkImportResult stored;
     try {
         Transaction transaction(ds);
         stored.sectionID = InsertSection(ds, t, sectionName);
-        for (const TNetworkManhole& m : preview.manholes) {
+        TSectionGeometry geometry = preview.geometry;
+        // The rows the manhole page would write one by one, in the same order, a few hundred at a time.
+        QStringList moduleRows;
+        for (size_t k = 0; k < preview.manholes.size(); ++k) {
+            const TNetworkManhole& m = preview.manholes[k];
             if (!m.accepted()) continue;
             const int id = InsertManhole(ds, t, stored.sectionID, m);
-            // InsertManholeModules may extend codes of the list it is given; the preview stays as shown.
+            // Extending the codes as they are stored changes the list: the preview stays as shown.
             TModuleList modules;
             CopyModules(modules, m.generated.Modules, false);
             for (size_t i = 0; i < modules.size(); ++i)
                 modules[i]->Count = m.generated.Modules[i]->Count;
-            if (!InsertManholeModules(ctx, modules, t.manhole.projectID, stored.sectionID, id, t.manhole.system,
-                                      t.manhole.sludgePit))
-                throw StoreAborted{};
+            moduleRows << ManholeModuleRows(ctx, modules, t.manhole.projectID, stored.sectionID, id, t.manhole.system);
             stored.manholes.push_back({m.name, id});
+            if (k < geometry.structures.size()) geometry.structures[k].manholeID = id;
         }
+        for (qsizetype first = 0; first < moduleRows.size(); first += kModuleRowsPerInsert)
+            ExecCommand(ds,
+                        kManholeModuleInsert + moduleRows.mid(first, kModuleRowsPerInsert).join(QStringLiteral(", ")));
+        if (HasSectionGeometryTables(ds)) InsertSectionGeometry(ds, t.manhole.projectID, stored.sectionID, geometry);
         transaction.commit();
-    } catch (const StoreAborted&) {
-        ds.close();
-        return false;
     } catch (const EDatabase& error) {
         ds.close();
         ShowUpdateError(prompter, error);

@@ -1,7 +1,8 @@
 #pragma once
 // Storing a previewed pipe network: one new section in the template's project, with the template
 // section's weight limit and ladder settings, and every accepted structure as a manhole written as
-// the manhole page writes a new one, all in one transaction. The template manhole stays.
+// the manhole page writes a new one, with the network's structures and pipes kept with the section
+// (sectiongeometry.h), all in one transaction. The template manhole stays.
 
 #include "projects/networkmanholes.h"
 

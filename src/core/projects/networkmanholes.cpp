@@ -503,7 +503,10 @@ bool PreviewNetwork(Dataset& ds, const TPipeNetwork& network, const TNetworkTemp
 {
     preview = {};
     preview.network = network.name;
-    CatalogueContext ctx{ds, prompter};
+    preview.geometry = SectionGeometryOf(network);
+    // The catalogue stays as it is while the network is previewed.
+    TCatalogueMemo memo;
+    CatalogueContext ctx{ds, prompter, &memo};
     StructureConverter converter(ctx, network, tmpl, map);
     ProgressScope scope(progress);
     const int total = static_cast<int>(network.structures.size());

@@ -10,6 +10,7 @@
 #include "manhole/manholevalues.h"
 #include "projects/gensection.h"
 #include "projects/networkfile.h"
+#include "projects/sectiongeometry.h"
 
 #include <memory>
 
@@ -103,7 +104,10 @@ struct TNetworkManhole {
 
 struct TNetworkPreview {
     QString network;
+    // One for each structure of the network, in its order.
     std::vector<TNetworkManhole> manholes;
+    // The network's structures (in the same order) and pipes, kept with the section when it is stored.
+    TSectionGeometry geometry;
     int acceptedCount() const;
 };
 

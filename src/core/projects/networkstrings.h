@@ -62,4 +62,27 @@ inline constexpr ResString stxtnetconnector{"AppConsts", "stxtnetconnector",
 inline constexpr ResString stxtnetrim{"AppConsts", "stxtnetrim",
                                       "The rim level is not above the invert of the outflow."};
 
+// The profile of a flow path.
+inline constexpr ResString serrprofstart{"AppConsts", "serrprofstart",
+                                         "The network has no structure named \"%s\", or more than one."};
+inline constexpr ResString serrprofnonetwork{
+    "AppConsts", "serrprofnonetwork",
+    "The section keeps no pipe network: only sections imported from a pipe network have one."};
+inline constexpr ResString stxtprofloop{"AppConsts", "stxtprofloop", "The path returns to \"%s\" and stops before it."};
+inline constexpr ResString stxtprofoutflows{"AppConsts", "stxtprofoutflows",
+                                            "\"%s\" has more than one outflow pipe; the path stops there."};
+inline constexpr ResString stxtprofmissing{
+    "AppConsts", "stxtprofmissing",
+    "The pipe \"%s\" leads to \"%s\", which is missing from the network or not unique; the path stops there."};
+inline constexpr ResString stxtprofposition{"AppConsts", "stxtprofposition",
+                                            "The structure \"%s\" has no position; the path stops there."};
+inline constexpr ResString stxtproftitle{"AppConsts", "stxtproftitle", "Profile %s - %s, %s m"};
+inline constexpr ResString stxtprofscale{"AppConsts", "stxtprofscale", "Heights drawn %s times larger than lengths"};
+inline constexpr ResString stxtprofstation{"AppConsts", "stxtprofstation", "Structure"};
+inline constexpr ResString stxtprofchainage{"AppConsts", "stxtprofchainage", "Distance (m)"};
+inline constexpr ResString stxtprofrim{"AppConsts", "stxtprofrim", "Rim (m)"};
+inline constexpr ResString stxtprofinvert{"AppConsts", "stxtprofinvert", "Invert (m)"};
+inline constexpr ResString stxtprofpipe{"AppConsts", "stxtprofpipe", "Pipe"};
+inline constexpr ResString stxtprofslope{"AppConsts", "stxtprofslope", "Length (m), slope (%)"};
+
 } // namespace kelvada::NetworkStrings

@@ -229,10 +229,29 @@ QString Importer::insertStatement(const ProjectFileTable& table, int version, co
                      SqlRaw{table.name});
 }
 
+// The project tables of the program's database: an optional one it lacks (a database of an earlier
+// layout that only kelvada-cli has opened) is neither exported nor imported.
+QStringList ProgramProjectTables(Dataset& dsCom)
+{
+    QStringList names;
+    for (const QString& table : ProjectFileTables()) {
+        if (IsOptionalProjectFileTable(table)) {
+            RunQuery(dsCom, FormatSQL(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND "
+                                                     "LOWER(name)='%s'"),
+                                      table));
+            const bool present = dsCom.field(0).asInteger() > 0;
+            dsCom.close();
+            if (!present) continue;
+        }
+        names << table;
+    }
+    return names;
+}
+
 // The dictionary and the project tables with the program's columns.
 std::vector<ProjectFileTable> ProgramTables(Dataset& dsCom)
 {
-    QStringList names = ProjectFileTables();
+    QStringList names = ProgramProjectTables(dsCom);
     names.prepend(QStringLiteral("szotar"));
     std::vector<ProjectFileTable> tables;
     for (const QString& name : names) {
@@ -322,8 +341,10 @@ void RunImport(Datasets& datasets, const QString& source, const ImportPlan& plan
 
 const QStringList& ProjectFileTables()
 {
-    static const QStringList tables{QStringLiteral("projekt"), QStringLiteral("szakasz"), QStringLiteral("akna"),
-                                    QStringLiteral("aknaelem"), QStringLiteral("ar")};
+    static const QStringList tables{QStringLiteral("projekt"),   QStringLiteral("szakasz"),
+                                    QStringLiteral("akna"),      QStringLiteral("aknaelem"),
+                                    QStringLiteral("ar"),        QStringLiteral("halozatakna"),
+                                    QStringLiteral("halozatcso")};
     return tables;
 }
 
@@ -356,18 +377,20 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
         Attached attached(out, SQLiteFileUri(datasets.dsCom.databaseName()));
         ProgressScope scope(progress);
         Transaction transaction(out, TransactionLock::Deferred);
+        QStringList tables;
         try {
+            tables = ProgramProjectTables(datasets.dsCom);
             ExecCommand(out, TableDefinition(datasets.dsCom, QStringLiteral("szotar")));
-            for (const QString& table : ProjectFileTables())
+            for (const QString& table : tables)
                 ExecCommand(out, TableDefinition(datasets.dsCom, table));
         } catch (const EDatabase& error) {
             ShowQueryError(prompter, error);
             throw Stopped{};
         }
         ExecCommand(out, FormatSQL(QStringLiteral("INSERT INTO szotar VALUES ('verzio', '%s')"), buildNo));
-        const int total = static_cast<int>(ProjectFileTables().size());
+        const int total = static_cast<int>(tables.size());
         for (int k = 0; k < total; ++k) {
-            const QString& table = ProjectFileTables()[k];
+            const QString& table = tables[k];
             ExecCommand(out, FormatSQL(QStringLiteral("INSERT INTO main.%s SELECT * FROM db.%s WHERE %s=%d"),
                                        SqlRaw{table}, SqlRaw{table}, SqlRaw{ProjectKey(table)}, projectID));
             scope.step(k + 1, total);

@@ -1,6 +1,8 @@
 #pragma once
 // The project file (".xdb"): an SQLite database holding the table definitions and the rows of one
-// project (tables projekt, szakasz, akna, aknaelem, ar) and the exporting build in szotar ("verzio").
+// project (tables projekt, szakasz, akna, aknaelem, ar, and the pipe networks of imported sections,
+// halozatakna and halozatcso, which files written before them lack) and the exporting build in szotar
+// ("verzio").
 // Export writes a temporary file next to the target and renames it over the target only when it is
 // complete. Import is one transaction: the rows get ids from the database's next free ids upward, and
 // files of older builds (up to 68, 76, 79, 83) have their missing columns completed. A project file

@@ -33,7 +33,14 @@ QStringList ProjectFileIdColumns(const QString& table)
         return {QStringLiteral("azon"), QStringLiteral("projektazon"), QStringLiteral("szakaszazon"),
                 QStringLiteral("aknaazon")};
     if (table == QLatin1String("ar")) return {QStringLiteral("projektazon")};
+    if (IsOptionalProjectFileTable(table))
+        return {QStringLiteral("azon"), QStringLiteral("projektazon"), QStringLiteral("szakaszazon")};
     return {};
+}
+
+bool IsOptionalProjectFileTable(const QString& table)
+{
+    return table == QLatin1String("halozatakna") || table == QLatin1String("halozatcso");
 }
 
 // --- the file and its companions ---------------------------------------------------------------------
@@ -128,6 +135,7 @@ void ProjectFileInspector::checkStructure()
         refuseAsNoProjectFile();
     }
     checkObjects();
+    dropAbsentOptionalTables();
     for (ProjectFileTable& table : tables_)
         checkPlainTable(table);
     for (ProjectFileTable& table : tables_)
@@ -150,6 +158,17 @@ void ProjectFileInspector::checkObjects()
         refuseAsNoProjectFile();
     }
     if (!object.isNull()) refuse(Format(GetResString(BulkStrings::serrprojectfileobject), object));
+}
+
+// An older file lacks the tables added since; an object of the name that is no table is refused as
+// any project table would be.
+void ProjectFileInspector::dropAbsentOptionalTables()
+{
+    std::erase_if(tables_, [this](const ProjectFileTable& table) {
+        return IsOptionalProjectFileTable(table.name) &&
+               queryNumber(FormatSQL(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE LOWER(name)='%s'"),
+                                     table.name)) == 0;
+    });
 }
 
 // A table of the file, not a virtual table whose module would compute its rows.
@@ -309,6 +328,12 @@ void ProjectFileInspector::checkParents(const ProjectFileTable& table)
     if (table.name == QLatin1String("aknaelem"))
         sql += QStringLiteral(
             " OR NOT EXISTS (SELECT 1 FROM akna a WHERE a.azon=t.aknaazon AND a.szakaszazon=t.szakaszazon)");
+    if (IsOptionalProjectFileTable(table.name))
+        sql += QStringLiteral(" OR NOT EXISTS (SELECT 1 FROM szakasz s WHERE s.azon=t.szakaszazon)");
+    // A structure's manhole, when it has one, is a manhole of its section.
+    if (table.name == QLatin1String("halozatakna"))
+        sql += QStringLiteral(" OR (t.aknaazon IS NOT NULL AND (typeof(t.aknaazon)<>'integer' OR NOT EXISTS (SELECT 1 "
+                              "FROM akna a WHERE a.azon=t.aknaazon AND a.szakaszazon=t.szakaszazon)))");
     if (queryNumber(sql) > 0) refuse(Format(GetResString(BulkStrings::serrprojectfileforeign), table.name));
 }
 

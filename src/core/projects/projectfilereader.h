@@ -2,11 +2,11 @@
 // Reading a project file that comes from outside, before anything of it is copied. The file is opened
 // read only and immutable, so reading never writes it; a file with a journal or write-ahead log beside
 // it is read from a private copy in which SQLite folded that companion in, so the user's files stay as
-// they are. The file is read only as the program writes it: the dictionary and the five project tables
-// as plain tables without computed or hidden columns, at most kMaxProjectFileRows rows a table and
-// kMaxProjectFileValueLength characters (or bytes) a value, ids that are whole numbers from 1 to
-// kMaxProjectId, and exactly one project whose sections, manholes, module rows and price rows all reach
-// it through their parents.
+// they are. The file is read only as the program writes it: the dictionary and the project tables
+// (the pipe network tables may be missing from older files) as plain tables without computed or hidden columns, at most
+// kMaxProjectFileRows rows a table and kMaxProjectFileValueLength characters (or bytes) a value, ids that are whole
+// numbers from 1 to kMaxProjectId, and exactly one project whose sections, manholes, module rows, price rows and
+// network rows all reach it through their parents.
 
 #include "db/dataset.h"
 
@@ -46,6 +46,9 @@ struct ProjectFileTable {
 
 // The id columns a table of a project file must have: its own id and those of its parents.
 QStringList ProjectFileIdColumns(const QString& table);
+// A table that files written before it was added lack (the pipe networks of sections): a file
+// without it is read as one whose project has no such rows.
+bool IsOptionalProjectFileTable(const QString& table);
 
 // The file SQLite reads for a project file: the file itself, or a private copy with its journal or
 // write-ahead log folded in. Raises ProjectFileRefused for a file too large or that cannot be read.
@@ -66,7 +69,8 @@ private:
 
 // Checks a project file open on `file` (read only) table by table; every refusal raises
 // ProjectFileRefused. `tables` lists the dictionary "szotar" and the project tables with the
-// program's columns; the checks fill in the file's columns, row counts and id ranges.
+// program's columns; the checks fill in the file's columns, row counts and id ranges, and leave out
+// the optional tables the file does not have.
 class ProjectFileInspector {
 public:
     ProjectFileInspector(Dataset& file, const QString& fileName, std::vector<ProjectFileTable> tables);
@@ -86,6 +90,7 @@ private:
     [[noreturn]] void refuseAsNoProjectFile() const;
     qint64 queryNumber(const QString& sql);
     void checkObjects();
+    void dropAbsentOptionalTables();
     void checkPlainTable(const ProjectFileTable& table);
     void readDefinition(ProjectFileTable& table);
     void checkRowCount(ProjectFileTable& table);

@@ -1,6 +1,7 @@
 #include "ui/projects/importnetworkdialog.h"
 
 #include "projects/bulkstrings.h"
+#include "projects/profiledrawing.h"
 #include "shell/prompter.h"
 #include "shell/settingsfile.h"
 #include "shell/textformat.h"
@@ -20,7 +21,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -159,6 +163,37 @@ void TNetworkPlan::paintEvent(QPaintEvent*)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The profile
+
+TNetworkProfileView::TNetworkProfileView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pbImpNetProfile"));
+    setMinimumSize(320, 240);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+void TNetworkProfileView::setProfile(TNetworkProfile profile, QString message)
+{
+    profile_ = std::move(profile);
+    message_ = std::move(message);
+    update();
+}
+
+void TNetworkProfileView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!message_.isEmpty()) {
+        painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, message_);
+        return;
+    }
+    if (profile_.stations.empty()) return;
+    DrawNetworkProfile(painter, QRectF(rect()), profile_);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The dialog
 
 namespace {
@@ -203,6 +238,28 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     form->addRow(QString(), bImpNetPreview);
 
     pbImpNetPlan = new TNetworkPlan;
+    cbImpNetProfileFrom = new QComboBox;
+    cbImpNetProfileFrom->setObjectName(QStringLiteral("cbImpNetProfileFrom"));
+    cbImpNetProfileFrom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    pbImpNetProfile = new TNetworkProfileView;
+    auto* profilePage = new QWidget;
+    profilePage->setObjectName(QStringLiteral("tsImpNetProfile"));
+    auto* profileLayout = new QVBoxLayout(profilePage);
+    auto* startRow = new QHBoxLayout;
+    startRow->addWidget(Caption(tr("Profile from:"), "lImpNetProfileFrom", cbImpNetProfileFrom));
+    startRow->addWidget(cbImpNetProfileFrom);
+    startRow->addStretch(1);
+    profileLayout->addLayout(startRow);
+    profileLayout->addWidget(pbImpNetProfile, 1);
+    auto* planPage = new QWidget;
+    planPage->setObjectName(QStringLiteral("tsImpNetPlan"));
+    auto* planLayout = new QVBoxLayout(planPage);
+    planLayout->setContentsMargins(0, 0, 0, 0);
+    planLayout->addWidget(pbImpNetPlan);
+    pcImpNetView = new QTabWidget;
+    pcImpNetView->setObjectName(QStringLiteral("pcImpNetView"));
+    pcImpNetView->addTab(planPage, tr("Plan"));
+    pcImpNetView->addTab(profilePage, tr("Profile"));
     sgImpNetStructures = new QTableWidget(0, 9);
     sgImpNetStructures->setObjectName(QStringLiteral("sgImpNetStructures"));
     sgImpNetStructures->setHorizontalHeaderLabels({tr("Structure"), tr("Surface Level [m]"), tr("Flow Level [m]"),
@@ -212,8 +269,10 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     // Until a preview fills it, each column is as wide as its title.
     sgImpNetStructures->resizeColumnsToContents();
     auto* splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(pbImpNetPlan);
+    splitter->addWidget(pcImpNetView);
     splitter->addWidget(sgImpNetStructures);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
 
     auto* buttons = new QDialogButtonBox;
     bOK = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
@@ -237,6 +296,11 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     connect(sgImpNetMap, &QTableWidget::cellChanged, this, [this] {
         keepEmptyMapRow();
         bOK->setEnabled(false);
+    });
+    connect(cbImpNetProfileFrom, &QComboBox::currentIndexChanged, this, &TfImportNetwork::ShowProfile);
+    // A structure picked in the table is where the profile starts.
+    connect(sgImpNetStructures, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && row < cbImpNetProfileFrom->count()) cbImpNetProfileFrom->setCurrentIndex(row);
     });
     connect(bOK, &QPushButton::clicked, this, &TfImportNetwork::bOKClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -347,7 +411,45 @@ void TfImportNetwork::Preview()
             pbImpNetPlan->setNetwork(&network, &preview_);
     }
     fillTable();
+    fillProfileStarts();
     bOK->setEnabled(preview_.acceptedCount() > 0);
+}
+
+// Every structure in the order of the file (the table's rows); the first that nothing flows into is
+// chosen, so the first profile runs the length of a branch.
+void TfImportNetwork::fillProfileStarts()
+{
+    const QSignalBlocker blocker(cbImpNetProfileFrom);
+    cbImpNetProfileFrom->clear();
+    const TSectionGeometry& g = preview_.geometry;
+    QSet<QString> receiving;
+    for (const TSectionPipe& pipe : g.pipes)
+        receiving.insert(pipe.to);
+    int head = -1;
+    for (size_t i = 0; i < g.structures.size(); ++i) {
+        cbImpNetProfileFrom->addItem(g.structures[i].name);
+        if (head < 0 && !receiving.contains(g.structures[i].name)) head = static_cast<int>(i);
+    }
+    cbImpNetProfileFrom->setCurrentIndex(g.structures.empty() ? -1 : std::max(head, 0));
+    ShowProfile();
+}
+
+void TfImportNetwork::ShowProfile()
+{
+    const int index = cbImpNetProfileFrom->currentIndex();
+    if (index < 0) {
+        pbImpNetProfile->setProfile({});
+        return;
+    }
+    TNetworkProfile profile;
+    QString error;
+    if (!FollowOutflows(preview_.geometry, cbImpNetProfileFrom->itemText(index), profile, error)) {
+        pbImpNetProfile->setProfile({}, error);
+        return;
+    }
+    AttachPreviewStacks(preview_, template_.manhole.system, template_.manhole.withoutBaseModule,
+                        template_.manhole.monolithicBaseHeight, profile);
+    pbImpNetProfile->setProfile(std::move(profile));
 }
 
 void TfImportNetwork::fillTable()

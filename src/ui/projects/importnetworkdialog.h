@@ -3,9 +3,11 @@
 // LandXML file, or one or two CSV files), the network, the section's name and the connector map; the
 // preview shows the plan of the network (structures coloured accepted or refused, pipes with their
 // flow direction) and a table of every structure with its levels, connectors and, for a refused one,
-// the reason. Import stores the previewed manholes; Cancel stores nothing.
+// the reason; beside the plan, the profile of the flow path from a structure the user picks, with the
+// stacks the preview generated. Import stores the previewed manholes; Cancel stores nothing.
 
 #include "projects/networkimport.h"
+#include "projects/networkprofile.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -17,6 +19,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 
 namespace kelvada::ui {
 
@@ -40,6 +43,23 @@ protected:
 private:
     const TPipeNetwork* network_ = nullptr;
     const TNetworkPreview* preview_ = nullptr;
+};
+
+// The profile of a flow path (the core's drawing), or why there is none.
+class TNetworkProfileView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNetworkProfileView(QWidget* parent = nullptr);
+    void setProfile(TNetworkProfile profile, QString message = {});
+    const TNetworkProfile& profile() const { return profile_; }
+    const QString& message() const { return message_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TNetworkProfile profile_;
+    QString message_;
 };
 
 class TfImportNetwork : public QDialog {
@@ -70,15 +90,22 @@ public:
     QLineEdit* eImpNetSection = nullptr;
     QTableWidget* sgImpNetMap = nullptr;
     QPushButton* bImpNetPreview = nullptr;
+    QTabWidget* pcImpNetView = nullptr;
     TNetworkPlan* pbImpNetPlan = nullptr;
+    QComboBox* cbImpNetProfileFrom = nullptr;
+    TNetworkProfileView* pbImpNetProfile = nullptr;
     QTableWidget* sgImpNetStructures = nullptr;
     QPushButton* bOK = nullptr;
     QPushButton* bCancel = nullptr;
     // Replaces the open dialog choosing the network files (scripts and tests).
     void setChooseFiles(std::function<QStringList()> choose) { chooseFiles_ = std::move(choose); }
 
+    // The profile from the structure chosen in cbImpNetProfileFrom.
+    void ShowProfile();
+
 private:
     void fillTable();
+    void fillProfileStarts();
     void keepEmptyMapRow();
 
     TAppContext& context_;

@@ -47,6 +47,7 @@ void BuildDatabase(const QString& fileName, const QStringList& scripts)
 QStringList ShippedLayoutScripts(int layout)
 {
     if (layout == 0) return {QStringLiteral("layout0/schema.sql"), QStringLiteral("layout0/catalogue.sql")};
+    if (layout == 1) return {QStringLiteral("layout1/schema.sql"), QStringLiteral("layout1/catalogue.sql")};
     if (layout < kCurrentLayout)
         return {QStringLiteral("layout%1/schema.sql").arg(layout), QStringLiteral(KELVADA_CATALOGUE_SQL)};
     return {QStringLiteral(KELVADA_SCHEMA_SQL), QStringLiteral(KELVADA_CATALOGUE_SQL)};
@@ -60,16 +61,20 @@ QString Value(Dataset& ds, const QString& sql)
     return value;
 }
 
-// Every object of the schema, and the columns of every table: what a migration must give.
+// Every object of the schema, the statements of its indexes and triggers, and the columns of every
+// table: what a migration must give.
 QStringList SchemaOf(Dataset& ds)
 {
     QStringList schema{QStringLiteral("user_version=") + Value(ds, QStringLiteral("PRAGMA user_version"))};
-    RunQuery(ds,
-             QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"));
+    RunQuery(ds, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY "
+                                "type, name"));
     QStringList tables;
     for (; !ds.eof(); ds.next()) {
-        schema << ds.field(0).asString() + QLatin1Char(' ') + ds.field(1).asString();
-        if (ds.field(0).asString() == QLatin1String("table")) tables << ds.field(1).asString();
+        const QString type = ds.field(0).asString();
+        schema << type + QLatin1Char(' ') + ds.field(1).asString();
+        if (type == QLatin1String("index") || type == QLatin1String("trigger"))
+            schema << ds.field(2).asString().simplified();
+        if (type == QLatin1String("table")) tables << ds.field(1).asString();
     }
     ds.close();
     for (const QString& table : tables) {

@@ -3,6 +3,7 @@
 
 #include "projects/copying.h"
 
+#include "db/sqltext.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -134,9 +135,18 @@ private slots:
         const int p = AddProject(db, kOddName);
         const int s1 = AddSection(db, p, kOddName);
         AddSection(db, p, QStringLiteral("empty section"));
-        AddManhole(db, p, s1, kOddName, 2500);
+        const int m1 = AddManhole(db, p, s1, kOddName, 2500);
         AddManhole(db, p, s1, QStringLiteral("MH2"), 3100);
         db.exec(QStringLiteral("INSERT INTO ar VALUES (%1, 'AF', 'D400-625', 100.5, -3.25)").arg(p));
+        // The section's pipe network: its first manhole's structure, one without a manhole, a pipe.
+        db.exec(FormatSQL(QStringLiteral("INSERT INTO halozatakna (projektazon, szakaszazon, aknaazon, megnev, eszak, "
+                                         "kelet, bszint) VALUES (%d, %d, %d, '%s', 0.1, 2.5, 103.25), (%d, %d, NULL, "
+                                         "'Out', NULL, 40, 102)"),
+                          p, s1, m1, kOddName, p, s1));
+        db.exec(FormatSQL(QStringLiteral("INSERT INTO halozatcso (projektazon, szakaszazon, megnev, kezdet, veg, "
+                                         "atmero, anyag, kezdoszint, vegszint) VALUES (%d, %d, 'P1', '%s', 'Out', "
+                                         "315, 'PVC', 101.01, NULL)"),
+                          p, s1, kOddName));
         int copy = 0;
         QVERIFY(CopyProject(db.dsCom(), p, kOddName + QStringLiteral("_m"), copy, prompter));
         QVERIFY(copy > p);
@@ -155,6 +165,22 @@ private slots:
         QCOMPARE(Rows(db, QStringLiteral("SELECT tipuskod, elemkod, gylistaar, kulonbozet FROM ar WHERE projektazon=%1")
                               .arg(copy)),
                  QStringList{QStringLiteral("AF|D400-625|100.5|-3.25")});
+        // The network goes with its section, each structure with the copy of its manhole.
+        const QString structures = QStringLiteral(
+            "SELECT s.megnev, n.megnev, n.eszak, n.kelet, n.bszint, a.megnev FROM halozatakna n JOIN szakasz s ON "
+            "s.azon=n.szakaszazon AND s.projektazon=n.projektazon LEFT JOIN akna a ON a.azon=n.aknaazon AND "
+            "a.szakaszazon=n.szakaszazon WHERE n.projektazon=%1 ORDER BY n.azon");
+        QCOMPARE(Rows(db, structures.arg(copy)).size(), 2);
+        QCOMPARE(Rows(db, structures.arg(copy)), Rows(db, structures.arg(p)));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna n JOIN akna a ON a.azon=n.aknaazon WHERE "
+                                         "n.projektazon=%1 AND a.projektazon=%1")
+                              .arg(copy)),
+                 1);
+        const QString pipes = QStringLiteral("SELECT s.megnev, c.megnev, c.kezdet, c.veg, c.atmero, c.anyag, "
+                                             "c.kezdoszint, c.vegszint FROM halozatcso c JOIN szakasz s ON "
+                                             "s.azon=c.szakaszazon WHERE c.projektazon=%1 ORDER BY c.azon");
+        QCOMPARE(Rows(db, pipes.arg(copy)).size(), 1);
+        QCOMPARE(Rows(db, pipes.arg(copy)), Rows(db, pipes.arg(p)));
     }
 
     void failingStatementLeavesTheFileUnchanged_data()

@@ -4,6 +4,9 @@
 
 #include "projects/networkimport.h"
 
+#include "projects/copying.h"
+#include "projects/projectfile.h"
+
 #include "db/sqltext.h"
 #include "faultinjection.h"
 #include "manhole/manholesave.h"
@@ -523,6 +526,98 @@ private slots:
         QCOMPARE(db.count(FormatSQL(QStringLiteral("SELECT COUNT(*) FROM akna WHERE azon=%d"), template_)), 1);
     }
 
+    // The network is kept with the section exactly as the file gave it, each accepted structure with
+    // its manhole; it goes with its section and project, and a deleted manhole leaves its structure.
+    void networkKeptWithTheSection()
+    {
+        TestDatabase db(TestDatabase::CopyOf{*db_});
+        const TNetworkTemplate t = readTemplate(db);
+        QList<S> structures = StreetStructures();
+        structures[0].name = QStringLiteral("Ak'na; \"1\" Ő");
+        // Values that only a full-precision copy keeps, and one missing.
+        structures[1].center = QStringLiteral("0.30000000000000004 40.1");
+        structures[1].rim = QStringLiteral("103.40000000000001");
+        structures[5].center.clear();
+        QList<P> pipes = StreetPipes();
+        pipes[0].from = structures[0].name;
+        pipes[0].name = QStringLiteral("Cső 'a'; 1");
+        structures[0].inverts = QStringList{pipes[0].name + QStringLiteral(":101.00:out")};
+        structures[1].inverts[0] = pipes[0].name + QStringLiteral(":100.90:in");
+        pipes[3].diameter.clear();
+        const TNetworkFile file = ParseLandXml(LandXml(
+            structures, pipes,
+            QStringLiteral("<Imperial linearUnit=\"foot\" elevationUnit=\"meter\" diameterUnit=\"millimeter\"/>")));
+        const TNetworkPreview p = preview(db, file);
+        ScriptedPrompter prompter;
+        TNetworkImportResult result;
+        QVERIFY(StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
+
+        TSectionGeometry expected = SectionGeometryOf(file.networks.front());
+        QCOMPARE(expected.structures.size(), size_t(6));
+        QCOMPARE(expected.pipes.size(), size_t(5));
+        size_t stored = 0;
+        for (size_t i = 0; i < p.manholes.size(); ++i)
+            if (p.manholes[i].accepted()) expected.structures[i].manholeID = result.manholes[stored++].id;
+        QVERIFY(stored > 0);
+        QCOMPARE(expected.structures[0].name, structures[0].name);
+        QCOMPARE(*expected.structures[1].northing, 0.30000000000000004 * 0.3048);
+        QVERIFY(!expected.structures[5].northing);
+        QCOMPARE(*expected.structures[1].rim, 103.40000000000001);
+        QCOMPARE(*expected.pipes[0].fromInvert, 101.00);
+        QCOMPARE(*expected.pipes[0].toInvert, 100.90);
+        QVERIFY(!expected.pipes[3].diameter);
+        TSectionGeometry read;
+        QVERIFY(QuerySectionGeometry(db.dsCom(), result.sectionID, read, prompter));
+        QVERIFY(read == expected);
+
+        db.exec(FormatSQL(QStringLiteral("DELETE FROM akna WHERE azon=%d"), result.manholes[0].id));
+        QVERIFY(QuerySectionGeometry(db.dsCom(), result.sectionID, read, prompter));
+        expected.structures[0].manholeID = 0;
+        QVERIFY(read == expected);
+        db.exec(FormatSQL(QStringLiteral("DELETE FROM szakasz WHERE azon=%d"), result.sectionID));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatcso")), 0);
+
+        QVERIFY(StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 6);
+        db.exec(FormatSQL(QStringLiteral("DELETE FROM projekt WHERE azon=%d"), project_));
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatakna")), 0);
+        QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM halozatcso")), 0);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // A database of the layout before the networks, which only kelvada-cli has opened (the program
+    // brings it to the current layout at its start): imports, copies and project files work as before,
+    // without networks.
+    void databaseWithoutNetworkTables()
+    {
+        TestDatabase db(TestDatabase::CopyOf{*db_});
+        db.exec(QStringLiteral("DROP TRIGGER szakasz_delete_halozat; DROP TRIGGER akna_delete_halozat; DROP TABLE "
+                               "halozatakna; DROP TABLE halozatcso; PRAGMA user_version = 1"));
+        const TNetworkTemplate t = readTemplate(db);
+        const TNetworkPreview p = preview(db, ParseLandXml(LandXml(StreetStructures(), StreetPipes())));
+        ScriptedPrompter prompter;
+        TNetworkImportResult result;
+        QVERIFY(StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
+        QCOMPARE(result.manholes.size(), size_t(5));
+        TSectionGeometry read;
+        QVERIFY(QuerySectionGeometry(db.dsCom(), result.sectionID, read, prompter));
+        QVERIFY(read.empty());
+        int copy = 0;
+        QVERIFY(CopyProject(db.dsCom(), project_, QStringLiteral("Copy"), copy, prompter));
+        SilentProgress progress;
+        const QString file = db.dir() + QStringLiteral("/old.xdb");
+        prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+        QVERIFY(ExportProject(db.datasets(), project_, file, QStringLiteral("86"), prompter, progress));
+        prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+        int imported = 0;
+        QVERIFY(ImportProject(db.datasets(), file, 86, prompter, progress, &imported));
+        const QString count = QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1");
+        QCOMPARE(db.count(count.arg(copy)), db.count(count.arg(project_)));
+        QCOMPARE(db.count(count.arg(imported)), db.count(count.arg(project_)));
+        QVERIFY(prompter.allSeen());
+    }
+
     void nothingAcceptedStoresNothing()
     {
         TestDatabase db(TestDatabase::CopyOf{*db_});
@@ -553,8 +648,8 @@ private slots:
             QVERIFY(StoreNetworkPreview(counted.dsCom(), t, p, QStringLiteral("Street"), prompter, result));
             writes = count.writes();
         }
-        // The section, five manholes with their module rows, the commit.
-        QVERIFY(writes > 10);
+        // The section, five manholes, their module rows, the network's structures and pipes, the commit.
+        QCOMPARE(writes, 10);
         db.dsCom().close();
         const QByteArray before = FileBytes(db.fileName());
         for (int n = 1; n <= writes; ++n) {

@@ -22,17 +22,37 @@ const QString kOk = QStringLiteral("Operation executed successfully.");
 const QString kFailed = QStringLiteral("Operation failed.");
 const QString kOddName = QStringLiteral("Ár'\"%_;&<> ő");
 
-// A project with two sections, manholes, module rows and a price row.
+// A project with two sections, manholes, module rows, a price row and the pipe network of the first
+// section: its two manholes' structures, a structure without a manhole, and the pipes between them.
 int BuildProject(TestDatabase& db)
 {
     const int p = AddProject(db, kOddName);
     const int s = AddSection(db, p, kOddName);
     AddSection(db, p, QStringLiteral("empty"));
-    AddManhole(db, p, s, kOddName, 2500);
-    AddManhole(db, p, s, QStringLiteral("MH2"), 3000);
+    const int m1 = AddManhole(db, p, s, kOddName, 2500);
+    const int m2 = AddManhole(db, p, s, QStringLiteral("MH2"), 3000);
     db.exec(QStringLiteral("INSERT INTO ar VALUES (%1, 'AF', 'D400-625', 100.5, -3.25)").arg(p));
+    db.exec(
+        FormatSQL(QStringLiteral("INSERT INTO halozatakna (projektazon, szakaszazon, aknaazon, megnev, eszak, kelet, "
+                                 "bszint) VALUES (%d, %d, %d, '%s', 5000000.125, 400000.5, 103.5), (%d, %d, %d, "
+                                 "'MH2', 5000040, 400000.5, 103.25), (%d, %d, NULL, 'OUT', NULL, 400080, 102)"),
+                  p, s, m1, kOddName, p, s, m2, p, s));
+    db.exec(FormatSQL(QStringLiteral("INSERT INTO halozatcso (projektazon, szakaszazon, megnev, kezdet, veg, atmero, "
+                                     "anyag, kezdoszint, vegszint) VALUES (%d, %d, '%s', '%s', 'MH2', 315, 'PVC', "
+                                     "101.01, 100.9), (%d, %d, 'P2', 'MH2', 'OUT', NULL, '', 100.8, NULL)"),
+                      p, s, kOddName, kOddName, p, s));
     return p;
 }
+
+// The network of a project, each structure with the name of its manhole.
+const QString kNetwork = QStringLiteral(
+    "SELECT s.megnev, n.megnev, n.eszak, n.kelet, n.bszint, a.megnev FROM halozatakna n JOIN szakasz s ON "
+    "s.azon=n.szakaszazon AND s.projektazon=n.projektazon LEFT JOIN akna a ON a.azon=n.aknaazon AND "
+    "a.szakaszazon=n.szakaszazon WHERE n.projektazon=%1 ORDER BY n.azon");
+const QString kPipes = QStringLiteral(
+    "SELECT s.megnev, c.megnev, c.kezdet, c.veg, c.atmero, c.anyag, c.kezdoszint, c.vegszint FROM halozatcso c "
+    "JOIN szakasz s ON s.azon=c.szakaszazon AND s.projektazon=c.projektazon WHERE c.projektazon=%1 ORDER BY "
+    "c.azon");
 
 const QString kContent = QStringLiteral(
     "SELECT p.megnev, s.megnev, a.megnev, e.tipuskod, e.elemkod, e.displayelemkod, e.db, e.tomeg FROM projekt p "
@@ -120,8 +140,9 @@ void ExpectSequencesAtLargestIds(TestDatabase& db)
 {
     for (const QString& table : ProjectFileTables()) {
         if (table == QLatin1String("ar")) continue;
-        QCOMPARE(db.value(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='%1'").arg(table)),
-                 db.value(QStringLiteral("SELECT MAX(azon) FROM %1").arg(table)));
+        // A table without rows has no counter, or one at 0 once a copy inserted nothing into it.
+        QCOMPARE(db.value(QStringLiteral("SELECT ifnull(max(seq), 0) FROM sqlite_sequence WHERE name='%1'").arg(table)),
+                 db.value(QStringLiteral("SELECT ifnull(MAX(azon), 0) FROM %1").arg(table)));
     }
 }
 
@@ -171,6 +192,11 @@ private slots:
             QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
             QVERIFY(imported > existing);
             QCOMPARE(Rows(target, kContent.arg(imported)), Rows(source, kContent.arg(p)));
+            // The network comes with its section, each structure with its own manhole.
+            QCOMPARE(Rows(target, kNetwork.arg(imported)).size(), 3);
+            QCOMPARE(Rows(target, kNetwork.arg(imported)), Rows(source, kNetwork.arg(p)));
+            QCOMPARE(Rows(target, kPipes.arg(imported)).size(), 2);
+            QCOMPARE(Rows(target, kPipes.arg(imported)), Rows(source, kPipes.arg(p)));
             QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM szakasz WHERE projektazon=%1").arg(imported)),
                      2);
             QCOMPARE(Rows(target, QStringLiteral("SELECT tipuskod, elemkod, gylistaar, kulonbozet FROM ar WHERE "
@@ -377,6 +403,30 @@ private slots:
                  1);
     }
 
+    // Files written before sections kept their pipe network lack its tables: read as a project without
+    // networks.
+    void fileWithoutNetworkTables_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("neither table") << "DROP TABLE halozatakna; DROP TABLE halozatcso";
+        QTest::newRow("no pipes") << "DROP TABLE halozatcso";
+    }
+    void fileWithoutNetworkTables()
+    {
+        QFETCH(QString, sql);
+        const QString file = exported_->edited(QStringLiteral("before.xdb"), sql);
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        QCOMPARE(Rows(target, kContent.arg(imported)), Rows(exported_->source, kContent.arg(exported_->id)));
+        QCOMPARE(Rows(target, kNetwork.arg(imported)).size(), sql.contains("halozatakna") ? 0 : 3);
+        QCOMPARE(Rows(target, kPipes.arg(imported)).size(), 0);
+        ExpectSequencesAtLargestIds(target);
+    }
+
     void laterVersionAsks_data()
     {
         QTest::addColumn<bool>("yes");
@@ -508,6 +558,25 @@ private slots:
             << "UPDATE aknaelem SET szakaszazon=" + emptySection << kForeign.arg("aknaelem");
         QTest::newRow("module row of another project")
             << "UPDATE aknaelem SET projektazon=1" << kForeign.arg("aknaelem");
+        QTest::newRow("structure of another project")
+            << "UPDATE halozatakna SET projektazon=1" << kForeign.arg("halozatakna");
+        QTest::newRow("structure in a section outside the file")
+            << "UPDATE halozatakna SET szakaszazon=1" << kForeign.arg("halozatakna");
+        QTest::newRow("structure's manhole outside the file")
+            << "UPDATE halozatakna SET aknaazon=1 WHERE aknaazon IS NOT NULL" << kForeign.arg("halozatakna");
+        QTest::newRow("structure's manhole in another section")
+            << "UPDATE halozatakna SET szakaszazon=" + emptySection + " WHERE aknaazon IS NOT NULL"
+            << kForeign.arg("halozatakna");
+        QTest::newRow("structure's manhole as text")
+            << "UPDATE halozatakna SET aknaazon='x'||aknaazon WHERE aknaazon IS NOT NULL"
+            << kForeign.arg("halozatakna");
+        QTest::newRow("pipe in a section outside the file")
+            << "UPDATE halozatcso SET szakaszazon=1" << kForeign.arg("halozatcso");
+        QTest::newRow("pipe's section id as a real number")
+            << "UPDATE halozatcso SET szakaszazon=3.5" << kBadId.arg("szakaszazon", "halozatcso");
+        QTest::newRow("network table as a view")
+            << "DROP TABLE halozatcso; CREATE VIEW halozatcso AS SELECT * FROM halozatakna"
+            << "The project file holds \"halozatcso\", which is not part of a project file.";
         QTest::newRow("price row of another project")
             << "INSERT INTO ar VALUES (1, 'AF', 'D400-625', 1, 0)" << kForeign.arg("ar");
         QTest::newRow("children moved to id 0, a price row for the existing project")
