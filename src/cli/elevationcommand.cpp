@@ -4,12 +4,11 @@
 
 #include "cli/commands.h"
 #include "cli/consoleprompter.h"
+#include "cli/drawingoutput.h"
 #include "db/sqltext.h"
 #include "manhole/elevationdrawing.h"
-#include "shell/wholefile.h"
 
 #include <QImage>
-#include <QSvgGenerator>
 
 namespace kelvada {
 
@@ -23,20 +22,7 @@ struct ElevationOptions {
     QSize size{800, 1000};
 };
 
-QSize ReadSize(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    bool okW = false;
-    bool okH = false;
-    QSize size;
-    if (parts.size() == 2) size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
-    if (!okW || !okH || size.width() < 200 || size.height() < 200 || size.width() > 10000 || size.height() > 10000)
-        throw CommandUsageError{
-            QStringLiteral("--size needs WIDTHxHEIGHT between 200 and 10000 pixels, got \"%1\"").arg(text)};
-    return size;
-}
-
-ElevationOptions ReadOptions(const QCommandLineParser& parser)
+ElevationOptions ReadElevationOptions(const QCommandLineParser& parser)
 {
     const QString db = QStringLiteral("db");
     const QString manhole = QStringLiteral("manhole");
@@ -55,54 +41,9 @@ ElevationOptions ReadOptions(const QCommandLineParser& parser)
             QStringLiteral("--manhole needs a positive whole number, got \"%1\"").arg(parser.value(manhole))};
     o.png = parser.value(png);
     o.svg = parser.value(svg);
-    if (parser.isSet(size)) o.size = ReadSize(parser.value(size));
+    if (parser.isSet(size)) o.size = ReadDrawingSize(parser.value(size), QSize(200, 200));
     RequireDatabaseFile(o.db);
     return o;
-}
-
-bool WritePng(const TElevationData& data, const ElevationOptions& o, QIODevice& file)
-{
-    QImage image(o.size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        DrawManholeElevation(painter, QRectF(QPointF(0, 0), o.size), data);
-    }
-    return image.save(&file, "PNG");
-}
-
-bool WriteSvg(const TElevationData& data, const ElevationOptions& o, QIODevice& file)
-{
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    generator.setSize(o.size);
-    generator.setViewBox(QRect(QPoint(0, 0), o.size));
-    generator.setResolution(96);
-    generator.setTitle(data.Name);
-    QPainter painter;
-    if (!painter.begin(&generator)) return false;
-    DrawManholeElevation(painter, QRectF(QPointF(0, 0), o.size), data);
-    return painter.end();
-}
-
-// Writes every requested file; each replaces its target only when it was written whole.
-bool WriteOutputs(const TElevationData& data, const ElevationOptions& o, QTextStream& err)
-{
-    struct Output {
-        QString path;
-        bool (*write)(const TElevationData&, const ElevationOptions&, QIODevice&);
-    };
-    for (const Output& output : {Output{o.png, WritePng}, Output{o.svg, WriteSvg}}) {
-        if (output.path.isEmpty()) continue;
-        TWholeFileWriter file(output.path);
-        // The writer keeps the first failed write, which the SVG generator does not report.
-        if (!file.open() || !output.write(data, o, *file.device()) || !file.commit()) {
-            file.cancel(QStringLiteral("The drawing could not be made."));
-            err << file.result().message << "\n";
-            return false;
-        }
-    }
-    return true;
 }
 
 class ElevationCommand final : public CliCommand {
@@ -134,7 +75,7 @@ void ElevationCommand::declareOptions(QCommandLineParser& parser) const
 
 CommandOutcome ElevationCommand::run(const QCommandLineParser& options, CommandStreams& io) const
 {
-    const ElevationOptions o = ReadOptions(options);
+    const ElevationOptions o = ReadElevationOptions(options);
     Datasets datasets;
     datasets.setDatabaseFile(o.db);
     ConsolePrompter prompter(io.err);
@@ -145,7 +86,8 @@ CommandOutcome ElevationCommand::run(const QCommandLineParser& options, CommandS
     if (stored == 0) throw CommandFailure{QStringLiteral("no manhole with the identifier %1").arg(o.manhole)};
     TElevationData data;
     if (!QueryElevationData(datasets, o.manhole, data, prompter)) return CommandOutcome::Failed;
-    if (!WriteOutputs(data, o, io.err)) return CommandOutcome::Failed;
+    const auto draw = [&data](QPainter& painter, const QRectF& area) { DrawManholeElevation(painter, area, data); };
+    if (!WriteDrawingFiles({o.png, o.svg, o.size, data.Name}, draw, io.err)) return CommandOutcome::Failed;
     io.out << data.Name << ": " << data.Modules.size() << " modules, " << data.Connectors.size() << " connectors\n";
     return CommandOutcome::Done;
 }

@@ -4,6 +4,7 @@
 #include "cli/bulkcommand.h"
 #include "cli/commands.h"
 #include "cli/consoleprompter.h"
+#include "cli/drawingoutput.h"
 #include "projects/networkimport.h"
 #include "projects/networkstrings.h"
 #include "shell/textformat.h"
@@ -16,11 +17,6 @@
 namespace kelvada {
 
 namespace {
-
-QString OneLine(QString message)
-{
-    return message.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-}
 
 QJsonObject JsonOf(const TNetworkPreview& preview, const TNetworkImportResult* stored)
 {

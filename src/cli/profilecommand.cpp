@@ -6,13 +6,11 @@
 
 #include "cli/commands.h"
 #include "cli/consoleprompter.h"
+#include "cli/drawingoutput.h"
 #include "db/sqltext.h"
 #include "projects/networkstrings.h"
 #include "projects/profiledrawing.h"
 #include "shell/textformat.h"
-#include "shell/wholefile.h"
-
-#include <QSvgGenerator>
 
 namespace kelvada {
 
@@ -27,20 +25,7 @@ struct ProfileOptions {
     QSize size{1600, 900};
 };
 
-QSize ReadSize(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('x'));
-    bool okW = false;
-    bool okH = false;
-    QSize size;
-    if (parts.size() == 2) size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
-    if (!okW || !okH || size.width() < 400 || size.height() < 300 || size.width() > 10000 || size.height() > 10000)
-        throw CommandUsageError{
-            QStringLiteral("--size needs WIDTHxHEIGHT of 400x300 to 10000x10000 pixels, got \"%1\"").arg(text)};
-    return size;
-}
-
-ProfileOptions ReadOptions(const QCommandLineParser& parser)
+ProfileOptions ReadProfileOptions(const QCommandLineParser& parser)
 {
     for (const char* required : {"db", "section", "from"})
         if (!parser.isSet(QLatin1String(required)))
@@ -57,52 +42,10 @@ ProfileOptions ReadOptions(const QCommandLineParser& parser)
     o.from = parser.value(QStringLiteral("from"));
     o.png = parser.value(QStringLiteral("png"));
     o.svg = parser.value(QStringLiteral("svg"));
-    if (parser.isSet(QStringLiteral("size"))) o.size = ReadSize(parser.value(QStringLiteral("size")));
+    if (parser.isSet(QStringLiteral("size")))
+        o.size = ReadDrawingSize(parser.value(QStringLiteral("size")), QSize(400, 300));
     RequireDatabaseFile(o.db);
     return o;
-}
-
-bool WritePng(const TNetworkProfile& profile, const ProfileOptions& o, QIODevice& file)
-{
-    return NetworkProfileImage(profile, o.size).save(&file, "PNG");
-}
-
-bool WriteSvg(const TNetworkProfile& profile, const ProfileOptions& o, QIODevice& file)
-{
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    generator.setSize(o.size);
-    generator.setViewBox(QRect(QPoint(0, 0), o.size));
-    generator.setResolution(96);
-    generator.setTitle(profile.stations.empty() ? QString() : profile.stations.front().name);
-    QPainter painter;
-    if (!painter.begin(&generator)) return false;
-    DrawNetworkProfile(painter, QRectF(QPointF(0, 0), o.size), profile);
-    return painter.end();
-}
-
-// Each file replaces its target only when it was written whole.
-bool WriteOutputs(const TNetworkProfile& profile, const ProfileOptions& o, QTextStream& err)
-{
-    struct Output {
-        QString path;
-        bool (*write)(const TNetworkProfile&, const ProfileOptions&, QIODevice&);
-    };
-    for (const Output& output : {Output{o.png, WritePng}, Output{o.svg, WriteSvg}}) {
-        if (output.path.isEmpty()) continue;
-        TWholeFileWriter file(output.path);
-        if (!file.open() || !output.write(profile, o, *file.device()) || !file.commit()) {
-            file.cancel(QStringLiteral("The drawing could not be made."));
-            err << file.result().message << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
-QString OneLine(QString message)
-{
-    return message.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
 class ProfileCommand final : public CliCommand {
@@ -139,7 +82,7 @@ void ProfileCommand::declareOptions(QCommandLineParser& parser) const
 
 CommandOutcome ProfileCommand::run(const QCommandLineParser& options, CommandStreams& io) const
 {
-    const ProfileOptions o = ReadOptions(options);
+    const ProfileOptions o = ReadProfileOptions(options);
     Datasets datasets;
     datasets.setDatabaseFile(o.db);
     ConsolePrompter prompter(io.err);
@@ -156,7 +99,9 @@ CommandOutcome ProfileCommand::run(const QCommandLineParser& options, CommandStr
     QString error;
     if (!FollowOutflows(geometry, o.from, profile, error)) throw CommandFailure{OneLine(error)};
     if (!AttachStoredStacks(datasets, profile, prompter)) return CommandOutcome::Failed;
-    if (!WriteOutputs(profile, o, io.err)) return CommandOutcome::Failed;
+    const auto draw = [&profile](QPainter& painter, const QRectF& area) { DrawNetworkProfile(painter, area, profile); };
+    const QString title = profile.stations.empty() ? QString() : profile.stations.front().name;
+    if (!WriteDrawingFiles({o.png, o.svg, o.size, title}, draw, io.err)) return CommandOutcome::Failed;
     QStringList names;
     for (const TProfileStation& station : profile.stations)
         names << station.name;
