@@ -3,19 +3,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <vector>
+
 namespace kelvada {
 
 namespace {
 
 using RE = QRegularExpression;
-
-// The words of SQLite's dialect that the server spells otherwise.
-QString ServerWord(const QString& word)
-{
-    if (word.compare(QLatin1String("ifnull"), Qt::CaseInsensitive) == 0) return QStringLiteral("coalesce");
-    if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) return QStringLiteral("ILIKE");
-    return word;
-}
 
 bool IsWordStart(QChar c)
 {
@@ -27,38 +21,257 @@ bool IsWordPart(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-// Replaces the words outside quoted texts, quoted names and comments.
-QString TranslateWords(const QString& sql)
+bool IsWord(const QString& word, const char* name)
 {
-    QString out;
-    out.reserve(sql.size() + 16);
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype end = i + 1;
-            while (end < n && sql.at(end) != c)
-                ++end;
-            out += sql.mid(i, end + 1 - i);
-            i = end + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            if (end < 0) end = n;
-            out += sql.mid(i, end - i);
-            i = end;
-        } else if (IsWordStart(c) && (i == 0 || !IsWordPart(sql.at(i - 1)))) {
-            qsizetype end = i + 1;
-            while (end < n && IsWordPart(sql.at(end)))
-                ++end;
-            out += ServerWord(sql.mid(i, end - i));
-            i = end;
+    return word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The words after which a subquery of a FROM clause has no name.
+bool EndsTableReference(const QString& word)
+{
+    static const char* const words[] = {"WHERE",  "ORDER",     "GROUP",   "HAVING", "LIMIT",  "UNION",
+                                        "EXCEPT", "INTERSECT", "INNER",   "LEFT",   "RIGHT",  "CROSS",
+                                        "JOIN",   "ON",        "NATURAL", "FULL",   "OFFSET", "WINDOW"};
+    for (const char* w : words)
+        if (IsWord(word, w)) return true;
+    return false;
+}
+
+// Walks a text of statements and writes it again in the server's words, leaving quoted texts, quoted
+// names and comments as they are.
+class WordTranslator {
+public:
+    explicit WordTranslator(const QString& sql) : sql_(sql) { out_.reserve(sql.size() + 32); }
+
+    QString run()
+    {
+        while (i_ < sql_.size()) {
+            const QChar c = sql_.at(i_);
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                copyQuoted(c);
+            } else if (c == QLatin1Char('-') && i_ + 1 < sql_.size() && sql_.at(i_ + 1) == QLatin1Char('-')) {
+                copyComment();
+            } else if (IsWordStart(c) && (i_ == 0 || !IsWordPart(sql_.at(i_ - 1)))) {
+                word();
+            } else if (c == QLatin1Char('(')) {
+                out_ += c;
+                ++i_;
+                parens_.push_back(lastWordOpensTable_ && nextWordIs("SELECT"));
+                lastWordOpensTable_ = false;
+            } else if (c == QLatin1Char(')')) {
+                endOrderItem(true);
+                out_ += c;
+                ++i_;
+                const bool subquery = !parens_.empty() && parens_.back();
+                if (!parens_.empty()) parens_.pop_back();
+                if (subquery && !named()) out_ += QStringLiteral(" AS subquery_%1").arg(++subqueries_);
+            } else {
+                if (c == QLatin1Char(',')) endOrderItem(false);
+                if (c == QLatin1Char(';')) endOrderItem(true);
+                if (!c.isSpace()) lastWordOpensTable_ = false;
+                out_ += c;
+                ++i_;
+            }
+        }
+        endOrderItem(true);
+        return out_;
+    }
+
+private:
+    void copyQuoted(QChar quote)
+    {
+        qsizetype end = i_ + 1;
+        while (end < sql_.size() && sql_.at(end) != quote)
+            ++end;
+        out_ += sql_.mid(i_, end + 1 - i_);
+        i_ = end + 1;
+        lastWordOpensTable_ = false;
+    }
+
+    void copyComment()
+    {
+        qsizetype end = sql_.indexOf(QLatin1Char('\n'), i_);
+        if (end < 0) end = sql_.size();
+        out_ += sql_.mid(i_, end - i_);
+        i_ = end;
+    }
+
+    void word()
+    {
+        qsizetype end = i_ + 1;
+        while (end < sql_.size() && IsWordPart(sql_.at(end)))
+            ++end;
+        const QString w = sql_.mid(i_, end - i_);
+        i_ = end;
+        lastWordOpensTable_ = IsWord(w, "FROM") || IsWord(w, "JOIN");
+        orderWord(w);
+        previousWord_ = w;
+        if (IsWord(w, "ifnull")) {
+            out_ += QStringLiteral("coalesce");
+        } else if (IsWord(w, "like")) {
+            // SQLite's LIKE ignores the case of letters; like(pattern, text) is its function form.
+            out_ += nextIs(QLatin1Char('(')) ? QStringLiteral("sqlite_like") : QStringLiteral("ILIKE");
+        } else if (IsWord(w, "IS")) {
+            isComparison();
+        } else if (IsWord(w, "GLOB") && nextIs(QLatin1Char('\''))) {
+            globPattern();
         } else {
-            out += c;
-            ++i;
+            out_ += w;
         }
     }
-    return out;
+
+    // SQLite sorts NULL before every value, the server after: each sort key of an ORDER BY says where
+    // NULL goes, as SQLite puts it (first, or last when descending).
+    struct OrderBy {
+        size_t depth = 0;
+        bool descending = false;
+        bool saysNulls = false;
+    };
+
+    bool inOrderBy() const { return !orders_.empty() && orders_.back().depth == parens_.size(); }
+
+    void orderWord(const QString& w)
+    {
+        if (IsWord(w, "BY") && IsWord(previousWord_, "ORDER")) {
+            orders_.push_back({parens_.size(), false, false});
+            return;
+        }
+        if (!inOrderBy()) return;
+        OrderBy& order = orders_.back();
+        if (IsWord(w, "DESC")) order.descending = true;
+        if (IsWord(w, "ASC")) order.descending = false;
+        if (IsWord(w, "NULLS")) order.saysNulls = true;
+        if (IsWord(w, "LIMIT") || IsWord(w, "OFFSET") || IsWord(w, "UNION") || IsWord(w, "EXCEPT") ||
+            IsWord(w, "INTERSECT")) {
+            out_ += order.saysNulls    ? QString()
+                    : order.descending ? QStringLiteral("NULLS LAST ")
+                                       : QStringLiteral("NULLS FIRST ");
+            orders_.pop_back();
+        }
+    }
+
+    // The end of a sort key: a comma (more keys follow) or the end of the clause.
+    void endOrderItem(bool endsClause)
+    {
+        if (!inOrderBy()) return;
+        OrderBy& order = orders_.back();
+        if (!order.saysNulls) out_ += order.descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        order = {order.depth, false, false};
+        if (endsClause) orders_.pop_back();
+    }
+
+    // SQLite's IS and IS NOT compare any two values, NULL equal to NULL.
+    void isComparison()
+    {
+        QString next = nextWord();
+        if (IsWord(next, "NOT")) {
+            const qsizetype afterNot = nextSignificant() + next.size();
+            qsizetype j = afterNot;
+            while (j < sql_.size() && sql_.at(j).isSpace())
+                ++j;
+            qsizetype k = j;
+            while (k < sql_.size() && IsWordPart(sql_.at(k)))
+                ++k;
+            const QString operand = sql_.mid(j, k - j);
+            if (IsWord(operand, "NULL") || IsWord(operand, "TRUE") || IsWord(operand, "FALSE") ||
+                IsWord(operand, "DISTINCT")) {
+                out_ += QStringLiteral("IS");
+                return;
+            }
+            out_ += QStringLiteral("IS DISTINCT FROM");
+            i_ = afterNot;
+            return;
+        }
+        if (IsWord(next, "NULL") || IsWord(next, "TRUE") || IsWord(next, "FALSE") || IsWord(next, "DISTINCT")) {
+            out_ += QStringLiteral("IS");
+            return;
+        }
+        out_ += QStringLiteral("IS NOT DISTINCT FROM");
+    }
+
+    // x GLOB 'pattern' as the regular expression that matches what the pattern matches.
+    void globPattern()
+    {
+        const qsizetype start = nextSignificant();
+        qsizetype end = start + 1;
+        while (end < sql_.size() && sql_.at(end) != QLatin1Char('\''))
+            ++end;
+        const QString pattern = sql_.mid(start + 1, end - start - 1);
+        QString regex = QStringLiteral("^");
+        bool inClass = false;
+        for (const QChar c : pattern) {
+            if (inClass) {
+                regex += c;
+                if (c == QLatin1Char(']')) inClass = false;
+            } else if (c == QLatin1Char('[')) {
+                regex += c;
+                inClass = true;
+            } else if (c == QLatin1Char('*')) {
+                regex += QStringLiteral(".*");
+            } else if (c == QLatin1Char('?')) {
+                regex += QLatin1Char('.');
+            } else if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('\'')) {
+                regex += c;
+            } else {
+                regex += QLatin1Char('\\') + c;
+            }
+        }
+        regex += QLatin1Char('$');
+        const bool negated = out_.trimmed().endsWith(QLatin1String("NOT"), Qt::CaseInsensitive);
+        if (negated) out_.chop(out_.size() - out_.lastIndexOf(QLatin1String("NOT"), -1, Qt::CaseInsensitive));
+        out_ += (negated ? QStringLiteral("!~ '") : QStringLiteral("~ '")) + regex + QLatin1Char('\'');
+        i_ = end + 1;
+    }
+
+    qsizetype nextSignificant() const
+    {
+        qsizetype j = i_;
+        while (j < sql_.size() && sql_.at(j).isSpace())
+            ++j;
+        return j;
+    }
+
+    bool nextIs(QChar c) const
+    {
+        const qsizetype j = nextSignificant();
+        return j < sql_.size() && sql_.at(j) == c;
+    }
+
+    QString nextWord() const
+    {
+        qsizetype j = nextSignificant();
+        const qsizetype start = j;
+        while (j < sql_.size() && IsWordPart(sql_.at(j)))
+            ++j;
+        return sql_.mid(start, j - start);
+    }
+
+    bool nextWordIs(const char* name) const { return IsWord(nextWord(), name); }
+
+    // Whether the subquery just closed is followed by its name.
+    bool named() const
+    {
+        const qsizetype j = nextSignificant();
+        if (j >= sql_.size()) return false;
+        if (sql_.at(j) == QLatin1Char('"')) return true;
+        if (!IsWordStart(sql_.at(j))) return false;
+        const QString w = nextWord();
+        return IsWord(w, "AS") || !EndsTableReference(w);
+    }
+
+    const QString& sql_;
+    QString out_;
+    qsizetype i_ = 0;
+    bool lastWordOpensTable_ = false;
+    std::vector<bool> parens_;
+    std::vector<OrderBy> orders_;
+    QString previousWord_;
+    int subqueries_ = 0;
+};
+
+QString TranslateWords(const QString& sql)
+{
+    return WordTranslator(sql).run();
 }
 
 // The layout number of the database: SQLite keeps it in the file's header, the server in a table.
@@ -158,15 +371,6 @@ QString ServerTriggers(const QString& text)
     return out + text.mid(last);
 }
 
-// The server wants a name for every subquery of a FROM clause.
-QString NamedSubqueries(const QString& text)
-{
-    QString out = text;
-    out.replace(RE(QStringLiteral("\\n\\)\\s*\\n(\\s*ORDER\\s+BY)"), RE::CaseInsensitiveOption),
-                QStringLiteral("\n) AS rows_\n\\1"));
-    return out;
-}
-
 QString ServerLayout(const QString& text)
 {
     QString out = text;
@@ -176,11 +380,18 @@ QString ServerLayout(const QString& text)
     return out;
 }
 
-// SQLite rounds a real to n decimals (half away from zero on its decimal digits); the server rounds
-// only numeric values.
-constexpr char kRoundFunction[] =
-    "CREATE FUNCTION round(double precision, integer) RETURNS double precision LANGUAGE sql IMMUTABLE\n"
-    "  AS 'SELECT round($1::numeric, greatest($2, 0))::double precision';\n";
+// SQLite's functions that the server lacks: ROUND of a real to n decimals (half away from zero on its
+// decimal digits; the server rounds only numeric values), like(pattern, text) and group_concat.
+constexpr char kSQLiteFunctions[] =
+    "CREATE FUNCTION round(double precision, bigint) RETURNS double precision LANGUAGE sql IMMUTABLE\n"
+    "  AS 'SELECT round($1::numeric, greatest($2, 0)::integer)::double precision';\n"
+    "CREATE FUNCTION sqlite_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $2 ILIKE $1';\n"
+    "CREATE FUNCTION sqlite_concat(text, anyelement, text) RETURNS text LANGUAGE sql IMMUTABLE\n"
+    "  AS 'SELECT CASE WHEN $2 IS NULL THEN $1 WHEN $1 IS NULL THEN $2::text ELSE $1 || $3 || $2::text END';\n"
+    "CREATE FUNCTION sqlite_concat(text, anyelement) RETURNS text LANGUAGE sql IMMUTABLE\n"
+    "  AS 'SELECT sqlite_concat($1, $2, '','')';\n"
+    "CREATE AGGREGATE group_concat(anyelement, text) (SFUNC = sqlite_concat, STYPE = text);\n"
+    "CREATE AGGREGATE group_concat(anyelement) (SFUNC = sqlite_concat, STYPE = text);\n";
 
 } // namespace
 
@@ -204,9 +415,8 @@ QString PostgresSchema(const QString& sqliteSchema)
     text = WithoutForeignKeys(text);
     text = ServerColumnTypes(text);
     text = WithRowIdColumns(text);
-    text = NamedSubqueries(text);
     text = ServerLayout(text);
-    return QString::fromLatin1(kRoundFunction) + TranslateWords(text);
+    return QString::fromLatin1(kSQLiteFunctions) + TranslateWords(text);
 }
 
 } // namespace kelvada
