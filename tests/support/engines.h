@@ -4,6 +4,7 @@
 // the file, then all of them again on the server; KELVADA_TEST_ENGINE=file or =server runs one only.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <QTest>
 
@@ -24,11 +25,17 @@ int RunOnEachEngine(QObject& test, int argc, char** argv);
 
 } // namespace kelvada::test
 
-#define KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestObject)                                                                   \
+#define KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(Application, TestObject)                                                 \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
-        QCoreApplication app(argc, argv);                                                                              \
+        Application app(argc, argv);                                                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         TestObject tc;                                                                                                 \
         return kelvada::test::RunOnEachEngine(tc, argc, argv);                                                         \
     }
+
+// QTEST_GUILESS_MAIN and QTEST_MAIN (without widgets) on each engine.
+#define KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestObject) KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(QCoreApplication, TestObject)
+#define KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestObject)                                                               \
+    KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(QGuiApplication, TestObject)

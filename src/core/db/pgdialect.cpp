@@ -292,6 +292,17 @@ QString TranslateWholeStatement(const QString& sql, bool& translated)
     const QRegularExpressionMatch write = writeLayout.match(sql);
     if (write.hasMatch())
         return QStringLiteral("UPDATE %1 SET version = %2").arg(QLatin1String(kLayoutTable), write.captured(2));
+    // SQLite drops a table that views still name (they fail when next read); so does the server, with
+    // the views. A trigger goes with the function that holds its statements.
+    static const RE dropTable(QStringLiteral("^\\s*DROP\\s+TABLE\\s+((?:IF\\s+EXISTS\\s+)?\\w+)\\s*;?\\s*$"),
+                              RE::CaseInsensitiveOption);
+    static const RE dropTrigger(QStringLiteral("^\\s*DROP\\s+TRIGGER\\s+((?:IF\\s+EXISTS\\s+)?)(\\w+)\\s*;?\\s*$"),
+                                RE::CaseInsensitiveOption);
+    const QRegularExpressionMatch table = dropTable.match(sql);
+    if (table.hasMatch()) return QStringLiteral("DROP TABLE %1 CASCADE").arg(table.captured(1));
+    const QRegularExpressionMatch trigger = dropTrigger.match(sql);
+    if (trigger.hasMatch())
+        return QStringLiteral("DROP FUNCTION %1%2_fn() CASCADE").arg(trigger.captured(1), trigger.captured(2));
     translated = false;
     return sql;
 }
@@ -344,13 +355,27 @@ QString WithRowIdColumns(const QString& text)
     return out + text.mid(last);
 }
 
-// A trigger's statements run in a trigger function of the server.
+// SQLite's RAISE in a trigger's statements as the server's: an error, or the row left alone.
+QString ServerRaise(const QString& body)
+{
+    static const RE raise(
+        QStringLiteral("SELECT\\s+RAISE\\s*\\(\\s*(?:ABORT|FAIL|ROLLBACK)\\s*,\\s*('(?:[^']|'')*')\\s*\\)"),
+        RE::CaseInsensitiveOption);
+    static const RE ignore(QStringLiteral("SELECT\\s+RAISE\\s*\\(\\s*IGNORE\\s*\\)"), RE::CaseInsensitiveOption);
+    QString out = body;
+    out.replace(raise, QStringLiteral("RAISE EXCEPTION '%', \\1"));
+    out.replace(ignore, QStringLiteral("RETURN NULL"));
+    return out;
+}
+
+// A trigger's statements run in a trigger function of the server; its WHEN condition (which may
+// hold a subquery, as SQLite allows) is the function's first test.
 QString ServerTriggers(const QString& text)
 {
     static const RE trigger(
         QStringLiteral(
             "CREATE\\s+TRIGGER\\s+(\\w+)\\s+(BEFORE|AFTER)\\s+(INSERT|DELETE|UPDATE(?:\\s+OF\\s+[\\w\\s,]+?)?)"
-            "\\s+ON\\s+(\\w+)(?:\\s+FOR\\s+EACH\\s+ROW)?(?:\\s+WHEN\\s+(.*?))?\\s+BEGIN\\b(.*?)\\bEND\\s*;"),
+            "\\s+ON\\s+(\\w+)(?:\\s+FOR\\s+EACH\\s+ROW)?(?:\\s+WHEN\\s+(.*?))?\\s+BEGIN\\b(.*?)\\bEND\\s*(?:;|$)"),
         RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
     QString out;
     qsizetype last = 0;
@@ -358,14 +383,19 @@ QString ServerTriggers(const QString& text)
         const QRegularExpressionMatch m = it.next();
         out += text.mid(last, m.capturedStart() - last);
         const QString name = m.captured(1);
-        const bool deletes = m.captured(3).startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive);
+        const QString row = m.captured(3).startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive)
+                                ? QStringLiteral("OLD")
+                                : QStringLiteral("NEW");
+        const QString condition =
+            m.captured(5).isEmpty()
+                ? QString()
+                : QStringLiteral("\n  IF NOT coalesce((%1), false) THEN RETURN %2; END IF;").arg(m.captured(5), row);
         out +=
-            QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $kelvada$\nBEGIN%2"
-                           "  RETURN %3;\nEND\n$kelvada$;\n")
-                .arg(name, PostgresStatement(m.captured(6)), deletes ? QStringLiteral("OLD") : QStringLiteral("NEW"));
-        out += QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 EXECUTE FUNCTION %1_fn();")
-                   .arg(name, m.captured(2), m.captured(3), m.captured(4),
-                        m.captured(5).isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(m.captured(5)));
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $kelvada$\nBEGIN%2"
+                           "%3\n  RETURN %4;\nEND\n$kelvada$;\n")
+                .arg(name, condition, ServerRaise(m.captured(6)), row);
+        out += QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW EXECUTE FUNCTION %1_fn();")
+                   .arg(name, m.captured(2), m.captured(3), m.captured(4));
         last = m.capturedEnd();
     }
     return out + text.mid(last);
@@ -381,7 +411,8 @@ QString ServerLayout(const QString& text)
 }
 
 // SQLite's functions that the server lacks: ROUND of a real to n decimals (half away from zero on its
-// decimal digits; the server rounds only numeric values), like(pattern, text) and group_concat.
+// decimal digits; the server rounds only numeric values), like(pattern, text), group_concat and
+// typeof (SQLite's names of the kinds of values).
 constexpr char kSQLiteFunctions[] =
     "CREATE FUNCTION round(double precision, bigint) RETURNS double precision LANGUAGE sql IMMUTABLE\n"
     "  AS 'SELECT round($1::numeric, greatest($2, 0)::integer)::double precision';\n"
@@ -391,12 +422,22 @@ constexpr char kSQLiteFunctions[] =
     "CREATE FUNCTION sqlite_concat(text, anyelement) RETURNS text LANGUAGE sql IMMUTABLE\n"
     "  AS 'SELECT sqlite_concat($1, $2, '','')';\n"
     "CREATE AGGREGATE group_concat(anyelement, text) (SFUNC = sqlite_concat, STYPE = text);\n"
-    "CREATE AGGREGATE group_concat(anyelement) (SFUNC = sqlite_concat, STYPE = text);\n";
+    "CREATE AGGREGATE group_concat(anyelement) (SFUNC = sqlite_concat, STYPE = text);\n"
+    "CREATE FUNCTION typeof(anyelement) RETURNS text LANGUAGE sql IMMUTABLE AS $kelvada$\n"
+    "  SELECT CASE WHEN $1 IS NULL THEN 'null'\n"
+    "    WHEN pg_typeof($1) IN ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype) THEN 'integer'\n"
+    "    WHEN pg_typeof($1) IN ('real'::regtype, 'double precision'::regtype) THEN 'real'\n"
+    "    WHEN pg_typeof($1) = 'numeric'::regtype THEN\n"
+    "      CASE WHEN $1::text ~ '^-?[0-9]+$' THEN 'integer' ELSE 'real' END\n"
+    "    WHEN pg_typeof($1) = 'bytea'::regtype THEN 'blob' ELSE 'text' END\n"
+    "$kelvada$;\n";
 
 } // namespace
 
 QString PostgresStatement(const QString& sql)
 {
+    static const RE createTrigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\b"), RE::CaseInsensitiveOption);
+    if (sql.contains(createTrigger)) return TranslateWords(ServerTriggers(sql));
     bool translated = false;
     const QString whole = TranslateWholeStatement(sql, translated);
     return translated ? whole : TranslateWords(sql);
