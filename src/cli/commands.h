@@ -21,5 +21,6 @@ std::unique_ptr<CliCommand> MakeConvertCommand();
 std::unique_ptr<CliCommand> MakeCopyProjectCommand();
 std::unique_ptr<CliCommand> MakeUpdateCatalogueCommand();
 std::unique_ptr<CliCommand> MakeImportNetworkCommand();
+std::unique_ptr<CliCommand> MakeCopyDatabaseCommand();
 
 } // namespace kelvada

@@ -109,10 +109,10 @@ const std::vector<std::unique_ptr<CliCommand>>& CliCommands()
 {
     static const std::vector<std::unique_ptr<CliCommand>> commands = [] {
         std::vector<std::unique_ptr<CliCommand>> list;
-        for (auto make :
-             {MakeGenerateCommand, MakeRenderCommand, MakeElevationCommand, MakeSummaryCommand, MakeModListCommand,
-              MakeSlkCommand, MakeOrderCommand, MakeExportCommand, MakeImportCommand, MakeGenSectionCommand,
-              MakeConvertCommand, MakeCopyProjectCommand, MakeUpdateCatalogueCommand, MakeImportNetworkCommand})
+        for (auto make : {MakeGenerateCommand, MakeRenderCommand, MakeElevationCommand, MakeSummaryCommand,
+                          MakeModListCommand, MakeSlkCommand, MakeOrderCommand, MakeExportCommand, MakeImportCommand,
+                          MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand, MakeUpdateCatalogueCommand,
+                          MakeImportNetworkCommand, MakeCopyDatabaseCommand})
             list.push_back(make());
         return list;
     }();
