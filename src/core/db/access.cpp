@@ -137,15 +137,22 @@ bool IsBusyError(const EDatabase& error)
            IsServerBusyState(ServerErrorState(error.errorText()));
 }
 
+bool IsUnreachableError(const EDatabase& error)
+{
+    return IsServerConnectionState(ServerErrorState(error.errorText()));
+}
+
 QString QueryErrorText(const EDatabase& error)
 {
     if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyquery);
+    if (IsUnreachableError(error)) return GetResString(AppConsts::serrdbunreachablequery);
     return Format(GetResString(AppConsts::serrdbquery), error.sql(), error.errorText());
 }
 
 QString UpdateErrorText(const EDatabase& error)
 {
     if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyupdate);
+    if (IsUnreachableError(error)) return GetResString(AppConsts::serrdbunreachableupdate);
     return Format(GetResString(AppConsts::serrdbupdate), error.sql(), error.errorText());
 }
 

@@ -285,7 +285,9 @@ bool IsServerBusyState(const QString& sqlState)
 
 bool IsServerConnectionState(const QString& sqlState)
 {
-    return sqlState.startsWith(QLatin1String("08"));
+    // Class 08, and the server shutting down or starting (its administrator, a crash, a restart).
+    return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
+           sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03");
 }
 
 QString ServerErrorState(const QString& errorText)

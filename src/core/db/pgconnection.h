@@ -61,7 +61,7 @@ private:
 // The SQLSTATEs of a statement that gave up waiting for another client's lock, or lost a
 // serialisation or deadlock race: the same as SQLite's busy, try again later.
 bool IsServerBusyState(const QString& sqlState);
-// A connection failure (SQLSTATE class 08): the server cannot be reached.
+// A connection failure (SQLSTATE class 08, or the server shut down): the server cannot be reached.
 bool IsServerConnectionState(const QString& sqlState);
 // The SQLSTATE at the start of an error text ("" when the text is not one of a server).
 QString ServerErrorState(const QString& errorText);

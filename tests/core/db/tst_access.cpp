@@ -6,6 +6,7 @@
 #include "db/sqltext.h"
 #include "engines.h"
 #include "scriptedprompter.h"
+#include "servercluster.h"
 #include "shell/exceptions.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 using namespace kelvada;
 using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
+using kelvada::test::ServerCluster;
 using Kind = ScriptedPrompter::Kind;
 
 class TestAccess : public QObject {
@@ -233,6 +235,55 @@ private slots:
         QString name;
         QVERIFY(QueryString(ds_->dsCom2, QStringLiteral("SELECT megnev FROM projekt WHERE azon=1"), name, prompter));
         QCOMPARE(name, QStringLiteral("mine"));
+    }
+
+    // The server goes away in the middle of a save: the server rolls the transaction back, the
+    // statement that finds it gone fails with the words for it (not on a new connection outside the
+    // transaction), and the next action connects again.
+    void serverGoneMidTransactionWritesNothing()
+    {
+        if (!OnServer()) QSKIP("a server that goes away");
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('kept')"));
+        {
+            Transaction transaction(ds_->dsCom);
+            ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('half')"));
+            ServerCluster::instance().stop();
+            ServerCluster::instance().start();
+            // Each statement up to the end of the transaction fails alike, also one that is tried after
+            // the failure, and so does the commit.
+            for (const QString& sql :
+                 {QStringLiteral("INSERT INTO projekt (megnev) VALUES ('rest')"),
+                  QStringLiteral("INSERT INTO projekt (megnev) VALUES ('more')"), QStringLiteral("COMMIT")}) {
+                try {
+                    ExecCommand(ds_->dsCom, sql);
+                    QFAIL(qPrintable(sql + QStringLiteral(" ran without its transaction")));
+                } catch (const EDatabase& error) {
+                    QVERIFY2(IsUnreachableError(error), qPrintable(error.errorText()));
+                    QCOMPARE(UpdateErrorText(error), GetResString(AppConsts::serrdbunreachableupdate));
+                }
+            }
+        }
+        ScriptedPrompter prompter;
+        QString names;
+        QVERIFY(
+            QueryString(ds_->dsCom, QStringLiteral("SELECT group_concat(megnev, ',') FROM projekt"), names, prompter));
+        QCOMPARE(names, QStringLiteral("kept"));
+    }
+
+    // While the server is down every read says so in words; once it is back the same read succeeds.
+    void serverDownIsToldInWords()
+    {
+        if (!OnServer()) QSKIP("a server that goes away");
+        ds_->dsCom.disconnect();
+        ServerCluster::instance().stop();
+        ScriptedPrompter prompter;
+        prompter.expect(Kind::Error, GetResString(AppConsts::serrdbunreachablequery));
+        int count = -1;
+        QVERIFY(!QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        ServerCluster::instance().start();
+        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        QCOMPARE(count, 0);
+        QVERIFY(prompter.allSeen());
     }
 
     // Numbers read alike from both engines: whole numbers, reals with SQLite's text, sums of whole
