@@ -210,12 +210,13 @@ bool PgConnection::exec(const QString& sql)
 
 void PgConnection::loadKeyedTables()
 {
-    keyedTablesLoaded_ = true;
     ResultSet tables;
+    // Asked again at the next insert should it fail (the insert then fails the same way).
     if (!run(QStringLiteral("SELECT table_name FROM information_schema.columns WHERE table_schema = current_schema() "
                             "AND column_name = 'azon' AND (is_identity = 'YES' OR column_default LIKE 'nextval(%')"),
              &tables))
         return;
+    keyedTablesLoaded_ = true;
     for (const auto& row : tables.rows)
         keyedTables_.insert(row.front().text.toLower());
 }

@@ -438,6 +438,9 @@ QString PostgresStatement(const QString& sql)
 {
     static const RE createTrigger(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\b"), RE::CaseInsensitiveOption);
     if (sql.contains(createTrigger)) return TranslateWords(ServerTriggers(sql));
+    // A migration's new tables and columns take the types the schema's take on the server.
+    static const RE defineTable(QStringLiteral("^\\s*(CREATE|ALTER)\\s+TABLE\\b"), RE::CaseInsensitiveOption);
+    if (sql.contains(defineTable)) return TranslateWords(ServerColumnTypes(WithoutForeignKeys(sql)));
     bool translated = false;
     const QString whole = TranslateWholeStatement(sql, translated);
     return translated ? whole : TranslateWords(sql);
