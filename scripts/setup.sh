@@ -4,14 +4,15 @@
 # fonts-ebgaramond and python3-fonttools: the build derives the documents' face from EB Garamond
 # (cmake/DocumentFonts.cmake).
 KELVADA_PACKAGES="build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev libgl-dev \
-libsqlite3-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond python3-fonttools help2man"
+libsqlite3-dev libpq-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond python3-fonttools help2man"
 
 # Read the documents back in the tests with real clients (poppler for the PDF files, LibreOffice
 # for the .slk), validate the desktop file and the AppStream metadata of the package, check the
 # Debian package with lintian and its programs with hardening-check (devscripts); clang-format
 # checks the format of the sources; the window layout test measures captions in DejaVu Sans. The
-# fuzz targets (./fuzz) need clang and its libFuzzer runtime.
-KELVADA_TEST_PACKAGES="poppler-utils fonts-dejavu-core libreoffice-calc-nogui python3-jsonschema desktop-file-utils \
+# fuzz targets (./fuzz) need clang and its libFuzzer runtime. The database suites run on both engines:
+# postgresql gives them initdb and the server for a throwaway cluster of their own.
+KELVADA_TEST_PACKAGES="postgresql poppler-utils fonts-dejavu-core libreoffice-calc-nogui python3-jsonschema desktop-file-utils \
 appstream lintian devscripts clang-format"
 KELVADA_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

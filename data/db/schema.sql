@@ -1,5 +1,6 @@
 -- Kelvada database: tables, views and the triggers that remove dependent rows.
--- Plain SQLite SQL; the catalogue rows are in catalogue.sql.
+-- Plain SQLite SQL; the catalogue rows are in catalogue.sql. A team's server database is made from this
+-- same text (PostgresSchema in src/core/db/pgdialect.cpp), so it holds the same tables and columns.
 -- PRAGMA user_version (at the end) is the number of this layout: an installed database of an earlier
 -- layout is brought to it by the migrations of src/core/pricing/databaselayout.cpp, which must make
 -- exactly these tables.
@@ -284,7 +285,9 @@ CREATE VIEW elem_v AS
 -- lists the ladder pieces and plaster packs of each section. Rows with quantity 0 are left out.
 -- Pieces of one module that were stored with different masses (a sinkhole base module without sand
 -- trap weighs more with two connectors) stay in separate rows, so mass totals remain exact integers.
--- Rows are ordered by the module type order, then by printed code.
+-- Rows are ordered by the module type order, then by printed code. Every column a list selects is
+-- grouped by (the owner's keys and the price row's columns are the same throughout a group), so the
+-- server database made from this file (src/core/db/pgdialect.h) takes the views as they are.
 
 CREATE VIEW aknaelemjegyzek AS
 SELECT * FROM (
@@ -292,7 +295,7 @@ SELECT * FROM (
          SUM(db) AS menny, tomeg
   FROM aknaelem
   WHERE db > 0
-  GROUP BY aknaazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg
+  GROUP BY aknaazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg, projektazon, szakaszazon
   UNION ALL
   SELECT a.projektazon, a.szakaszazon, a.azon, 'EGY', 'GUMIGYURU', IFNULL(e.displaytipuskod, 'EGY'),
          'GUMIGYURU', CAST(a.gumigyurudb AS INTEGER), IFNULL(e.tomeg, 0)
@@ -309,7 +312,7 @@ SELECT * FROM (
   SELECT projektazon, szakaszazon, tipuskod, elemkod, displaytipuskod, displayelemkod,
          SUM(menny) AS menny, tomeg
   FROM aknaelemjegyzek
-  GROUP BY szakaszazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg
+  GROUP BY szakaszazon, tipuskod, elemkod, displaytipuskod, displayelemkod, tomeg, projektazon
   UNION ALL
   SELECT s.projektazon, s.azon, 'EGY', 'HAGCSO', IFNULL(e.displaytipuskod, 'EGY'), 'HAGCSO',
          CAST(s.hagcsodb AS INTEGER), IFNULL(e.tomeg, 0)
@@ -385,7 +388,8 @@ FROM (
            ON r.rowid = (SELECT MAX(r2.rowid) FROM ar r2
                          WHERE r2.projektazon = j.projektazon AND r2.tipuskod = j.tipuskod
                            AND r2.elemkod = j.elemkod)
-    GROUP BY j.projektazon, j.tipuskod, j.elemkod, j.displaytipuskod, j.displayelemkod
+    GROUP BY j.projektazon, j.tipuskod, j.elemkod, j.displaytipuskod, j.displayelemkod,
+             l.listaar, r.projektazon, r.gylistaar, r.kulonbozet
   ) q
   INNER JOIN projekt p ON p.azon = q.projektazon
   LEFT JOIN penznem pn ON pn.kod = p.penznemkod

@@ -1,11 +1,15 @@
 #include "cli/command.h"
 
+#include "db/dataset.h"
+
 #include <QFileInfo>
 
 namespace kelvada {
 
 void RequireDatabaseFile(const QString& file)
 {
+    // A server database is checked by connecting to it: its failure names the reason.
+    if (IsServerDatabaseName(file)) return;
     if (!QFileInfo(file).isFile()) throw CommandUsageError{QStringLiteral("database file \"%1\" not found").arg(file)};
 }
 

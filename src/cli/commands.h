@@ -22,5 +22,6 @@ std::unique_ptr<CliCommand> MakeCopyProjectCommand();
 std::unique_ptr<CliCommand> MakeUpdateCatalogueCommand();
 std::unique_ptr<CliCommand> MakeImportNetworkCommand();
 std::unique_ptr<CliCommand> MakeProfileCommand();
+std::unique_ptr<CliCommand> MakeCopyDatabaseCommand();
 
 } // namespace kelvada

@@ -1,5 +1,7 @@
 #include "cli/nodedocumentcommand.h"
 
+#include "db/dataset.h"
+
 #include <QFileInfo>
 
 namespace kelvada {
@@ -66,7 +68,7 @@ bool NodeDocumentCommand::openNode(const QCommandLineParser& options, Datasets& 
     if (!ok || id <= 0)
         throw CommandUsageError{QStringLiteral("Invalid %1 id \"%2\".").arg(QLatin1String(chosen->noun), text)};
     // SQLite would create a missing file; a document is never made from an empty database.
-    if (!QFileInfo(file).isFile()) {
+    if (!IsServerDatabaseName(file) && !QFileInfo(file).isFile()) {
         err << "Database file not found: \"" << file << "\".\n";
         return false;
     }

@@ -47,7 +47,7 @@ void TestCommandLine::overview()
     const Run run = Cli({QStringLiteral("--help")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(CliCommands().size(), size_t(15));
+    QCOMPARE(CliCommands().size(), size_t(16));
     // The summaries start two blanks after the longest name, "update-catalogue".
     for (const auto& command : CliCommands()) {
         const QString line = QStringLiteral("  %1%2\n").arg(command->name(), -18).arg(command->summary());
@@ -111,6 +111,7 @@ void TestCommandLine::commandHelp_data()
                                     << QStringList{"--db",      "--template-manhole", "--in",     "--network",
                                                    "--section", "--connector-map",    "--strict", "--json"};
     QTest::newRow("profile") << "profile" << QStringList{"--db", "--section", "--from", "--png", "--svg", "--size"};
+    QTest::newRow("copy-database") << "copy-database" << QStringList{"--from", "--to", "postgresql://"};
 }
 
 void TestCommandLine::commandHelp()
@@ -148,7 +149,8 @@ void TestCommandLine::refusedOption_data()
     QTest::newRow("profile") << "profile"
                              << "kelvada-cli profile: Unknown option 'no-such-option'.\n";
     for (const char* bulk :
-         {"export", "import", "gensection", "convert", "copy-project", "update-catalogue", "import-network"})
+         {"export", "import", "gensection", "convert", "copy-project", "update-catalogue", "import-network",
+          "copy-database"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(
                                    "kelvada-cli %1: Unknown option 'no-such-option'.\nusage: kelvada-cli %1 ")

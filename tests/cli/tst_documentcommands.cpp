@@ -2,6 +2,7 @@
 // tests/fixtures/documents.sql: the files they write, their exit codes, and no output file left
 // behind after a failure.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "requiredtool.h"
 #include "testdatabase.h"
@@ -250,5 +251,5 @@ void TestDocumentCommands::priceCheckNeedsARate()
     QCOMPARE(changed.count(QStringLiteral("SELECT COUNT(*) FROM ar")), 1);
 }
 
-QTEST_MAIN(TestDocumentCommands)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestDocumentCommands)
 #include "tst_documentcommands.moc"

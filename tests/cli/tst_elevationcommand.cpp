@@ -1,6 +1,7 @@
 // kelvada-cli elevation: the drawing of a stored manhole written as PNG and SVG, and the refusals
 // that leave no file behind.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "testdatabase.h"
 
@@ -100,7 +101,8 @@ void TestElevationCommand::writesPngAndSvg()
 
 void TestElevationCommand::refusals_data()
 {
-    QTest::addColumn<QStringList>("arguments"); // OUT stands for the output file, DB for the database
+    // OUT stands for the output file, DB for the database, MISSING for a database file that is not there
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("letters as id") << QStringList{"--db", "DB", "--manhole", "3x", "--png", "OUT"} << 2
@@ -108,7 +110,7 @@ void TestElevationCommand::refusals_data()
     QTest::newRow("negative id") << QStringList{"--db", "DB", "--manhole", "-3", "--png", "OUT"} << 2
                                  << "--manhole needs a positive whole number";
     QTest::newRow("no output") << QStringList{"--db", "DB", "--manhole", "3"} << 2 << "--png or --svg is required";
-    QTest::newRow("no database file") << QStringList{"--db", "DB.missing", "--manhole", "3", "--png", "OUT"} << 2
+    QTest::newRow("no database file") << QStringList{"--db", "MISSING", "--manhole", "3", "--png", "OUT"} << 2
                                       << "not found";
     QTest::newRow("unknown manhole") << QStringList{"--db", "DB", "--manhole", "4", "--png", "OUT"} << 1
                                      << "no manhole with the identifier 4";
@@ -127,6 +129,7 @@ void TestElevationCommand::refusals()
     }
     for (QString& argument : arguments) {
         if (argument == QLatin1String("OUT")) argument = out;
+        if (argument == QLatin1String("MISSING")) argument = db_->dir() + QStringLiteral("/missing.sdb");
         argument.replace(QLatin1String("DB"), db_->fileName());
     }
     const Run r = run(arguments);
@@ -168,5 +171,5 @@ void TestElevationCommand::failedWriteKeepsTheOldFile()
     QVERIFY(QFileInfo(out).size() > qint64(kLimit));
 }
 
-QTEST_GUILESS_MAIN(TestElevationCommand)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestElevationCommand)
 #include "tst_elevationcommand.moc"

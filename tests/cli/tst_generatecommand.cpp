@@ -2,6 +2,7 @@
 // system on the delivered catalogue.
 
 #include "cli/dispatcher.h"
+#include "engines.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -261,5 +262,5 @@ void TestGenerateCommand::deliveredCatalogue()
     QCOMPARE(run.code, 0);
 }
 
-QTEST_GUILESS_MAIN(TestGenerateCommand)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestGenerateCommand)
 #include "tst_generatecommand.moc"

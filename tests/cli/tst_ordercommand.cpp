@@ -3,6 +3,7 @@
 // spreadsheet its header and decimal separator, its exit codes, the database left as it was, and no
 // output file (or the previous one whole) after a failure.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "testdatabase.h"
 
@@ -217,5 +218,5 @@ void TestOrderCommand::priceCheckNeedsARate()
     QCOMPARE(changed.count(QStringLiteral("SELECT COUNT(*) FROM ar")), 1);
 }
 
-QTEST_MAIN(TestOrderCommand)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestOrderCommand)
 #include "tst_ordercommand.moc"

@@ -3,6 +3,7 @@
 // the document (names, codes, quantities, prices) in embedded fonts, has the picture PDF's pages and
 // paper, and is much smaller. Resolution and quality given without --pictures are bad arguments.
 
+#include "engines.h"
 #include "requiredtool.h"
 #include "testdatabase.h"
 
@@ -243,5 +244,5 @@ void TestSummaryPdf::usageErrors()
     QVERIFY(!QFileInfo::exists(out));
 }
 
-QTEST_MAIN(TestSummaryPdf)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestSummaryPdf)
 #include "tst_summarypdf.moc"

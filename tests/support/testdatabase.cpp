@@ -1,5 +1,11 @@
 #include "testdatabase.h"
 
+#include "db/pgdialect.h"
+#include "engines.h"
+#include "servercluster.h"
+
+#include <QHash>
+
 #include <QFile>
 #include <QTest>
 
@@ -21,8 +27,69 @@ TestDatabase::TestDatabase(const QStringList& scripts)
     build(scripts);
 }
 
+namespace {
+
+QString ReadScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The server's schema and scripts are run once per list of scripts, into a database that is then
+// only copied (the server copies a database without connections as files).
+QString ServerTemplate(const QStringList& paths)
+{
+    static QHash<QString, QString> templates;
+    const QString key = paths.join(QLatin1Char('\n'));
+    const auto found = templates.constFind(key);
+    if (found != templates.constEnd()) return *found;
+    const QString uri = ServerCluster::instance().createDatabase();
+    {
+        Dataset builder;
+        builder.setDatabaseName(uri);
+        for (const QString& path : paths) {
+            const QString text = ReadScript(path);
+            try {
+                builder.execSQL(path == QStringLiteral(KELVADA_SCHEMA_SQL) ? PostgresSchema(text) : text);
+            } catch (const EDatabase& error) {
+                qFatal("%s: %s", qPrintable(path), qPrintable(error.errorText()));
+            }
+        }
+    }
+    return *templates.insert(key, DatabaseOfUri(uri));
+}
+
+} // namespace
+
+TestDatabase::~TestDatabase()
+{
+    if (!IsServerDatabaseName(fileName_)) return;
+    disconnect();
+    DropDatabase(fileName_);
+}
+
+void TestDatabase::disconnect()
+{
+    for (Dataset* ds : {&datasets_.dsCom, &datasets_.dsQry, &datasets_.dsCom2, &datasets_.dsCom3, &datasets_.dsExt})
+        ds->disconnect();
+}
+
+void TestDatabase::buildOnServer(const QStringList& paths)
+{
+    fileName_ = ServerCluster::instance().createDatabase(ServerTemplate(paths));
+    datasets_.setDatabaseFile(fileName_);
+}
+
 TestDatabase::TestDatabase(CopyOf copy)
 {
+    if (IsServerDatabaseName(copy.original.fileName())) {
+        // The server copies only a database nobody is connected to; the original reconnects on use.
+        const_cast<TestDatabase&>(copy.original).disconnect();
+        fileName_ = ServerCluster::instance().createDatabase(DatabaseOfUri(copy.original.fileName()));
+        datasets_.setDatabaseFile(fileName_);
+        return;
+    }
     fileName_ = dir_.path() + QStringLiteral("/pelkom.sdb");
     if (!QFile::copy(copy.original.fileName(), fileName_))
         qFatal("cannot copy %s", qPrintable(copy.original.fileName()));
@@ -32,6 +99,12 @@ TestDatabase::TestDatabase(CopyOf copy)
 
 void TestDatabase::build(const QStringList& scripts)
 {
+    if (OnServer()) {
+        QStringList paths{QStringLiteral(KELVADA_SCHEMA_SQL)};
+        for (const QString& script : scripts)
+            paths << FixturePath(script);
+        return buildOnServer(paths);
+    }
     fileName_ = dir_.path() + QStringLiteral("/pelkom.sdb");
     Dataset builder;
     builder.setDatabaseName(fileName_);

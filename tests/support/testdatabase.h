@@ -1,6 +1,7 @@
 #pragma once
 // Temporary databases for tests: the schema plus a catalogue (the delivered one or a fixture), in a
-// file that is removed with the object.
+// file that is removed with the object, or, while a suite runs on the server (engines.h), in a
+// database of the test cluster that is dropped with the object.
 
 #include "db/access.h"
 
@@ -21,7 +22,11 @@ public:
         const TestDatabase& original;
     };
     explicit TestDatabase(CopyOf copy);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
 
+    // The file, or the server database's connection URI.
     const QString& fileName() const { return fileName_; }
     Datasets& datasets() { return datasets_; }
     Dataset& dsCom() { return datasets_.dsCom; }
@@ -35,6 +40,8 @@ public:
 
 private:
     void build(const QStringList& scripts);
+    void buildOnServer(const QStringList& scripts);
+    void disconnect();
     QTemporaryDir dir_;
     QString fileName_;
     Datasets datasets_;

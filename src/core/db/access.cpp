@@ -1,5 +1,7 @@
 #include "db/access.h"
 
+#include "db/pgconnection.h"
+#include "db/pgdialect.h"
 #include "db/sqltext.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
@@ -99,6 +101,8 @@ void GetTableColumns(Dataset& ds, const QString& table, QStringList& columns)
         RunQuery(ds, FormatSQL(QStringLiteral("SELECT * FROM %s LIMIT 1"), SqlRaw{table}));
         for (int i = 0; i < ds.fieldCount(); ++i)
             columns << ds.fieldName(i).toLower();
+        // SQLite's rowid is no column of the table; the server's stand-in for it is.
+        if (ds.isServer() && HasRowIdColumn(table)) columns.removeAll(QStringLiteral("rowid"));
         ds.close();
     } catch (...) {
         ds.close();
@@ -129,18 +133,26 @@ void Transaction::commit()
 
 bool IsBusyError(const EDatabase& error)
 {
-    return error.errorText().startsWith(ResultCodeName(SQLITE_BUSY) + QStringLiteral(" - "));
+    return error.errorText().startsWith(ResultCodeName(SQLITE_BUSY) + QStringLiteral(" - ")) ||
+           IsServerBusyState(ServerErrorState(error.errorText()));
+}
+
+bool IsUnreachableError(const EDatabase& error)
+{
+    return IsServerConnectionState(ServerErrorState(error.errorText()));
 }
 
 QString QueryErrorText(const EDatabase& error)
 {
     if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyquery);
+    if (IsUnreachableError(error)) return GetResString(AppConsts::serrdbunreachablequery);
     return Format(GetResString(AppConsts::serrdbquery), error.sql(), error.errorText());
 }
 
 QString UpdateErrorText(const EDatabase& error)
 {
     if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyupdate);
+    if (IsUnreachableError(error)) return GetResString(AppConsts::serrdbunreachableupdate);
     return Format(GetResString(AppConsts::serrdbupdate), error.sql(), error.errorText());
 }
 

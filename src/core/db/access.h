@@ -72,14 +72,27 @@ inline constexpr ResString serrdbbusyquery{
     "AppConsts", "serrdbbusyquery",
     "Another program is changing the database at the moment, so it cannot be read.\r\nTry again when the "
     "other program has finished."};
+inline constexpr ResString serrdbunreachableupdate{
+    "AppConsts", "serrdbunreachableupdate",
+    "The database server cannot be reached, so nothing was written.\r\nWhat you entered is kept: try again when "
+    "the server can be reached."};
+inline constexpr ResString serrdbunreachablequery{
+    "AppConsts", "serrdbunreachablequery",
+    "The database server cannot be reached, so the database cannot be read.\r\nTry again when the server can be "
+    "reached."};
 } // namespace AppConsts
 
-// Whether the statement gave up waiting for another program's lock (SQLITE_BUSY).
+// Whether the statement gave up waiting for another program's lock (SQLITE_BUSY, or the server's lock
+// timeout, serialisation failure or deadlock).
 bool IsBusyError(const EDatabase& error);
+// Whether the server could not be reached or went away; a transaction it held was rolled back by the
+// server, and the next statement connects again.
+bool IsUnreachableError(const EDatabase& error);
 
 // The standard boxes: "Database query error." and "Database update error." with SQL and error. A
-// statement that gave up waiting for another program's lock is told in words instead: the user can
-// do nothing with the statement, but needs to know that the input is kept and when to try again.
+// statement that gave up waiting for another program's lock, or found the server gone, is told in
+// words instead: the user can do nothing with the statement, but needs to know that the input is
+// kept and when to try again.
 void ShowQueryError(Prompter& prompter, const EDatabase& error);
 void ShowUpdateError(Prompter& prompter, const EDatabase& error);
 QString QueryErrorText(const EDatabase& error);

@@ -1,7 +1,11 @@
 #include "db/dataset.h"
 
+#include "db/pgconnection.h"
+#include "db/pgdialect.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -47,6 +51,22 @@ void Dataset::ConnectionCloser::operator()(sqlite3* db) const
     sqlite3_close_v2(db);
 }
 
+void Dataset::ServerCloser::operator()(PgConnection* connection) const
+{
+    delete connection;
+}
+
+bool IsServerDatabaseName(const QString& name)
+{
+    return name.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+bool Dataset::isServer() const
+{
+    return IsServerDatabaseName(fileName_);
+}
+
 Dataset::Dataset(QString name) : name_(std::move(name)) {}
 
 Dataset::~Dataset() = default;
@@ -63,6 +83,53 @@ void Dataset::disconnect()
 {
     close();
     db_.reset();
+    server_.reset();
+    serverTransaction_ = false;
+}
+
+// A connection the server dropped is made again for the next statement, unless a transaction was
+// open on it: then the statements up to its end fail, as they would have on the old connection.
+PgConnection& Dataset::serverConnection()
+{
+    if (server_ && server_->broken() && !serverTransaction_) server_.reset();
+    if (!server_) {
+        server_.reset(new PgConnection(fileName_, busyTimeoutMs));
+        if (!server_->ok()) {
+            serverError_ = server_->errorText();
+            server_.reset();
+            throw EDatabase(sql_, serverError_);
+        }
+    }
+    return *server_;
+}
+
+void Dataset::failOnServer()
+{
+    serverError_ = server_->errorText();
+    static const QRegularExpression ending(QStringLiteral("^\\s*(ROLLBACK|COMMIT|END)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (server_->broken() && sql_.contains(ending)) serverTransaction_ = false;
+    close();
+    throw EDatabase(sql_, serverError_);
+}
+
+void Dataset::openOnServer()
+{
+    PgConnection& server = serverConnection();
+    if (!server.query(PostgresStatement(sql_), result_)) {
+        result_.clear();
+        failOnServer();
+    }
+    serverTransaction_ = server.inTransaction();
+    open_ = true;
+    current_ = 0;
+}
+
+void Dataset::execOnServer()
+{
+    PgConnection& server = serverConnection();
+    if (!server.exec(PostgresStatement(sql_))) failOnServer();
+    serverTransaction_ = server.inTransaction();
 }
 
 sqlite3* Dataset::connection()
@@ -93,7 +160,7 @@ sqlite3* Dataset::connection()
 // the connection would roll it back.
 void Dataset::followFileWritability()
 {
-    if (mode_ != OpenMode::ReadWrite || !db_ || !sqlite3_get_autocommit(db_.get())) return;
+    if (isServer() || mode_ != OpenMode::ReadWrite || !db_ || !sqlite3_get_autocommit(db_.get())) return;
     const QFileInfo file(fileName_);
     if (!file.exists()) return;
     const bool readOnly = sqlite3_db_readonly(db_.get(), "main") == 1;
@@ -112,6 +179,7 @@ void Dataset::open()
 {
     close();
     ++statements_;
+    if (isServer()) return openOnServer();
     sqlite3* db = connection();
     const QByteArray text = sql_.toUtf8();
     sqlite3_stmt* raw = nullptr;
@@ -125,26 +193,26 @@ void Dataset::open()
     }
     const int count = sqlite3_column_count(stmt.get());
     for (int i = 0; i < count; ++i)
-        columns_ << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+        result_.columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
     while ((lastResult_ = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        std::vector<Cell> row(static_cast<size_t>(count));
+        std::vector<ResultCell> row(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            Cell& cell = row[static_cast<size_t>(i)];
+            ResultCell& cell = row[static_cast<size_t>(i)];
             switch (sqlite3_column_type(stmt.get(), i)) {
             case SQLITE_NULL:
-                cell.type = Field::Type::Null;
+                cell.type = FieldType::Null;
                 continue;
             case SQLITE_INTEGER:
-                cell.type = Field::Type::Integer;
+                cell.type = FieldType::Integer;
                 break;
             case SQLITE_FLOAT:
-                cell.type = Field::Type::Float;
+                cell.type = FieldType::Float;
                 break;
             case SQLITE_TEXT:
-                cell.type = Field::Type::Text;
+                cell.type = FieldType::Text;
                 break;
             default:
-                cell.type = Field::Type::Blob;
+                cell.type = FieldType::Blob;
                 break;
             }
             cell.integer = sqlite3_column_int64(stmt.get(), i);
@@ -152,11 +220,10 @@ void Dataset::open()
             const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
             cell.text = QString::fromUtf8(chars, sqlite3_column_bytes(stmt.get(), i));
         }
-        rows_.push_back(std::move(row));
+        result_.rows.push_back(std::move(row));
     }
     if (lastResult_ != SQLITE_DONE) {
-        columns_.clear();
-        rows_.clear();
+        result_.clear();
         fail();
     }
     open_ = true;
@@ -166,38 +233,37 @@ void Dataset::open()
 void Dataset::close()
 {
     open_ = false;
-    columns_.clear();
-    rows_.clear();
+    result_.clear();
     current_ = 0;
 }
 
 void Dataset::next()
 {
-    if (current_ < rows_.size()) ++current_;
+    if (current_ < result_.rows.size()) ++current_;
 }
 
 QString Dataset::fieldName(int index) const
 {
-    return columns_.value(index);
+    return result_.columns.value(index);
 }
 
 Field Dataset::makeField(int index) const
 {
-    if (eof()) return Field(columns_.value(index), Field::Type::Null, 0, 0, {});
-    const Cell& cell = rows_[current_][static_cast<size_t>(index)];
-    return Field(columns_.at(index), cell.type, cell.integer, cell.real, cell.text);
+    if (eof()) return Field(result_.columns.value(index), Field::Type::Null, 0, 0, {});
+    const ResultCell& cell = result_.rows[current_][static_cast<size_t>(index)];
+    return Field(result_.columns.at(index), cell.type, cell.integer, cell.real, cell.text);
 }
 
 Field Dataset::field(const QString& name) const
 {
-    for (int i = 0; i < columns_.size(); ++i)
-        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0) return makeField(i);
+    for (int i = 0; i < result_.columns.size(); ++i)
+        if (result_.columns.at(i).compare(name, Qt::CaseInsensitive) == 0) return makeField(i);
     throw EDatabase(sql_, QStringLiteral("Field '%1' not found").arg(name));
 }
 
 Field Dataset::field(int index) const
 {
-    if (index < 0 || index >= columns_.size())
+    if (index < 0 || index >= result_.columns.size())
         throw EDatabase(sql_, QStringLiteral("Field index %1 out of range").arg(index));
     return makeField(index);
 }
@@ -212,6 +278,7 @@ void Dataset::execSQL()
 {
     close();
     ++statements_;
+    if (isServer()) return execOnServer();
     followFileWritability();
     sqlite3* db = connection();
     const QByteArray text = sql_.toUtf8();
@@ -231,6 +298,7 @@ void Dataset::execSQL()
 
 QString Dataset::errorText() const
 {
+    if (isServer()) return serverError_;
     const int code = db_ ? sqlite3_errcode(db_.get()) : lastResult_;
     const char* message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(lastResult_);
     return ResultCodeName(code) + QStringLiteral(" - ") + QString::fromUtf8(message);
@@ -238,11 +306,13 @@ QString Dataset::errorText() const
 
 qint64 Dataset::lastInsertRowId()
 {
+    if (isServer()) return server_ ? server_->lastInsertRowId() : 0;
     return sqlite3_last_insert_rowid(connection());
 }
 
 int Dataset::changes()
 {
+    if (isServer()) return server_ ? server_->changes() : 0;
     return sqlite3_changes(connection());
 }
 

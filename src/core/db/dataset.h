@@ -1,8 +1,13 @@
 #pragma once
-// A dataset runs one SQL text at a time on its own SQLite connection. The connection opens on first
-// use with SQLite's default settings, except that it waits a while for another program's lock (see
-// setBusyTimeout); a query loads its whole result into memory (results are small
-// lists of catalogue and project rows) and is walked with eof()/next().
+// A dataset runs one SQL text at a time on its own connection: to an SQLite file, or to a PostgreSQL
+// server when the database name is a connection URI ("postgresql://..." or "postgres://..."). The
+// connection opens on first use with the engine's default settings, except that it waits a while for
+// another program's lock (see setBusyTimeout); a query loads its whole result into memory (results
+// are small lists of catalogue and project rows) and is walked with eof()/next(). The program's SQL
+// is SQLite's; a server reads it through the translations of pgdialect.h, and its values and
+// failures read as SQLite's do.
+
+#include "db/resultset.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +17,10 @@
 #include <vector>
 
 struct sqlite3;
+
+namespace kelvada {
+class PgConnection;
+}
 
 namespace kelvada {
 
@@ -30,12 +39,13 @@ private:
 // One value of the current row.
 class Field {
 public:
-    enum class Type { Null, Integer, Float, Text, Blob };
+    using Type = FieldType;
     Field() = default;
     Field(QString name, Type type, qint64 integer, double real, QString text);
 
     const QString& name() const { return name_; }
     bool isNull() const { return type_ == Type::Null; }
+    Type type() const { return type_; }
     QString asString() const { return text_; }
     qint64 asInt64() const { return integer_; }
     int asInteger() const { return static_cast<int>(integer_); }
@@ -53,7 +63,8 @@ private:
 enum class OpenMode {
     // The program's database and the files it writes: read and written, created when missing.
     ReadWrite,
-    // A file from outside: read only and immutable, so SQLite takes no lock and neither replays,
+    // A file from outside (never a server database): read only and immutable, so SQLite takes no lock and neither
+    // replays,
     // checkpoints nor removes a journal or write-ahead log beside it. Reading never changes the file.
     ReadOnlyImmutable,
 };
@@ -73,9 +84,11 @@ public:
     Dataset& operator=(const Dataset&) = delete;
 
     const QString& name() const { return name_; }
-    // Changing the file or the mode closes the connection; the next use opens the new file.
+    // Changing the file or the mode closes the connection; the next use opens the new file. A
+    // connection URI names a server database (IsServerDatabaseName); the mode then does not apply.
     void setDatabaseName(const QString& fileName, OpenMode mode = OpenMode::ReadWrite);
     const QString& databaseName() const { return fileName_; }
+    bool isServer() const;
 
     void setSQL(const QString& sql) { sql_ = sql; }
     const QString& sql() const { return sql_; }
@@ -84,11 +97,11 @@ public:
     void open();
     void close();
     bool isOpen() const { return open_; }
-    bool eof() const { return !open_ || current_ >= rows_.size(); }
+    bool eof() const { return !open_ || current_ >= result_.rows.size(); }
     void next();
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recordCount() const { return static_cast<int>(result_.rows.size()); }
 
-    int fieldCount() const { return static_cast<int>(columns_.size()); }
+    int fieldCount() const { return static_cast<int>(result_.columns.size()); }
     QString fieldName(int index) const;
     // Column of the current row by name (case-insensitive) or position; raises EDatabase when absent.
     Field field(const QString& name) const;
@@ -99,7 +112,8 @@ public:
     void execSQL();
     void execSQL(const QString& sql);
 
-    // Name of the connection's last result code, " - ", and SQLite's message.
+    // Name of the connection's last result code, " - ", and SQLite's message; for a server the
+    // SQLSTATE, " - " and the server's message.
     QString errorText() const;
     qint64 lastInsertRowId();
     int changes();
@@ -107,18 +121,16 @@ public:
     quint64 statementCount() const { return statements_; }
     // Closes the connection (and drops the result); the next use reopens it.
     void disconnect();
-    // The connection, opened when needed: for installing SQLite callbacks (the tests install an
-    // authorizer that makes a chosen statement fail).
-    sqlite3* handle() { return connection(); }
+    // The SQLite connection, opened when needed: for installing SQLite callbacks (the tests install an
+    // authorizer that makes a chosen statement fail). Null for a server database.
+    sqlite3* handle() { return isServer() ? nullptr : connection(); }
 
 private:
-    struct Cell {
-        Field::Type type = Field::Type::Null;
-        qint64 integer = 0;
-        double real = 0;
-        QString text;
-    };
     sqlite3* connection();
+    PgConnection& serverConnection();
+    void openOnServer();
+    void execOnServer();
+    [[noreturn]] void failOnServer();
     void followFileWritability();
     [[noreturn]] void fail();
     Field makeField(int index) const;
@@ -131,13 +143,24 @@ private:
         void operator()(sqlite3* db) const;
     };
     std::unique_ptr<sqlite3, ConnectionCloser> db_;
+    struct ServerCloser {
+        void operator()(PgConnection* connection) const;
+    };
+    std::unique_ptr<PgConnection, ServerCloser> server_;
+    // The server's answer to the last statement (also when the connection could not be made).
+    QString serverError_;
+    // A transaction was open when the server went away: its statements fail until it is ended, so no
+    // statement of it runs on a new connection outside the transaction.
+    bool serverTransaction_ = false;
     int lastResult_ = 0;
     bool open_ = false;
-    QStringList columns_;
-    std::vector<std::vector<Cell>> rows_;
+    ResultSet result_;
     size_t current_ = 0;
     quint64 statements_ = 0;
 };
+
+// Whether a database name is a PostgreSQL connection URI (a server database) rather than a file.
+bool IsServerDatabaseName(const QString& name);
 
 // Symbolic name of an SQLite result code as the C interface spells it.
 QString ResultCodeName(int code);

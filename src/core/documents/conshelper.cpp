@@ -96,10 +96,12 @@ void TConsHelper::AddManholeName(const QString& name)
 bool QueryManholeIDs(Dataset& ds, QList<int>& ids, const TDocNode& node, Prompter& prompter)
 {
     ids.clear();
+    // One row a manhole, ordered by its names (the least, should its module rows name another section),
+    // in a form both engines take: a server refuses to order DISTINCT rows by columns it does not select.
     const QString sql = FormatSQL(
-        QStringLiteral("SELECT DISTINCT ae.aknaazon aknaazon FROM aknaelem ae,akna a,szakasz s,projekt p WHERE "
+        QStringLiteral("SELECT ae.aknaazon aknaazon FROM aknaelem ae,akna a,szakasz s,projekt p WHERE "
                        "ae.%s=%d and ae.PROJEKTAZON = p.AZON and ae.SZAKASZAZON = s.AZON and ae.AKNAAZON = a.AZON "
-                       "order by p.MEGNEV,s.MEGNEV,a.MEGNEV "),
+                       "GROUP BY ae.aknaazon order by min(p.MEGNEV),min(s.MEGNEV),min(a.MEGNEV) "),
         SqlRaw{ModuleListKeyColumn(node.level)}, node.id);
     const bool ok = ForEachRow(
         ds, sql, prompter, [&](const Dataset& row) { ids.append(row.field(QStringLiteral("aknaazon")).asInteger()); });

@@ -37,6 +37,8 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrdbupdate,
     &AppConsts::serrdbbusyupdate,
     &AppConsts::serrdbbusyquery,
+    &AppConsts::serrdbunreachableupdate,
+    &AppConsts::serrdbunreachablequery,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,

@@ -1,9 +1,12 @@
-// The database access layer against a real SQLite file: queries, commands, transactions, failure
-// boxes, quoting and number conversion.
+// The database access layer against a real SQLite file and a real server database: queries,
+// commands, transactions, failure boxes, quoting and number conversion.
 
 #include "db/access.h"
+#include "db/pgdialect.h"
 #include "db/sqltext.h"
+#include "engines.h"
 #include "scriptedprompter.h"
+#include "servercluster.h"
 #include "shell/exceptions.h"
 
 #include <QFile>
@@ -13,7 +16,9 @@
 #include <QTest>
 
 using namespace kelvada;
+using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
+using kelvada::test::ServerCluster;
 using Kind = ScriptedPrompter::Kind;
 
 class TestAccess : public QObject {
@@ -21,28 +26,40 @@ class TestAccess : public QObject {
 
 private:
     QTemporaryDir dir_;
+    QString database_;
     std::unique_ptr<Datasets> ds_;
 
     void createTables()
     {
-        ExecCommand(
-            ds_->dsCom,
-            QStringLiteral(
-                "CREATE TABLE projekt (azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, arfolyam REAL);"
-                "CREATE TABLE AKNA (PROJEKTAZON INTEGER, Azon INTEGER PRIMARY KEY AUTOINCREMENT, MegNev TEXT);"));
+        const QString schema = QStringLiteral(
+            "CREATE TABLE projekt (azon INTEGER PRIMARY KEY AUTOINCREMENT, megnev TEXT, arfolyam REAL);"
+            "CREATE TABLE AKNA (PROJEKTAZON INTEGER, Azon INTEGER PRIMARY KEY AUTOINCREMENT, MegNev TEXT);");
+        ExecCommand(ds_->dsCom, OnServer() ? PostgresSchema(schema) : schema);
+    }
+
+    // The engine's words for a statement on a table that does not exist.
+    static QString NoSuchTable(const QString& table)
+    {
+        return OnServer() ? QStringLiteral("42P01 - relation \"%1\" does not exist").arg(table)
+                          : QStringLiteral("SQLITE_ERROR - no such table: %1").arg(table);
     }
 
 private slots:
     void init()
     {
         QVERIFY(dir_.isValid());
-        QFile::remove(dir_.filePath(QStringLiteral("t.sdb")));
+        database_ = kelvada::test::NewEmptyDatabase(dir_.path());
         ds_ = std::make_unique<Datasets>();
-        ds_->setDatabaseFile(dir_.filePath(QStringLiteral("t.sdb")));
+        ds_->setDatabaseFile(database_);
         createTables();
     }
 
-    void cleanup() { ds_.reset(); }
+    void cleanup()
+    {
+        ds_.reset();
+        kelvada::test::DropDatabase(database_);
+        Dataset::setBusyTimeout(Dataset::kDefaultBusyTimeoutMs);
+    }
 
     void queryIntegerCountsZeroRows()
     {
@@ -58,7 +75,8 @@ private slots:
     {
         ScriptedPrompter prompter;
         prompter.expect(Kind::Error, QStringLiteral("Database query error.\r\n(SQL=\"SELECT a FROM x\")\r\n"
-                                                    "(Error=\"SQLITE_ERROR - no such table: x\")"));
+                                                    "(Error=\"%1\")")
+                                         .arg(NoSuchTable(QStringLiteral("x"))));
         QString value = QStringLiteral("stale");
         QVERIFY(!QueryString(ds_->dsCom, QStringLiteral("SELECT a FROM x"), value, prompter));
         QVERIFY(value.isEmpty());
@@ -73,7 +91,8 @@ private slots:
             QFAIL("no failure raised");
         } catch (const EDatabase& error) {
             QCOMPARE(UpdateErrorText(error), QStringLiteral("Database update error.\r\n(SQL=\"DELETE FROM x\")\r\n"
-                                                            "(Error=\"SQLITE_ERROR - no such table: x\")"));
+                                                            "(Error=\"%1\")")
+                                                 .arg(NoSuchTable(QStringLiteral("x"))));
         }
     }
 
@@ -191,8 +210,119 @@ private slots:
         QCOMPARE(count, 1);
     }
 
+    // A write that another connection's open transaction keeps waiting past the busy timeout is told
+    // in words; the holder's work is untouched and the same write succeeds once it has finished.
+    void lockedWriteIsBusy()
+    {
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('a')"));
+        Dataset::setBusyTimeout(200);
+        ds_->dsCom.disconnect();
+        ds_->dsCom2.disconnect();
+        BeginTransaction(ds_->dsCom2);
+        ExecCommand(ds_->dsCom2, QStringLiteral("UPDATE projekt SET megnev='held' WHERE azon=1"));
+        try {
+            Transaction transaction(ds_->dsCom);
+            ExecCommand(ds_->dsCom, QStringLiteral("UPDATE projekt SET megnev='mine' WHERE azon=1"));
+            transaction.commit();
+            QFAIL("the locked write was not refused");
+        } catch (const EDatabase& error) {
+            QVERIFY2(IsBusyError(error), qPrintable(error.errorText()));
+            QCOMPARE(UpdateErrorText(error), GetResString(AppConsts::serrdbbusyupdate));
+        }
+        CommitTransaction(ds_->dsCom2);
+        ExecCommand(ds_->dsCom, QStringLiteral("UPDATE projekt SET megnev='mine' WHERE azon=1"));
+        ScriptedPrompter prompter;
+        QString name;
+        QVERIFY(QueryString(ds_->dsCom2, QStringLiteral("SELECT megnev FROM projekt WHERE azon=1"), name, prompter));
+        QCOMPARE(name, QStringLiteral("mine"));
+    }
+
+    // The server goes away in the middle of a save: the server rolls the transaction back, the
+    // statement that finds it gone fails with the words for it (not on a new connection outside the
+    // transaction), and the next action connects again.
+    void serverGoneMidTransactionWritesNothing()
+    {
+        if (!OnServer()) QSKIP("a server that goes away");
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('kept')"));
+        {
+            Transaction transaction(ds_->dsCom);
+            ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev) VALUES ('half')"));
+            ServerCluster::instance().stop();
+            ServerCluster::instance().start();
+            // Each statement up to the end of the transaction fails alike, also one that is tried after
+            // the failure, and so does the commit.
+            for (const QString& sql :
+                 {QStringLiteral("INSERT INTO projekt (megnev) VALUES ('rest')"),
+                  QStringLiteral("INSERT INTO projekt (megnev) VALUES ('more')"), QStringLiteral("COMMIT")}) {
+                try {
+                    ExecCommand(ds_->dsCom, sql);
+                    QFAIL(qPrintable(sql + QStringLiteral(" ran without its transaction")));
+                } catch (const EDatabase& error) {
+                    QVERIFY2(IsUnreachableError(error), qPrintable(error.errorText()));
+                    QCOMPARE(UpdateErrorText(error), GetResString(AppConsts::serrdbunreachableupdate));
+                }
+            }
+        }
+        ScriptedPrompter prompter;
+        QString names;
+        QVERIFY(
+            QueryString(ds_->dsCom, QStringLiteral("SELECT group_concat(megnev, ',') FROM projekt"), names, prompter));
+        QCOMPARE(names, QStringLiteral("kept"));
+    }
+
+    // While the server is down every read says so in words; once it is back the same read succeeds.
+    void serverDownIsToldInWords()
+    {
+        if (!OnServer()) QSKIP("a server that goes away");
+        ds_->dsCom.disconnect();
+        ServerCluster::instance().stop();
+        ScriptedPrompter prompter;
+        prompter.expect(Kind::Error, GetResString(AppConsts::serrdbunreachablequery));
+        int count = -1;
+        QVERIFY(!QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        ServerCluster::instance().start();
+        QVERIFY(QueryInteger(ds_->dsCom, QStringLiteral("SELECT COUNT(*) FROM projekt"), count, prompter));
+        QCOMPARE(count, 0);
+        QVERIFY(prompter.allSeen());
+    }
+
+    // Numbers read alike from both engines: whole numbers, reals with SQLite's text, sums of whole
+    // numbers as whole numbers, comparisons as 0 and 1.
+    void valuesReadAlike_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("real");
+        QTest::newRow("integer") << "7" << int(Field::Type::Integer) << "7" << 7.0;
+        QTest::newRow("whole real") << "CAST(300 AS REAL)" << int(Field::Type::Float) << "300.0" << 300.0;
+        QTest::newRow("real") << "arfolyam" << int(Field::Type::Float) << "1.1" << 1.1;
+        QTest::newRow("sum") << "SUM(azon)" << int(Field::Type::Integer) << "1" << 1.0;
+        QTest::newRow("comparison") << "(azon = 1)" << int(Field::Type::Integer) << "1" << 1.0;
+        QTest::newRow("ifnull") << "IFNULL(megnev, 'none')" << int(Field::Type::Text) << "none" << 0.0;
+        QTest::newRow("round") << "ROUND(arfolyam * 3 + 1e-15, 2)" << int(Field::Type::Float) << "3.3" << 3.3;
+        QTest::newRow("like ignores case")
+            << "(SELECT count(*) FROM akna WHERE megnev LIKE 'AB%')" << int(Field::Type::Integer) << "1" << 1.0;
+    }
+    void valuesReadAlike()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(double, real);
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO projekt (megnev, arfolyam) VALUES (NULL, 1.1)"));
+        ExecCommand(ds_->dsCom, QStringLiteral("INSERT INTO AKNA (projektazon, megnev) VALUES (1, 'abc')"));
+        RunQuery(ds_->dsCom, QStringLiteral("SELECT %1 FROM projekt GROUP BY azon, megnev, arfolyam").arg(expression));
+        const Field field = ds_->dsCom.field(0);
+        QCOMPARE(field.asString(), text);
+        QCOMPARE(field.asFloat(), real);
+        QCOMPARE(int(field.type()), type);
+        ds_->dsCom.close();
+    }
+
     void attachAndDetach()
     {
+        if (OnServer()) QSKIP("a file's own behaviour");
         const QString other = dir_.filePath(QStringLiteral("it's other.xdb"));
         QFile::remove(other);
         AttachDatabase(ds_->dsCom, other, QStringLiteral("ext"));
@@ -215,6 +345,7 @@ private slots:
     }
     void fileNamesAreNames()
     {
+        if (OnServer()) QSKIP("a file's own behaviour");
         QFETCH(QString, name);
         const QString file = dir_.filePath(name);
         Dataset ds;
@@ -234,6 +365,7 @@ private slots:
     // that tries.
     void readOnlyImmutableNeverWrites()
     {
+        if (OnServer()) QSKIP("a file's own behaviour");
         ds_->dsCom.disconnect();
         const QString file = dir_.filePath(QStringLiteral("t.sdb"));
         QFile original(file);
@@ -344,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccess)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestAccess)
 #include "tst_access.moc"

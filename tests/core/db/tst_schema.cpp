@@ -4,9 +4,13 @@
 #include "db/access.h"
 #include "db/sqltext.h"
 #include "documents/modulelist.h"
+#include "engines.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/cataloguequeries.h"
 #include "testdatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -63,13 +67,21 @@ QString connectorSql(const Selection& s)
 
 } // namespace
 
+int QueryLayoutNumber(Dataset& ds)
+{
+    RunQuery(ds, QStringLiteral("PRAGMA user_version"));
+    const int number = ds.field(0).asInteger();
+    ds.close();
+    return number;
+}
+
 class TestSchema : public QObject {
     Q_OBJECT
 
 private:
     int rows(TestDatabase& db, const QString& select)
     {
-        return db.count(QStringLiteral("SELECT COUNT(*) FROM (") + select + QLatin1Char(')'));
+        return db.count(QStringLiteral("SELECT COUNT(*) FROM (") + select + QStringLiteral(") AS rows_"));
     }
 
     // Project 1 in euro with a list price currency of forint at 400: section 1 with manholes 1 and 2,
@@ -110,7 +122,64 @@ private:
                             .arg(code));
     }
 
+    // Each table and view with its columns in order ("name: column column ..."), as the engine lists them.
+    static QStringList ColumnsOfFile(const QString& file)
+    {
+        Dataset ds;
+        ds.setDatabaseName(file);
+        RunQuery(ds, QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                    "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite%' "
+                                    "ORDER BY m.name, p.cid"));
+        return Listed(ds);
+    }
+    static QStringList ColumnsOfServer(Dataset& ds)
+    {
+        // The layout number and the stand-in for SQLite's rowid are the server's own.
+        RunQuery(ds, QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                    "WHERE table_schema = current_schema() AND table_name <> 'kelvada_layout' "
+                                    "AND NOT (column_name = 'rowid' AND table_name IN ('elem', 'ar')) "
+                                    "ORDER BY table_name, ordinal_position"));
+        return Listed(ds);
+    }
+    static QStringList Listed(Dataset& ds)
+    {
+        QStringList tables;
+        QString table;
+        for (; !ds.eof(); ds.next()) {
+            if (ds.field(0).asString() != table) {
+                table = ds.field(0).asString();
+                tables << table + QLatin1Char(':');
+            }
+            tables.last() += QLatin1Char(' ') + ds.field(1).asString().toLower();
+        }
+        ds.close();
+        return tables;
+    }
+
 private slots:
+    // The server's schema is made from the file's: the same tables and views with the same columns in
+    // the same order (copying and exporting insert by position), and the same layout number.
+    void serverSchemaMirrorsTheFile()
+    {
+        if (!kelvada::test::OnServer()) QSKIP("compares the server's schema with the file's");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("schema.sdb"));
+        {
+            Dataset builder;
+            builder.setDatabaseName(file);
+            QFile schema(QStringLiteral(KELVADA_SCHEMA_SQL));
+            QVERIFY(schema.open(QIODevice::ReadOnly));
+            builder.execSQL(QString::fromUtf8(schema.readAll()));
+        }
+        TestDatabase server;
+        const QStringList expected = ColumnsOfFile(file);
+        QVERIFY(expected.size() > 20);
+        QCOMPARE(ColumnsOfServer(server.dsCom()), expected);
+        Dataset fileDs;
+        fileDs.setDatabaseName(file);
+        QCOMPARE(QueryLayoutNumber(server.dsCom()), QueryLayoutNumber(fileDs));
+    }
+
     void tableColumnsInOrder_data()
     {
         QTest::addColumn<QString>("table");
@@ -436,11 +505,13 @@ private slots:
         QTest::newRow("no sockets with cunette") << "SELECT COUNT(*) FROM elem WHERE tipuskod='AFE' AND kunet='I' "
                                                     "AND maxlyukatm <> 0"
                                                  << "0";
-        QTest::newRow("angle steps") << "SELECT group_concat(IFNULL(s, 'NULL'), ' ') FROM (SELECT DISTINCT "
-                                        "iszlepeskoz s FROM elem WHERE tipuskod='AFE' ORDER BY 1)"
-                                     << "NULL 5 15";
+        QTest::newRow("angle steps")
+            << "SELECT group_concat(IFNULL(CAST(s AS TEXT), 'NULL'), ' ') FROM (SELECT DISTINCT "
+               "iszlepeskoz s FROM elem WHERE tipuskod='AFE' ORDER BY 1)"
+            << "NULL 5 15";
         QTest::newRow("angle rules")
-            << "SELECT COUNT(DISTINCT elemkod) > 0 AND MIN(atmerotol <= atmeroig) FROM iszkorlat"
+            << "SELECT COUNT(DISTINCT elemkod) > 0 AND MIN(CASE WHEN atmerotol <= atmeroig THEN 1 ELSE 0 END) = 1 "
+               "FROM iszkorlat"
             << "1";
         QTest::newRow("adjusting rings") << "SELECT group_concat(magassag, ' ') FROM (SELECT magassag FROM elem "
                                             "WHERE tipuskod='SZGY' ORDER BY 1)"
@@ -681,5 +752,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestSchema)
 #include "tst_schema.moc"

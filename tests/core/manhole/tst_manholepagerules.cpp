@@ -2,6 +2,7 @@
 // enables, change detection of the page record, reading the page into the generator's parameters,
 // the leftover height and the save with its notes-only path.
 
+#include "engines.h"
 #include "manhole/cataloguequeries.h"
 #include "manhole/manholelevels.h"
 #include "manhole/manholesave.h"
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestManholePageRules)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestManholePageRules)
 #include "tst_manholepagerules.moc"

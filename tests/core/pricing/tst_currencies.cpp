@@ -19,7 +19,7 @@ class TestCurrencies : public QObject {
 
     TCurrencyTable loaded()
     {
-        TestDatabase db({QStringLiteral("records_catalogue.sql")});
+        TestDatabase db({QStringLiteral("records_catalogue.sql"), QStringLiteral("typeless_currency.sql")});
         ScriptedPrompter prompter;
         TCurrencyTable table;
         LoadCurrencies(db.dsCom(), table, prompter);
@@ -58,7 +58,7 @@ private slots:
 
     void failedLoadLeavesTheTableEmpty()
     {
-        TestDatabase db({QStringLiteral("records_catalogue.sql")});
+        TestDatabase db({QStringLiteral("records_catalogue.sql"), QStringLiteral("typeless_currency.sql")});
         db.exec(QStringLiteral("DROP TABLE penznem"));
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database query error."));
@@ -123,7 +123,7 @@ private slots:
 
     void manufacturerAndCurrencyLists()
     {
-        TestDatabase db({QStringLiteral("records_catalogue.sql")});
+        TestDatabase db({QStringLiteral("records_catalogue.sql"), QStringLiteral("typeless_currency.sql")});
         db.exec(QStringLiteral("INSERT INTO projekt (megnev, penznemkod) VALUES ('P', 'EUR')"));
         ScriptedPrompter prompter;
         QList<TManufacItem> items;

@@ -7,6 +7,7 @@
 #include "projects/projectrecord.h"
 #include "shell/appsettings.h"
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
@@ -138,7 +139,9 @@ private slots:
         QVERIFY(prompter.allSeen());
         QVERIFY(azon > 0);
         QCOMPARE(db.value(QStringLiteral("SELECT megnev FROM projekt WHERE azon=%1").arg(azon)), name);
-        QCOMPARE(db.value(QStringLiteral("SELECT typeof(arfolyam) || ':' || arfolyam FROM projekt")), "real:300.0");
+        QCOMPARE(db.value(QStringLiteral("SELECT typeof(arfolyam) FROM projekt")) + QLatin1Char(':') +
+                     db.value(QStringLiteral("SELECT arfolyam FROM projekt")),
+                 "real:300.0");
 
         OpenProjectRecord(db.datasets().dsQry, azon);
         QCOMPARE(ReadProjectValues(db.datasets().dsQry), SampleValues());
@@ -380,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProjectRecords)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestProjectRecords)
 #include "tst_projectrecords.moc"

@@ -5,6 +5,7 @@
 #include "projects/sectionrecord.h"
 #include "shell/appsettings.h"
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSectionRecords)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestSectionRecords)
 #include "tst_sectionrecords.moc"
