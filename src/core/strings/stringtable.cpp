@@ -4,6 +4,7 @@
 #include "db/loginguard.h"
 #include "db/password.h"
 #include "db/recordstrings.h"
+#include "db/serverlogin.h"
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
 #include "documents/orderstrings.h"
@@ -38,6 +39,11 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrdbbusyquery,
     &AppConsts::serrdbunreachableupdate,
     &AppConsts::serrdbunreachablequery,
+    &AppConsts::scapserverpassword,
+    &AppConsts::sinpserverpassword,
+    &AppConsts::serrserverpasswordrefused,
+    &AppConsts::serrserverpasswordcancelled,
+    &AppConsts::sqstserverunreachable,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,
