@@ -5,6 +5,7 @@
 #include "shell/textformat.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace kelvada {
@@ -45,7 +46,7 @@ bool IsLocalHost(const QString& host)
     const QString name = host.trimmed().toLower();
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('@'))) return true;
     return name == QLatin1String("localhost") || name == QLatin1String("::1") || name == QLatin1String("[::1]") ||
-           name.startsWith(QLatin1String("127."));
+           QRegularExpression(QStringLiteral("^127(\\.[0-9]{1,3}){3}$")).match(name).hasMatch();
 }
 
 QString DefaultSSLMode(const QString& host)
