@@ -18,6 +18,7 @@
 #include "ui/app/settingsdialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -178,6 +179,51 @@ private slots:
         QVERIFY2(prompter_->messages().first().text.contains(nowhere.path()),
                  qPrintable(prompter_->messages().first().text));
         QCOMPARE(ReadFile(settingsFile()), before);
+    }
+
+    // The page "Database": the server's details written to the settings, never a password; the TLS
+    // mode follows the host until the user picks one.
+    void settingsPageKeepsTheServersDetails()
+    {
+        auto& window = newWindow();
+        QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
+        QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(window.FormCreate());
+        TfSettings dialog(window, &window);
+        dialog.InitForm();
+        QVERIFY(dialog.rbDbFile->isChecked());
+        QVERIFY(!dialog.eDbHost->isEnabled());
+        QTest::mouseClick(dialog.rbDbServer, Qt::LeftButton, {}, QPoint(5, dialog.rbDbServer->height() / 2));
+        QVERIFY(dialog.eDbHost->isEnabled());
+        QTest::keyClicks(dialog.eDbHost, QStringLiteral("db.plant.example"));
+        QCOMPARE(dialog.cbDbSSLMode->currentText(), QStringLiteral("verify-full"));
+        dialog.eDbHost->clear();
+        QTest::keyClicks(dialog.eDbHost, QStringLiteral("localhost"));
+        QCOMPARE(dialog.cbDbSSLMode->currentText(), QStringLiteral("prefer"));
+        QTest::keyClicks(dialog.eDbPort, QStringLiteral("54x33"));
+        QCOMPARE(dialog.eDbPort->text(), QStringLiteral("5433"));
+        dialog.eDbName->setText(QStringLiteral("Ár 'ajánlat'"));
+        QTest::keyClicks(dialog.eDbUser, QStringLiteral("eva@office"));
+        dialog.cbDbSSLMode->setCurrentText(QStringLiteral("require"));
+        emit dialog.cbDbSSLMode->activated(dialog.cbDbSSLMode->currentIndex());
+        QTest::keyClicks(dialog.eDbHost, QStringLiteral(".example"));
+        QCOMPARE(dialog.cbDbSSLMode->currentText(), QStringLiteral("require"));
+        QVERIFY(dialog.ApplySettings());
+        const TDatabaseSetting expected{true,
+                                        QStringLiteral("localhost.example"),
+                                        QStringLiteral("5433"),
+                                        QStringLiteral("Ár 'ajánlat'"),
+                                        QStringLiteral("eva@office"),
+                                        QStringLiteral("require")};
+        QCOMPARE(ReadDatabaseSetting(settingsFile()), expected);
+        QVERIFY(!ReadFile(settingsFile()).toLower().contains("pass"));
+        // The next opening shows what was kept; the running window still works on its file.
+        TfSettings again(window, &window);
+        again.InitForm();
+        QVERIFY(again.rbDbServer->isChecked());
+        QCOMPARE(again.eDbName->text(), expected.database);
+        QCOMPARE(again.cbDbSSLMode->currentText(), QStringLiteral("require"));
+        QCOMPARE(window.datasets().dsCom.databaseName(), QStringLiteral("pelkom.sdb"));
     }
 
     void unreachableServerOffersTheSettings()
