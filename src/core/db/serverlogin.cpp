@@ -85,6 +85,8 @@ QString ServerDatabaseUri(const TDatabaseSetting& setting)
     QStringList parameters;
     if (IsSocketFolder(host)) parameters << QStringLiteral("host=") + Encoded(host);
     parameters << QStringLiteral("sslmode=") + Encoded(EffectiveSSLMode(setting));
+    // libpq waits for ever on a host that drops the packets; the start would hang without a word.
+    parameters << QStringLiteral("connect_timeout=%1").arg(kServerConnectTimeoutSeconds);
     return uri + QLatin1Char('?') + parameters.join(QLatin1Char('&'));
 }
 

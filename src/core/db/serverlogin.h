@@ -16,7 +16,11 @@ namespace kelvada {
 
 class Prompter;
 
-// The libpq connection URI of a server database: "postgresql://user@host:port/database?sslmode=...".
+// How long a connection attempt waits for a server that does not answer.
+inline constexpr int kServerConnectTimeoutSeconds = 15;
+
+// The libpq connection URI of a server database:
+// "postgresql://user@host:port/database?sslmode=...&connect_timeout=15".
 // Every part is percent-encoded, so a name with "@", "/", ":", "?", "&", "%", spaces or accents
 // reaches the server as typed; a Unix socket folder goes into the parameter "host", an IPv6 address
 // into brackets.

@@ -71,14 +71,15 @@ private slots:
     {
         QTest::addColumn<TDatabaseSetting>("setting");
         QTest::addColumn<QString>("uri");
-        QTest::newRow("far away") << TDatabaseSetting{true,
-                                                      QStringLiteral("db.plant.example"),
-                                                      QStringLiteral("5433"),
-                                                      QStringLiteral("kelvada"),
-                                                      QStringLiteral("sales"),
-                                                      {}}
-                                  << QStringLiteral(
-                                         "postgresql://sales@db.plant.example:5433/kelvada?sslmode=verify-full");
+        QTest::newRow("far away")
+            << TDatabaseSetting{true,
+                                QStringLiteral("db.plant.example"),
+                                QStringLiteral("5433"),
+                                QStringLiteral("kelvada"),
+                                QStringLiteral("sales"),
+                                {}}
+            << QStringLiteral(
+                   "postgresql://sales@db.plant.example:5433/kelvada?sslmode=verify-full&connect_timeout=15");
         QTest::newRow("signs in every part")
             << TDatabaseSetting{true,
                                 QStringLiteral("db.plant.example"),
@@ -86,20 +87,22 @@ private slots:
                                 QStringLiteral("a/b?c#d"),
                                 QStringLiteral("eva@office:x"),
                                 QStringLiteral("require")}
-            << QStringLiteral("postgresql://eva%40office%3Ax@db.plant.example/a%2Fb%3Fc%23d?sslmode=require");
-        QTest::newRow("accents") << TDatabaseSetting{true,
-                                                     QStringLiteral("localhost"),
-                                                     {},
-                                                     QStringLiteral("Árlista"),
-                                                     QStringLiteral("józsef"),
-                                                     {}}
-                                 << QStringLiteral("postgresql://j%C3%B3zsef@localhost/%C3%81rlista?sslmode=prefer");
+            << QStringLiteral(
+                   "postgresql://eva%40office%3Ax@db.plant.example/a%2Fb%3Fc%23d?sslmode=require&connect_timeout=15");
+        QTest::newRow("accents")
+            << TDatabaseSetting{true,
+                                QStringLiteral("localhost"),
+                                {},
+                                QStringLiteral("Árlista"),
+                                QStringLiteral("józsef"),
+                                {}}
+            << QStringLiteral("postgresql://j%C3%B3zsef@localhost/%C3%81rlista?sslmode=prefer&connect_timeout=15");
         QTest::newRow("IPv6 address")
             << TDatabaseSetting{true, QStringLiteral("fd00::7"), QStringLiteral("5432"), QStringLiteral("k"), {}, {}}
-            << QStringLiteral("postgresql://[fd00::7]:5432/k?sslmode=verify-full");
+            << QStringLiteral("postgresql://[fd00::7]:5432/k?sslmode=verify-full&connect_timeout=15");
         QTest::newRow("socket folder with a space")
             << TDatabaseSetting{true, QStringLiteral("/run/my pg"), {}, QStringLiteral("k"), QStringLiteral("u"), {}}
-            << QStringLiteral("postgresql://u@/k?host=%2Frun%2Fmy%20pg&sslmode=disable");
+            << QStringLiteral("postgresql://u@/k?host=%2Frun%2Fmy%20pg&sslmode=disable&connect_timeout=15");
     }
 
     void uriText()
