@@ -1,5 +1,7 @@
 #include "db/pgconnection.h"
 
+#include "db/serverlogin.h"
+
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace kelvada {
 
@@ -158,7 +161,13 @@ void PgConnection::Closer::operator()(pg_conn* conn) const
 
 PgConnection::PgConnection(const QString& uri, int lockTimeoutMs)
 {
-    conn_.reset(PQconnectdb(uri.toUtf8().constData()));
+    // A password the user typed in this run goes as a parameter of its own, never into the URI.
+    const std::optional<QString> password = RememberedServerPassword(uri);
+    const QByteArray dbname = uri.toUtf8();
+    const QByteArray secret = password ? password->toUtf8() : QByteArray();
+    const char* const keywords[] = {"dbname", password ? "password" : nullptr, nullptr};
+    const char* const values[] = {dbname.constData(), password ? secret.constData() : nullptr, nullptr};
+    conn_.reset(PQconnectdbParams(keywords, values, 1));
     if (!conn_) {
         errorText_ = QStringLiteral("08001 - out of memory");
         return;

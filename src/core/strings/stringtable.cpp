@@ -5,6 +5,7 @@
 #include "db/password.h"
 #include "db/recordstrings.h"
 #include "db/recordversion.h"
+#include "db/serverlogin.h"
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
 #include "documents/orderstrings.h"
@@ -39,6 +40,11 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrdbbusyquery,
     &AppConsts::serrdbunreachableupdate,
     &AppConsts::serrdbunreachablequery,
+    &AppConsts::scapserverpassword,
+    &AppConsts::sinpserverpassword,
+    &AppConsts::serrserverpasswordrefused,
+    &AppConsts::serrserverpasswordcancelled,
+    &AppConsts::sqstserverunreachable,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,

@@ -1,11 +1,13 @@
 #include "ui/app/mainwindow.h"
 
 #include "db/password.h"
+#include "db/serverlogin.h"
 #include "pricing/catalogueupdate.h"
 #include "pricing/databaselayout.h"
 #include "pricing/skchangeover.h"
 #include "projects/bulkstrings.h"
 #include "shell/appsettings.h"
+#include "shell/databasesetting.h"
 #include "shell/resources.h"
 #include "shell/resstrings.h"
 #include "shell/settingsfile.h"
@@ -262,6 +264,30 @@ bool TfMain::checkDatabaseFile()
     return false;
 }
 
+bool TfMain::openDatabase()
+{
+    for (;;) {
+        const TDatabaseSetting setting = ReadDatabaseSetting(QString::fromLatin1(kSettingsFile));
+        if (!setting.onServer) {
+            if (!checkDatabaseFile()) return false;
+            datasets_.setDatabaseFile(QString::fromLatin1(kDatabaseFile));
+            return true;
+        }
+        const QString uri = ServerDatabaseUri(setting);
+        QString reason;
+        if (LogInToServer(uri, prompter_, reason) == ServerLogin::Connected) {
+            datasets_.setDatabaseFile(uri);
+            return true;
+        }
+        // Nothing is open yet, so nothing can be lost: the user either mends the settings or stops.
+        if (!prompter_.askYesNo(Format(GetResString(AppConsts::sqstserverunreachable), reason), Answer::Yes)) {
+            exitCode_ = kExitFatal;
+            return false;
+        }
+        miSettingsClick();
+    }
+}
+
 bool TfMain::LoadMtNodes()
 {
     tnMt = new TNavItem(GetResString(AppConsts::scapmaintenance));
@@ -288,10 +314,10 @@ bool TfMain::FormCreate()
         exitCode_ = stop.exitCode;
         return false;
     }
-    if (!checkDatabaseFile()) return false;
-    datasets_.setDatabaseFile(QString::fromLatin1(kDatabaseFile));
-    maintenancePage_->setMaintenanceMode(false);
+    // The language first, so that a database that cannot be opened is told in the user's words.
     LoadConfig(QString::fromLatin1(kSettingsFile));
+    if (!openDatabase()) return false;
+    maintenancePage_->setMaintenanceMode(false);
     setWindowTitle(GetAppTitle());
     // A failed migration has shown its message and left the file as it was; the program still reads
     // the earlier layout.

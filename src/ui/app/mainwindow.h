@@ -125,6 +125,9 @@ private:
     void loadPictures();
     void checkVersionInfo();
     bool checkDatabaseFile();
+    // Opens the database the settings name: the file in the working folder, or the server database
+    // after the log-in; a server that cannot be reached offers the settings until the user gives up.
+    bool openDatabase();
     bool LoadMtNodes();
     void AddProjectsRoot();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -8,13 +8,16 @@
 #include "ui/common/languagetexts.h"
 #include "ui/common/namedwidgets.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -54,6 +57,7 @@ TfSettings::TfSettings(TAppContext& context, QWidget* parent) : QDialog(parent),
     buildGeneralPage();
     buildLanguagePage();
     buildPasswordPage();
+    buildDatabasePage();
     bOK = Named(new QPushButton(tr("OK"), this), "bOK");
     bOK->setDefault(true);
     bCancel = Named(new QPushButton(tr("Cancel"), this), "bCancel");
@@ -72,6 +76,7 @@ TfSettings::TfSettings(TAppContext& context, QWidget* parent) : QDialog(parent),
     ApplyLanguageTexts(this);
     // The rules are broken into lines by their author; wrapping them again would leave a word alone.
     lPassInfo->setMinimumWidth(WidestLine(lPassInfo));
+    lDbInfo->setMinimumWidth(WidestLine(lDbInfo));
 }
 
 void TfSettings::buildGeneralPage()
@@ -130,6 +135,100 @@ void TfSettings::buildPasswordPage()
     pcSettings->addTab(tsPass, tr("Password"));
 }
 
+void TfSettings::buildDatabasePage()
+{
+    tsDatabase = Named(new QWidget, "tsDatabase");
+    rbDbFile = Named(new QRadioButton(tr("This computer's file"), tsDatabase), "rbDbFile");
+    rbDbServer = Named(new QRadioButton(tr("A server"), tsDatabase), "rbDbServer");
+    auto* engines = new QButtonGroup(tsDatabase);
+    engines->addButton(rbDbFile);
+    engines->addButton(rbDbServer);
+    lDbHost = Named(new QLabel(tr("Host:"), tsDatabase), "lDbHost");
+    eDbHost = Named(new QLineEdit(tsDatabase), "eDbHost");
+    lDbPort = Named(new QLabel(tr("Port:"), tsDatabase), "lDbPort");
+    eDbPort = Named(new QLineEdit(tsDatabase), "eDbPort");
+    eDbPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), eDbPort));
+    lDbName = Named(new QLabel(tr("Database:"), tsDatabase), "lDbName");
+    eDbName = Named(new QLineEdit(tsDatabase), "eDbName");
+    lDbUser = Named(new QLabel(tr("User:"), tsDatabase), "lDbUser");
+    eDbUser = Named(new QLineEdit(tsDatabase), "eDbUser");
+    lDbSSLMode = Named(new QLabel(tr("TLS mode:"), tsDatabase), "lDbSSLMode");
+    cbDbSSLMode = Named(new QComboBox(tsDatabase), "cbDbSSLMode");
+    // libpq's own words for the modes, the same in every language.
+    cbDbSSLMode->addItems(SSLModes());
+    MarkAsData(cbDbSSLMode);
+    lDbInfo = Named(new QLabel(tr("The password is read from ~/.pgpass or asked once per run; it is never "
+                                  "stored.\r\nThe database chosen is opened at the next start."),
+                               tsDatabase),
+                    "lDbInfo");
+    lDbInfo->setWordWrap(true);
+    for (QLineEdit* field : {eDbHost, eDbName, eDbUser})
+        field->setMaxLength(255);
+    connect(rbDbServer, &QRadioButton::toggled, this, &TfSettings::dbEngineChanged);
+    connect(eDbHost, &QLineEdit::textEdited, this, &TfSettings::dbHostEdited);
+    connect(cbDbSSLMode, &QComboBox::activated, this, [this] { sslModePicked_ = true; });
+    auto* fields = new QFormLayout;
+    fields->addRow(lDbHost, eDbHost);
+    fields->addRow(lDbPort, eDbPort);
+    fields->addRow(lDbName, eDbName);
+    fields->addRow(lDbUser, eDbUser);
+    fields->addRow(lDbSSLMode, cbDbSSLMode);
+    auto* layout = new QVBoxLayout(tsDatabase);
+    layout->addWidget(rbDbFile);
+    layout->addWidget(rbDbServer);
+    layout->addLayout(fields);
+    layout->addWidget(lDbInfo);
+    layout->addStretch();
+    pcSettings->addTab(tsDatabase, tr("Database"));
+}
+
+void TfSettings::dbEngineChanged()
+{
+    const bool server = rbDbServer->isChecked();
+    for (QWidget* widget : std::initializer_list<QWidget*>{lDbHost, eDbHost, lDbPort, eDbPort, lDbName, eDbName,
+                                                           lDbUser, eDbUser, lDbSSLMode, cbDbSSLMode})
+        widget->setEnabled(server);
+}
+
+void TfSettings::dbHostEdited()
+{
+    if (!sslModePicked_) cbDbSSLMode->setCurrentText(DefaultSSLMode(eDbHost->text()));
+}
+
+void TfSettings::showDatabaseSetting(const TDatabaseSetting& setting)
+{
+    (setting.onServer ? rbDbServer : rbDbFile)->setChecked(true);
+    eDbHost->setText(setting.host);
+    eDbPort->setText(setting.port);
+    eDbName->setText(setting.database);
+    eDbUser->setText(setting.user);
+    cbDbSSLMode->setCurrentText(EffectiveSSLMode(setting));
+    sslModePicked_ = SSLModes().contains(setting.sslMode) && setting.sslMode != DefaultSSLMode(setting.host);
+    dbEngineChanged();
+}
+
+TDatabaseSetting TfSettings::typedDatabaseSetting() const
+{
+    TDatabaseSetting setting;
+    setting.onServer = rbDbServer->isChecked();
+    setting.host = eDbHost->text().trimmed();
+    setting.port = eDbPort->text().trimmed();
+    setting.database = eDbName->text().trimmed();
+    setting.user = eDbUser->text().trimmed();
+    setting.sslMode = cbDbSSLMode->currentText();
+    return setting;
+}
+
+bool TfSettings::saveDatabaseSetting()
+{
+    const QString fileName = QString::fromLatin1(kSettingsFile);
+    const TWriteResult saved = SaveDatabaseSetting(fileName, typedDatabaseSetting());
+    if (!saved)
+        context_.prompter().error(Format(GetResString(AppConsts::serrsettingsnotsaved), fileName) +
+                                  QStringLiteral("\r\n") + saved.reason);
+    return saved.ok();
+}
+
 void TfSettings::InitForm()
 {
     const TAppSettings& settings = context_.settings();
@@ -147,6 +246,7 @@ void TfSettings::InitForm()
     eOldPass->clear();
     eNewPass->clear();
     eNewPassAgain->clear();
+    showDatabaseSetting(ReadDatabaseSetting(QString::fromLatin1(kSettingsFile)));
 }
 
 bool TfSettings::ApplySettings()
@@ -164,9 +264,12 @@ bool TfSettings::ApplySettings()
     }
     const bool passwordOk = applyPassword();
     const QString fileName = QString::fromLatin1(kSettingsFile);
-    if (const TWriteResult saved = SaveConfig(fileName, settings); !saved)
+    if (const TWriteResult saved = SaveConfig(fileName, settings); !saved) {
         context_.prompter().error(Format(GetResString(AppConsts::serrsettingsnotsaved), fileName) +
                                   QStringLiteral("\r\n") + saved.reason);
+        return passwordOk;
+    }
+    saveDatabaseSetting();
     return passwordOk;
 }
 
