@@ -4,6 +4,7 @@
 #include "db/loginguard.h"
 #include "db/password.h"
 #include "db/recordstrings.h"
+#include "db/serverroles.h"
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
 #include "documents/orderstrings.h"
@@ -38,6 +39,9 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrdbbusyquery,
     &AppConsts::serrdbunreachableupdate,
     &AppConsts::serrdbunreachablequery,
+    &AppConsts::serrdbnotpermitted,
+    &AppConsts::serrdbnotpermittedquery,
+    &AppConsts::serrnotservermaintainer,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,
