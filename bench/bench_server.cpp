@@ -84,16 +84,19 @@ void BuildProject(Dataset& ds, int clients)
 }
 
 struct ClientFigures {
-    std::vector<double> saveMs; // one conversion of a section: its manholes regenerated and saved
+    std::vector<double> saveMs;   // one conversion of the client's section: its manholes regenerated and saved
+    std::vector<double> sharedMs; // the same on the section every client converts, waiting for the others
     qint64 manholesSaved = 0;
-    int failedRuns = 0;
+    int failedOwnRuns = 0;
+    int failedSharedRuns = 0;
+    QString firstFailure;
     int raisesCommitted = 0;
     int raisesRefused = 0;
 };
 
 // One kelvada-cli conversion of a section onto the same system: each manhole is loaded, regenerated
 // and saved. The time includes starting the client and connecting, as a desk's command would.
-bool ConvertSection(const QString& cli, const QString& database, int section, double& ms)
+bool ConvertSection(const QString& cli, const QString& database, int section, double& ms, QString& failure)
 {
     QProcess process;
     QElapsedTimer timer;
@@ -104,8 +107,12 @@ bool ConvertSection(const QString& cli, const QString& database, int section, do
                         QStringLiteral("90"), QStringLiteral("--jointing"), QStringLiteral("C")});
     const bool finished = process.waitForFinished(120000);
     ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-           process.readAllStandardOutput().contains("Not converted: 0");
+    const QByteArray output = process.readAllStandardOutput();
+    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+        output.contains("Not converted: 0"))
+        return true;
+    failure = QString::fromLocal8Bit(output + process.readAllStandardError()).simplified();
+    return false;
 }
 
 // Raises the client's counter by reading it and writing it back: a write of another client that
@@ -140,11 +147,13 @@ void RunClient(const QString& cli, const QString& database, int client, int clie
         if (round % 3 == client % 3) sections.push_back(kSharedSection);
         for (int section : sections) {
             double ms = 0;
-            if (ConvertSection(cli, database, section, ms)) {
-                figures.saveMs.push_back(ms);
+            QString failure;
+            if (ConvertSection(cli, database, section, ms, failure)) {
+                (section == kSharedSection ? figures.sharedMs : figures.saveMs).push_back(ms);
                 figures.manholesSaved += section == kSharedSection ? clients : kManholesPerSection;
             } else {
-                ++figures.failedRuns;
+                ++(section == kSharedSection ? figures.failedSharedRuns : figures.failedOwnRuns);
+                if (figures.firstFailure.isEmpty()) figures.firstFailure = failure;
             }
         }
         if (RaiseCounter(ds, client))
@@ -210,16 +219,20 @@ int main(int argc, char** argv)
             thread.join();
     }
 
-    std::vector<double> saves;
+    std::vector<double> saves, shared;
     qint64 manholes = 0;
-    int failed = 0, committed = 0, refused = 0, lost = 0;
+    int failedOwn = 0, failedShared = 0, committed = 0, refused = 0, lost = 0;
+    QString firstFailure;
     Dataset check;
     check.setDatabaseName(server);
     for (int client = 0; client < clients; ++client) {
         const ClientFigures& f = figures[static_cast<std::size_t>(client)];
         saves.insert(saves.end(), f.saveMs.begin(), f.saveMs.end());
+        shared.insert(shared.end(), f.sharedMs.begin(), f.sharedMs.end());
         manholes += f.manholesSaved;
-        failed += f.failedRuns;
+        failedOwn += f.failedOwnRuns;
+        failedShared += f.failedSharedRuns;
+        if (firstFailure.isEmpty()) firstFailure = f.firstFailure;
         committed += f.raisesCommitted;
         refused += f.raisesRefused;
         RunQuery(check, FormatSQL(QStringLiteral("SELECT megj FROM akna WHERE azon=%d"), CounterManhole(client)));
@@ -228,14 +241,22 @@ int main(int argc, char** argv)
     }
     out << "Server database: " << clients << " kelvada-cli clients on the cluster's Unix socket for " << seconds
         << " s\n";
-    out << QStringLiteral("section saves (convert runs)   %1, %2 manholes saved: %3 manholes/s\n")
+    out << QStringLiteral("section saves (convert runs)   %1 own, %2 shared; %3 manholes saved: %4 manholes/s\n")
                .arg(saves.size())
+               .arg(shared.size())
                .arg(manholes)
                .arg(static_cast<double>(manholes) / static_cast<double>(seconds), 0, 'f', 1);
-    out << QStringLiteral("save time (client run)         median %1 ms  95th percentile %2 ms\n")
+    out << QStringLiteral("save time, own section (3)     median %1 ms  95th percentile %2 ms\n")
                .arg(Percentile(saves, 0.5), 0, 'f', 1)
                .arg(Percentile(saves, 0.95), 0, 'f', 1);
-    out << QStringLiteral("failed runs                    %1\n").arg(failed);
+    out << QStringLiteral("save time, shared section (%1) median %2 ms  95th percentile %3 ms\n")
+               .arg(clients)
+               .arg(Percentile(shared, 0.5), 0, 'f', 1)
+               .arg(Percentile(shared, 0.95), 0, 'f', 1);
+    out << QStringLiteral("failed runs                    %1 on own sections, %2 on the shared one\n")
+               .arg(failedOwn)
+               .arg(failedShared);
+    if (!firstFailure.isEmpty()) out << "first failure: " << firstFailure << "\n";
     out << QStringLiteral("counter raises                 %1 committed, %2 refused (busy)\n")
                .arg(committed)
                .arg(refused);
