@@ -1,10 +1,14 @@
 // Measures the manhole page offscreen on the delivered catalogue: loading a stored manhole into the
 // page (QueryManhole with every list it refills) and saving it with a changed level difference
 // (check, generation, one transaction), as moving through a section with the arrow keys and saving
-// would. Prints the time per operation and the SQL statements each runs; asserts nothing.
-// Usage: bench_manholepage [pelkom.sdb] [repetitions]
+// would. Prints the time per operation and the SQL statements each runs; asserts nothing. With
+// --server the same database is copied into a throwaway cluster's database and the window's datasets
+// read and write that one once the window has started (the window itself opens only the file).
+// Usage: bench_manholepage [pelkom.sdb] [repetitions] [--server]
 
 #include "db/access.h"
+#include "db/copydatabase.h"
+#include "servercluster.h"
 #include "shell/appsettings.h"
 #include "shell/prompter.h"
 #include "shell/resources.h"
@@ -90,9 +94,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InitResources();
     QTextStream out(stdout);
-    const QString source = argc > 1 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()
-                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../data/pelkom.sdb");
-    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 100;
+    QStringList args = QCoreApplication::arguments();
+    const bool onServer = args.removeAll(QStringLiteral("--server")) > 0;
+    const QString source = args.size() > 1
+                               ? QFileInfo(args[1]).absoluteFilePath()
+                               : QCoreApplication::applicationDirPath() + QStringLiteral("/../data/pelkom.sdb");
+    const int repetitions = args.size() > 2 ? std::max(1, args[2].toInt()) : 100;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     if (!QFile::copy(source, QStringLiteral("pelkom.sdb"))) {
@@ -106,10 +113,21 @@ int main(int argc, char** argv)
         for (const char* sql : kSetup)
             ds.execSQL(QString::fromLatin1(sql));
     }
+    QString server;
+    if (onServer) {
+        server = kelvada::test::ServerCluster::instance().createDatabase();
+        Dataset from;
+        from.setDatabaseName(QStringLiteral("pelkom.sdb"));
+        Dataset to;
+        to.setDatabaseName(server);
+        CopyDatabase(from, to);
+    }
     AppSettings().ConfirmSave = false;
     QuietPrompter prompter;
     TfMain window(prompter);
     if (!window.FormCreate()) return 1;
+    // The catalogue lists the window read from the file are the server copy's, row for row.
+    if (onServer) window.datasets().setDatabaseFile(server);
     window.resize(1280, 800);
     window.show();
     window.tnPrj->setExpanded(true);
@@ -155,7 +173,8 @@ int main(int argc, char** argv)
         save.statements += Statements(datasets) - before;
         window.nav().SelectNode(manhole);
     }
-    out << "Manhole page on " << source << ", " << repetitions << " repetitions\n";
+    out << "Manhole page on " << (onServer ? QStringLiteral("a server copy of ") : QString()) << source << ", "
+        << repetitions << " repetitions\n";
     Print(out, "load (QueryManhole)", load);
     Print(out, "save, changed level difference", save);
     return 0;

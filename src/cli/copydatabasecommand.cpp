@@ -66,6 +66,11 @@ CommandOutcome CopyDatabaseCommand::run(const QCommandLineParser& options, Comma
     } catch (const ECopyRefused& refused) {
         throw CommandFailure{refused.message() + QStringLiteral(" Nothing was written.")};
     } catch (const EDatabase& error) {
+        // A right the copying user lacks (to create the team's roles, say) is the server administrator's
+        // business: the server's own words name it, where the desk's message would speak of prices.
+        if (IsNotPermittedError(error))
+            throw CommandFailure{
+                QStringLiteral("The database server refused: %1. Nothing was written.").arg(error.errorText())};
         throw CommandFailure{UpdateErrorText(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) +
                              QStringLiteral(" Nothing was written.")};
     }

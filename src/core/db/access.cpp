@@ -142,10 +142,16 @@ bool IsUnreachableError(const EDatabase& error)
     return IsServerConnectionState(ServerErrorState(error.errorText()));
 }
 
+bool IsNotPermittedError(const EDatabase& error)
+{
+    return ServerErrorState(error.errorText()) == QLatin1String("42501");
+}
+
 QString QueryErrorText(const EDatabase& error)
 {
     if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyquery);
     if (IsUnreachableError(error)) return GetResString(AppConsts::serrdbunreachablequery);
+    if (IsNotPermittedError(error)) return GetResString(AppConsts::serrdbnotpermittedquery);
     return Format(GetResString(AppConsts::serrdbquery), error.sql(), error.errorText());
 }
 
@@ -153,6 +159,7 @@ QString UpdateErrorText(const EDatabase& error)
 {
     if (IsBusyError(error)) return GetResString(AppConsts::serrdbbusyupdate);
     if (IsUnreachableError(error)) return GetResString(AppConsts::serrdbunreachableupdate);
+    if (IsNotPermittedError(error)) return GetResString(AppConsts::serrdbnotpermitted);
     return Format(GetResString(AppConsts::serrdbupdate), error.sql(), error.errorText());
 }
 

@@ -80,6 +80,14 @@ inline constexpr ResString serrdbunreachablequery{
     "AppConsts", "serrdbunreachablequery",
     "The database server cannot be reached, so the database cannot be read.\r\nTry again when the server can be "
     "reached."};
+inline constexpr ResString serrdbnotpermitted{
+    "AppConsts", "serrdbnotpermitted",
+    "The database server does not let your database user make this change, so nothing was written.\r\nThe "
+    "catalogue and the list prices are changed by a maintainer of the price list only."};
+inline constexpr ResString serrdbnotpermittedquery{
+    "AppConsts", "serrdbnotpermittedquery",
+    "The database server does not let your database user read the database.\r\nAsk the server's administrator "
+    "for the role \"kelvada_user\"."};
 } // namespace AppConsts
 
 // Whether the statement gave up waiting for another program's lock (SQLITE_BUSY, or the server's lock
@@ -88,11 +96,14 @@ bool IsBusyError(const EDatabase& error);
 // Whether the server could not be reached or went away; a transaction it held was rolled back by the
 // server, and the next statement connects again.
 bool IsUnreachableError(const EDatabase& error);
+// Whether the server refused the statement for want of a right on a table (the catalogue of a team's
+// server is written by its maintainers only).
+bool IsNotPermittedError(const EDatabase& error);
 
 // The standard boxes: "Database query error." and "Database update error." with SQL and error. A
 // statement that gave up waiting for another program's lock, or found the server gone, is told in
 // words instead: the user can do nothing with the statement, but needs to know that the input is
-// kept and when to try again.
+// kept and when to try again. So is a change the server refused because the user is no maintainer.
 void ShowQueryError(Prompter& prompter, const EDatabase& error);
 void ShowUpdateError(Prompter& prompter, const EDatabase& error);
 QString QueryErrorText(const EDatabase& error);

@@ -3,6 +3,7 @@
 #include "db/access.h"
 #include "db/pgdialect.h"
 #include "db/schematext.h"
+#include "db/serverroles.h"
 #include "db/sqltext.h"
 
 #include <algorithm>
@@ -105,6 +106,8 @@ public:
         if (DatabaseTables(to_).isEmpty())
             to_.execSQL(to_.isServer() ? PostgresSchema(QString::fromUtf8(DeliveredSchemaText()))
                                        : QString::fromUtf8(DeliveredSchemaText()));
+        // A server's catalogue is the maintainers' from its first row on.
+        if (to_.isServer()) GrantServerRoles(to_);
         const QStringList tables = DatabaseTables(from_);
         checkTarget(tables);
         for (const QString& table : tables)

@@ -6,6 +6,7 @@
 #include "db/recordstrings.h"
 #include "db/recordversion.h"
 #include "db/serverlogin.h"
+#include "db/serverroles.h"
 #include "documents/docstrings.h"
 #include "documents/failuretext.h"
 #include "documents/orderstrings.h"
@@ -45,6 +46,9 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrserverpasswordrefused,
     &AppConsts::serrserverpasswordcancelled,
     &AppConsts::sqstserverunreachable,
+    &AppConsts::serrdbnotpermitted,
+    &AppConsts::serrdbnotpermittedquery,
+    &AppConsts::serrnotservermaintainer,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,

@@ -2,6 +2,7 @@
 
 #include "db/password.h"
 #include "db/serverlogin.h"
+#include "db/serverroles.h"
 #include "pricing/catalogueupdate.h"
 #include "pricing/databaselayout.h"
 #include "pricing/skchangeover.h"
@@ -527,6 +528,11 @@ void TfMain::RelabelBuiltTexts()
 void TfMain::miLoginClick()
 {
     if (AppSettings().MaintenanceMode) return;
+    // On a server the maintainer role decides; the server refuses anyone else's price changes anyway.
+    if (datasets_.dsCom.isServer()) {
+        if (ServerMaintainerLogin(datasets_.dsCom, prompter_) == LoginResult::Accepted) EnterMaintenanceMode();
+        return;
+    }
     if (const int seconds = loginGuard_.secondsLocked(); seconds > 0) {
         prompter_.error(Format(GetResString(AppConsts::serrloginlocked), seconds));
         return;
