@@ -24,7 +24,7 @@ using kelvada::test::ScriptedPrompter;
 using kelvada::test::ServerCluster;
 using Kind = ScriptedPrompter::Kind;
 
-class TestServerLogin : public QObject {
+class TestServerMaintainerLogin : public QObject {
     Q_OBJECT
 
     QTemporaryDir workDir_;
@@ -89,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServerLogin)
-#include "tst_serverlogin.moc"
+QTEST_MAIN(TestServerMaintainerLogin)
+#include "tst_servermaintainerlogin.moc"
