@@ -112,8 +112,7 @@ const std::vector<std::unique_ptr<CliCommand>>& CliCommands()
         for (auto make : {MakeGenerateCommand, MakeRenderCommand, MakeElevationCommand, MakeSummaryCommand,
                           MakeModListCommand, MakeSlkCommand, MakeOrderCommand, MakeExportCommand, MakeImportCommand,
                           MakeGenSectionCommand, MakeConvertCommand, MakeCopyProjectCommand, MakeUpdateCatalogueCommand,
-                          MakeImportNetworkCommand, MakeProfileCommand,
-                          MakeCopyDatabaseCommand})
+                          MakeImportNetworkCommand, MakeProfileCommand, MakeCopyDatabaseCommand})
             list.push_back(make());
         return list;
     }();

@@ -148,9 +148,8 @@ void TestCommandLine::refusedOption_data()
                            << "Unknown option 'no-such-option'.\n";
     QTest::newRow("profile") << "profile"
                              << "kelvada-cli profile: Unknown option 'no-such-option'.\n";
-    for (const char* bulk :
-         {"export", "import", "gensection", "convert", "copy-project", "update-catalogue", "import-network",
-          "copy-database"})
+    for (const char* bulk : {"export", "import", "gensection", "convert", "copy-project", "update-catalogue",
+                             "import-network", "copy-database"})
         QTest::newRow(bulk) << bulk
                             << QStringLiteral(
                                    "kelvada-cli %1: Unknown option 'no-such-option'.\nusage: kelvada-cli %1 ")

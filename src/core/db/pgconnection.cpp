@@ -38,12 +38,6 @@ using Result = std::unique_ptr<PGresult, ResultClearer>;
 // must not reach the user's terminal.
 void IgnoreNotice(void*, const char*) {}
 
-QString OneLine(const char* message)
-{
-    return QString::fromUtf8(message).trimmed().replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")),
-                                                        QStringLiteral(" "));
-}
-
 // SQLite's reading of a text as a whole number: the digits at its start, 0 when there are none.
 qint64 LeadingInteger(const QByteArray& text)
 {
@@ -174,7 +168,7 @@ PgConnection::PgConnection(const QString& uri, int lockTimeoutMs)
     }
     PQsetNoticeProcessor(conn_.get(), &IgnoreNotice, nullptr);
     if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        errorText_ = QStringLiteral("08001 - ") + OneLine(PQerrorMessage(conn_.get()));
+        errorText_ = QStringLiteral("08001 - ") + ServerMessageLine(PQerrorMessage(conn_.get()));
         return;
     }
     ok_ = setUpSession(lockTimeoutMs);
@@ -185,7 +179,7 @@ PgConnection::~PgConnection() = default;
 bool PgConnection::setUpSession(int lockTimeoutMs)
 {
     if (PQsetClientEncoding(conn_.get(), "UTF8") != 0) {
-        errorText_ = QStringLiteral("08001 - ") + OneLine(PQerrorMessage(conn_.get()));
+        errorText_ = QStringLiteral("08001 - ") + ServerMessageLine(PQerrorMessage(conn_.get()));
         return false;
     }
     // Texts are quoted by doubling single quotes only, so a backslash must stay a backslash; a lock
@@ -252,7 +246,8 @@ QString PgConnection::withReturnedKey(const QString& sql, bool& returnsKey)
 bool PgConnection::run(const QString& sql, ResultSet* result)
 {
     if (broken()) {
-        errorText_ = QStringLiteral("08006 - ") + OneLine(conn_ ? PQerrorMessage(conn_.get()) : "no connection");
+        errorText_ =
+            QStringLiteral("08006 - ") + ServerMessageLine(conn_ ? PQerrorMessage(conn_.get()) : "no connection");
         return false;
     }
     bool returnsKey = false;
@@ -264,7 +259,7 @@ bool PgConnection::run(const QString& sql, ResultSet* result)
         const char* message = res ? PQresultErrorField(res.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         // A lost connection has no state of the server's: the client names the failure.
         const QString code = state ? QString::fromLatin1(state) : QStringLiteral("08006");
-        errorText_ = code + QStringLiteral(" - ") + OneLine(message ? message : PQerrorMessage(conn_.get()));
+        errorText_ = code + QStringLiteral(" - ") + ServerMessageLine(message ? message : PQerrorMessage(conn_.get()));
         return false;
     }
     changes_ = QByteArray(PQcmdTuples(res.get())).toInt();
@@ -318,6 +313,12 @@ QString SQLiteRealText(double value)
     const qsizetype exponent = text.indexOf(QLatin1Char('e'));
     if (exponent < 0) return text + QStringLiteral(".0");
     return text.insert(exponent, QStringLiteral(".0"));
+}
+
+QString ServerMessageLine(const char* message)
+{
+    return QString::fromUtf8(message).trimmed().replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")),
+                                                        QStringLiteral(" "));
 }
 
 } // namespace kelvada

@@ -70,4 +70,7 @@ QString ServerErrorState(const QString& errorText);
 // as the same text from either engine.
 QString SQLiteRealText(double value);
 
+// libpq's message (which may run over several lines) on one line.
+QString ServerMessageLine(const char* message);
+
 } // namespace kelvada

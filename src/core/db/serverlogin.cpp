@@ -1,5 +1,7 @@
 #include "db/serverlogin.h"
 
+#include "db/pgconnection.h"
+
 #include "shell/prompter.h"
 #include "shell/textformat.h"
 
@@ -50,12 +52,6 @@ Connection Connect(const QString& uri, const std::optional<QString>& password)
     const char* const keywords[] = {"dbname", password ? "password" : nullptr, nullptr};
     const char* const values[] = {dbname.constData(), password ? secret.constData() : nullptr, nullptr};
     return Connection(PQconnectdbParams(keywords, values, 1));
-}
-
-QString OneLine(const char* message)
-{
-    return QString::fromUtf8(message).trimmed().replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")),
-                                                        QStringLiteral(" "));
 }
 
 QMutex& PasswordsLock()
@@ -123,7 +119,7 @@ ServerLogin LogInToServer(const QString& uri, Prompter& prompter, QString& reaso
         if (PQstatus(conn.get()) == CONNECTION_OK) return ServerLogin::Connected;
         const QString user = QString::fromUtf8(PQuser(conn.get()));
         const QString database = QString::fromUtf8(PQdb(conn.get()));
-        const QString failure = OneLine(PQerrorMessage(conn.get()));
+        const QString failure = ServerMessageLine(PQerrorMessage(conn.get()));
         const bool asksForOne = PQconnectionNeedsPassword(conn.get()) != 0;
         // A failure after the password went to the server: most likely the wrong one (libpq cannot
         // tell it from a later refusal, so libpq's own words go with the message).

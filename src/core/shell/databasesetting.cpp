@@ -12,7 +12,7 @@ namespace kelvada {
 
 namespace {
 
-const QString kSection = QStringLiteral("Database");
+const QString kDatabaseSection = QStringLiteral("Database");
 const QString kEngine = QStringLiteral("Engine");
 const QString kHost = QStringLiteral("Host");
 const QString kPort = QStringLiteral("Port");
@@ -67,12 +67,12 @@ TDatabaseSetting ReadDatabaseSetting(const QString& fileName)
     TDatabaseSetting setting;
     TIniFile ini;
     if (ini.load(fileName, kMaxSettingsFileSize) != TIniFile::Status::Read) return setting;
-    setting.onServer = ini.value(kSection, kEngine).trimmed().compare(kServerEngine, Qt::CaseInsensitive) == 0;
-    setting.host = ini.value(kSection, kHost).trimmed();
-    setting.port = ini.value(kSection, kPort).trimmed();
-    setting.database = ini.value(kSection, kName).trimmed();
-    setting.user = ini.value(kSection, kUser).trimmed();
-    setting.sslMode = ini.value(kSection, kSSLMode).trimmed();
+    setting.onServer = ini.value(kDatabaseSection, kEngine).trimmed().compare(kServerEngine, Qt::CaseInsensitive) == 0;
+    setting.host = ini.value(kDatabaseSection, kHost).trimmed();
+    setting.port = ini.value(kDatabaseSection, kPort).trimmed();
+    setting.database = ini.value(kDatabaseSection, kName).trimmed();
+    setting.user = ini.value(kDatabaseSection, kUser).trimmed();
+    setting.sslMode = ini.value(kDatabaseSection, kSSLMode).trimmed();
     return setting;
 }
 
@@ -84,12 +84,12 @@ TWriteResult SaveDatabaseSetting(const QString& fileName, const TDatabaseSetting
         return {reason,
                 Format(GetResString(AppConsts::serrfilenotwritten), QDir::toNativeSeparators(fileName), reason)};
     }
-    ini.setValue(kSection, kEngine, setting.onServer ? kServerEngine : kFileEngine);
-    ini.setValue(kSection, kHost, OneLineValue(setting.host));
-    ini.setValue(kSection, kPort, OneLineValue(setting.port));
-    ini.setValue(kSection, kName, OneLineValue(setting.database));
-    ini.setValue(kSection, kUser, OneLineValue(setting.user));
-    ini.setValue(kSection, kSSLMode, OneLineValue(setting.sslMode));
+    ini.setValue(kDatabaseSection, kEngine, setting.onServer ? kServerEngine : kFileEngine);
+    ini.setValue(kDatabaseSection, kHost, OneLineValue(setting.host));
+    ini.setValue(kDatabaseSection, kPort, OneLineValue(setting.port));
+    ini.setValue(kDatabaseSection, kName, OneLineValue(setting.database));
+    ini.setValue(kDatabaseSection, kUser, OneLineValue(setting.user));
+    ini.setValue(kDatabaseSection, kSSLMode, OneLineValue(setting.sslMode));
     return ini.save(fileName);
 }
 
