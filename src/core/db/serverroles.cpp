@@ -12,22 +12,24 @@ QString ServerRoleGrantsSQL()
     // PUBLIC loses every right on the tables: a login role of the cluster that is in neither role
     // reads nothing. The project tables are written by users; everything else only by maintainers.
     // The identity columns number rows without rights on their sequences.
-    return QStringLiteral("DO '\n"
-                          "DECLARE s text := quote_ident(current_schema());\n"
-                          "BEGIN\n"
-                          "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ''kelvada_maintainer'') THEN\n"
-                          "    CREATE ROLE kelvada_maintainer NOLOGIN;\n"
-                          "  END IF;\n"
-                          "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ''kelvada_user'') THEN\n"
-                          "    CREATE ROLE kelvada_user NOLOGIN;\n"
-                          "  END IF;\n"
-                          "  EXECUTE ''REVOKE ALL ON ALL TABLES IN SCHEMA '' || s || '' FROM PUBLIC'';\n"
-                          "  EXECUTE ''GRANT USAGE ON SCHEMA '' || s || '' TO kelvada_user, kelvada_maintainer'';\n"
-                          "  EXECUTE ''GRANT SELECT ON ALL TABLES IN SCHEMA '' || s || '' TO kelvada_user'';\n"
-                          "  EXECUTE ''GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA '' || s || '' TO "
-                          "kelvada_maintainer'';\n"
-                          "  GRANT INSERT, UPDATE, DELETE ON projekt, szakasz, akna, aknaelem, ar TO kelvada_user;\n"
-                          "END'");
+    return QStringLiteral(
+        "DO '\n"
+        "DECLARE s text := quote_ident(current_schema());\n"
+        "BEGIN\n"
+        "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ''kelvada_maintainer'') THEN\n"
+        "    CREATE ROLE kelvada_maintainer NOLOGIN;\n"
+        "  END IF;\n"
+        "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ''kelvada_user'') THEN\n"
+        "    CREATE ROLE kelvada_user NOLOGIN;\n"
+        "  END IF;\n"
+        "  EXECUTE ''REVOKE ALL ON ALL TABLES IN SCHEMA '' || s || '' FROM PUBLIC'';\n"
+        "  EXECUTE ''GRANT USAGE ON SCHEMA '' || s || '' TO kelvada_user, kelvada_maintainer'';\n"
+        "  EXECUTE ''GRANT SELECT ON ALL TABLES IN SCHEMA '' || s || '' TO kelvada_user'';\n"
+        "  EXECUTE ''GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA '' || s || '' TO "
+        "kelvada_maintainer'';\n"
+        "  GRANT INSERT, UPDATE, DELETE ON projekt, szakasz, akna, aknaelem, ar, halozatakna, halozatcso TO "
+        "kelvada_user;\n"
+        "END'");
 }
 
 void GrantServerRoles(Dataset& ds)
