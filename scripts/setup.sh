@@ -9,11 +9,12 @@ libsqlite3-dev libpq-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond pyt
 # Read the documents back in the tests with real clients (poppler for the PDF files, LibreOffice
 # for the .slk), validate the desktop file and the AppStream metadata of the package, check the
 # Debian package with lintian and its programs with hardening-check (devscripts); clang-format
-# checks the format of the sources; the window layout test measures captions in DejaVu Sans. The
+# checks the format of the sources; the window layout test measures captions in DejaVu Sans; lld
+# links the test builds. The
 # fuzz targets (./fuzz) need clang and its libFuzzer runtime. The database suites run on both engines:
 # postgresql gives them initdb and the server for a throwaway cluster of their own.
 KELVADA_TEST_PACKAGES="postgresql poppler-utils fonts-dejavu-core libreoffice-calc-nogui python3-jsonschema desktop-file-utils \
-appstream lintian devscripts clang-format"
+appstream lintian devscripts clang-format lld"
 KELVADA_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # kelvada_missing_packages [EXTRA PACKAGES...]

@@ -67,7 +67,10 @@ void TestCatalogueCoverage::everyChoiceGenerates()
     TestDatabase db;
     Dataset& ds = db.datasets().dsCom;
     ScriptedPrompter prompter;
-    CatalogueContext ctx{ds, prompter};
+    // The catalogue does not change here: its answers are read once (as a network import reads them),
+    // so the twenty thousand stacks cost the generator's own work rather than the same lookups again.
+    TCatalogueMemo memo;
+    CatalogueContext ctx{ds, prompter, &memo};
     QStringList manufacturers;
     RunQuery(ds, QStringLiteral("SELECT kod FROM gyarto ORDER BY kod"));
     for (; !ds.eof(); ds.next())
