@@ -27,9 +27,9 @@ as_owner() {
 stop_cluster() {
     [ -L "$link" ] || return 0
     dir=$(readlink "$link")
+    # Immediate: the cluster is thrown away, so its shutdown checkpoint would be written for nothing.
     if [ -f "$dir/data/postmaster.pid" ]; then
-        as_owner "$bin/pg_ctl" stop -D "$dir/data" -m fast -w -t 60 >/dev/null 2>&1 ||
-            as_owner "$bin/pg_ctl" stop -D "$dir/data" -m immediate -w >/dev/null 2>&1 || true
+        as_owner "$bin/pg_ctl" stop -D "$dir/data" -m immediate -w -t 60 >/dev/null 2>&1 || true
     fi
     rm -rf "$dir"
     rm -f "$link"

@@ -1,10 +1,10 @@
 #include "servercluster.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QCryptographicHash>
 #include <QUrl>
 
 #include <libpq-fe.h>
@@ -173,7 +173,8 @@ void ServerCluster::initialise()
 
 void ServerCluster::failOnShared(const char* what) const
 {
-    if (shared_) qFatal("a suite that %s the server needs a cluster of its own: run it without KELVADA_TEST_CLUSTER", what);
+    if (shared_)
+        qFatal("a suite that %s the server needs a cluster of its own: run it without KELVADA_TEST_CLUSTER", what);
 }
 
 void ServerCluster::start()
@@ -252,8 +253,7 @@ bool ServerCluster::databaseExists(const QString& database)
     const char* params[] = {name.constData()};
     const std::unique_ptr<PGresult, ResultClearer> result(PQexecParams(
         conn.get(), "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, params, nullptr, nullptr, 0));
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        qFatal("test cluster: %s", PQresultErrorMessage(result.get()));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) qFatal("test cluster: %s", PQresultErrorMessage(result.get()));
     return PQntuples(result.get()) > 0;
 }
 
