@@ -1,5 +1,6 @@
 #include "servercluster.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +106,24 @@ struct ResultClearer {
     void operator()(PGresult* result) const { PQclear(result); }
 };
 
+// Holds an exclusive lock on a file for its lifetime.
+class FileLock {
+public:
+    explicit FileLock(const QString& path) : fd_(::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT, 0600))
+    {
+        if (fd_ < 0) qFatal("cannot open the lock %s", qPrintable(path));
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) qFatal("cannot lock %s", qPrintable(path));
+        }
+    }
+    ~FileLock() { ::close(fd_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 ServerCluster& ServerCluster::instance()
@@ -112,8 +132,17 @@ ServerCluster& ServerCluster::instance()
     return cluster;
 }
 
-ServerCluster::ServerCluster() : bin_(ServerBinDir())
+ServerCluster::ServerCluster()
 {
+    const QString shared = qEnvironmentVariable("KELVADA_TEST_CLUSTER");
+    if (!shared.isEmpty()) {
+        dir_ = shared;
+        shared_ = true;
+        if (PQping(uri(QStringLiteral("postgres")).toUtf8().constData()) != PQPING_OK)
+            qFatal("the shared test cluster in %s (KELVADA_TEST_CLUSTER) does not answer", qPrintable(dir_));
+        return;
+    }
+    bin_ = ServerBinDir();
     QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/kelvada-pg-XXXXXX";
     if (!::mkdtemp(pattern.data())) qFatal("cannot make the cluster's folder");
     dir_ = QString::fromLocal8Bit(pattern);
@@ -126,6 +155,7 @@ ServerCluster::ServerCluster() : bin_(ServerBinDir())
 
 ServerCluster::~ServerCluster()
 {
+    if (shared_) return;
     stop();
     QDir(dir_).removeRecursively();
 }
@@ -141,8 +171,15 @@ void ServerCluster::initialise()
     if (WaitFor(pid) != 0) qFatal("initdb failed: %s", qPrintable(readLog()));
 }
 
+void ServerCluster::failOnShared(const char* what) const
+{
+    if (shared_)
+        qFatal("a suite that %s the server needs a cluster of its own: run it without KELVADA_TEST_CLUSTER", what);
+}
+
 void ServerCluster::start()
 {
+    failOnShared("starts");
     if (pid_ != 0) return;
     // Only the socket in the private folder; durability is not what the tests measure.
     pid_ =
@@ -168,6 +205,7 @@ void ServerCluster::start()
 
 void ServerCluster::stop()
 {
+    failOnShared("stops");
     if (pid_ == 0) return;
     const auto pid = static_cast<pid_t>(pid_);
     pid_ = 0;
@@ -207,9 +245,37 @@ void ServerCluster::maintenance(const QString& sql)
         qFatal("test cluster: %s: %s", qPrintable(sql), PQresultErrorMessage(result.get()));
 }
 
+bool ServerCluster::databaseExists(const QString& database)
+{
+    const std::unique_ptr<PGconn, ConnectionCloser> conn(PQconnectdb(uri(QStringLiteral("postgres")).toUtf8()));
+    if (PQstatus(conn.get()) != CONNECTION_OK) qFatal("test cluster: %s", PQerrorMessage(conn.get()));
+    const QByteArray name = database.toUtf8();
+    const char* params[] = {name.constData()};
+    const std::unique_ptr<PGresult, ResultClearer> result(PQexecParams(
+        conn.get(), "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, params, nullptr, nullptr, 0));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) qFatal("test cluster: %s", PQresultErrorMessage(result.get()));
+    return PQntuples(result.get()) > 0;
+}
+
+QString ServerCluster::templateDatabase(const QString& key, const std::function<void(const QString& uri)>& build)
+{
+    const QString name =
+        QStringLiteral("kelvada_template_") +
+        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    // The lock lies beside the socket, where every process of the cluster's user may write.
+    const FileLock lock(dir_ + QStringLiteral("/kelvada-templates.lock"));
+    if (databaseExists(name)) return name;
+    // Built under a name of its own and renamed when whole, so that a suite dying on the way leaves
+    // no half template for the others.
+    const QString uriBuilding = createDatabase();
+    build(uriBuilding);
+    maintenance(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(DatabaseOfUri(uriBuilding), name));
+    return name;
+}
+
 QString ServerCluster::createDatabase(const QString& templateDatabase)
 {
-    const QString name = QStringLiteral("kelvada_%1").arg(++counter_);
+    const QString name = QStringLiteral("kelvada_%1_%2").arg(::getpid()).arg(++counter_);
     maintenance(templateDatabase.isEmpty()
                     ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name)
                     : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateDatabase));
@@ -218,7 +284,7 @@ QString ServerCluster::createDatabase(const QString& templateDatabase)
 
 void ServerCluster::dropDatabase(const QString& database)
 {
-    if (pid_ == 0) return;
+    if (!shared_ && pid_ == 0) return;
     maintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
 }
 

@@ -4,8 +4,13 @@
 // test process on first use and stopped when the process ends (or, should the process die, by the
 // kernel's parent-death signal). As root the cluster belongs to the unprivileged user "nobody", since
 // the server refuses to run as root. A machine without PostgreSQL fails the suite.
+// Under ctest the suites share one cluster that a fixture starts (tests/testcluster.sh): its socket
+// folder is in KELVADA_TEST_CLUSTER, and each process names its databases after its own id, so
+// suites run side by side never meet in a database.
 
 #include <QString>
+
+#include <functional>
 
 namespace kelvada::test {
 
@@ -22,7 +27,12 @@ public:
     // A new empty database (or a copy of an existing one, which must have no connections); its URI.
     QString createDatabase(const QString& templateDatabase = {});
     void dropDatabase(const QString& database);
-    // Stops the server (the tests of a server that goes away) and starts it again.
+    // The name of the template database for a key, built by `build` (given the new database's URI)
+    // once per cluster: under a lock, so that of suites sharing the cluster one builds and the
+    // others wait for it. The template has no connection left when this returns.
+    QString templateDatabase(const QString& key, const std::function<void(const QString& uri)>& build);
+    // Stops the server (the tests of a server that goes away) and starts it again: only on a cluster of
+    // the process's own.
     void stop();
     void start();
     const QString& socketDir() const { return dir_; }
@@ -31,6 +41,8 @@ private:
     ServerCluster();
     void initialise();
     void maintenance(const QString& sql);
+    bool databaseExists(const QString& database);
+    void failOnShared(const char* what) const;
     QString log() const;
     QString readLog() const;
 
@@ -38,6 +50,8 @@ private:
     QString bin_;
     qint64 pid_ = 0;
     int counter_ = 0;
+    // The fixture's cluster, which this process neither starts nor stops.
+    bool shared_ = false;
 };
 
 // The name of a database's URI (its path without the slash).

@@ -36,16 +36,15 @@ QString ReadScript(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-// The server's schema and scripts are run once per list of scripts, into a database that is then
-// only copied (the server copies a database without connections as files).
+// The server's schema and scripts are run once per list of scripts and cluster, into a database that
+// is then only copied (the server copies a database without connections as files).
 QString ServerTemplate(const QStringList& paths)
 {
     static QHash<QString, QString> templates;
     const QString key = paths.join(QLatin1Char('\n'));
     const auto found = templates.constFind(key);
     if (found != templates.constEnd()) return *found;
-    const QString uri = ServerCluster::instance().createDatabase();
-    {
+    const QString name = ServerCluster::instance().templateDatabase(key, [&paths](const QString& uri) {
         Dataset builder;
         builder.setDatabaseName(uri);
         for (const QString& path : paths) {
@@ -56,8 +55,8 @@ QString ServerTemplate(const QStringList& paths)
                 qFatal("%s: %s", qPrintable(path), qPrintable(error.errorText()));
             }
         }
-    }
-    return *templates.insert(key, DatabaseOfUri(uri));
+    });
+    return *templates.insert(key, name);
 }
 
 } // namespace
