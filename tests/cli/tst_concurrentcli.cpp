@@ -4,6 +4,7 @@
 // they go through.
 
 #include "db/recordversion.h"
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConcurrentCli)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestConcurrentCli)
 #include "tst_concurrentcli.moc"

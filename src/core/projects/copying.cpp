@@ -156,20 +156,22 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
         Transaction transaction(dsCom);
         const int projectID = InsertRow(
             dsCom,
-            FormatSQL(QStringLiteral("insert into PROJEKT select null, '%s', HAGCSO, GYARTOKOD, VEVO, VEVOCIM, "
-                                     "SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ, 0 %s "
-                                     "from projekt where azon = %d"),
-                      name, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID));
+            FormatSQL(QStringLiteral("insert into PROJEKT (MEGNEV, HAGCSO, GYARTOKOD, VEVO, VEVOCIM, SZALLCIM, "
+                                     "SZALLMOD, SZALLDATUM, PENZNEMKOD, ARFOLYAM, GYPENZNEMKOD, MEGJ %s) select '%s', "
+                                     "HAGCSO, GYARTOKOD, VEVO, VEVOCIM, SZALLCIM, SZALLMOD, SZALLDATUM, PENZNEMKOD, "
+                                     "ARFOLYAM, GYPENZNEMKOD, MEGJ %s from projekt where azon = %d"),
+                      SqlRaw{StampInsertColumns()}, name, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID));
         const bool networks = HasSectionGeometryTables(dsCom);
         const std::vector<int> sections = QueryIDs(
             dsCom, FormatSQL(QStringLiteral("select AZON from SZAKASZ where PROJEKTAZON = %d"), sourceProjectID));
         for (const int sectionID : sections) {
             const int newSectionID = InsertRow(
-                dsCom,
-                FormatSQL(
-                    QStringLiteral("insert into SZAKASZ select %d, Null, MEGNEV, SULYKORLAT, HAGCSODB, "
-                                   "GLETTDBZ, MEGJ, HAGCSO, 0 %s from SZAKASZ where PROJEKTAZON = %d and   AZON = %d"),
-                    projectID, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID, sectionID));
+                dsCom, FormatSQL(QStringLiteral(
+                                     "insert into SZAKASZ (PROJEKTAZON, MEGNEV, SULYKORLAT, HAGCSODB, GLETTDBZ, MEGJ, "
+                                     "HAGCSO %s) select %d, MEGNEV, SULYKORLAT, HAGCSODB, GLETTDBZ, MEGJ, HAGCSO %s "
+                                     "from SZAKASZ where PROJEKTAZON = %d and AZON = %d"),
+                                 SqlRaw{StampInsertColumns()}, projectID, SqlRaw{StampInsertValues(dsCom)},
+                                 sourceProjectID, sectionID));
             const std::vector<int> manholes = QueryIDs(
                 dsCom, FormatSQL(QStringLiteral("select AZON from AKNA where PROJEKTAZON = %d and SZAKASZAZON = %d"),
                                  sourceProjectID, sectionID));
@@ -179,18 +181,23 @@ bool CopyProject(Dataset& dsCom, int sourceProjectID, const QString& name, int& 
                     dsCom,
                     FormatSQL(
                         QStringLiteral(
-                            "insert into AKNA select %d, %d, null, MEGNEV, BSZINT, FSZINT, SZINTKUL, EFFSZINTKUL, "
-                            "RENDSZER, FALVTG, KUNET, ILLESZTES, ALSORESZMAG, GUMIGYURUDB, MEGJ, FENEKELEMNELKUL, "
-                            "MONOLITFENEKMAGASSAG, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO, 0 %s from AKNA where "
-                            "PROJEKTAZON = %d and SZAKASZAZON = %d and AZON = %d"),
-                        projectID, newSectionID, SqlRaw{StampInsertValues(dsCom)}, sourceProjectID, sectionID,
-                        manholeID));
-                ExecCommand(dsCom,
-                            FormatSQL(QStringLiteral(
-                                          "insert into AKNAELEM select %d, %d, %d, null, TIPUSKOD, ELEMKOD, "
-                                          "DISPLAYTIPUSKOD, DISPLAYELEMKOD, DB, CSEATM, BUKAS, IRANYSZOG, TOMEG from "
-                                          "AKNAELEM where PROJEKTAZON = %d and SZAKASZAZON = %d and AKNAAZON = %d"),
-                                      projectID, newSectionID, newManholeID, sourceProjectID, sectionID, manholeID));
+                            "insert into AKNA (PROJEKTAZON, SZAKASZAZON, MEGNEV, BSZINT, FSZINT, SZINTKUL, "
+                            "EFFSZINTKUL, RENDSZER, FALVTG, KUNET, ILLESZTES, ALSORESZMAG, GUMIGYURUDB, MEGJ, "
+                            "FENEKELEMNELKUL, MONOLITFENEKMAGASSAG, ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO %s) select "
+                            "%d, %d, MEGNEV, BSZINT, FSZINT, SZINTKUL, EFFSZINTKUL, RENDSZER, FALVTG, KUNET, "
+                            "ILLESZTES, ALSORESZMAG, GUMIGYURUDB, MEGJ, FENEKELEMNELKUL, MONOLITFENEKMAGASSAG, "
+                            "ISZAPFOGO, GUMIGYURUAUTOKALK, HAGCSO %s from AKNA where PROJEKTAZON = %d and "
+                            "SZAKASZAZON = %d and AZON = %d"),
+                        SqlRaw{StampInsertColumns()}, projectID, newSectionID, SqlRaw{StampInsertValues(dsCom)},
+                        sourceProjectID, sectionID, manholeID));
+                ExecCommand(
+                    dsCom,
+                    FormatSQL(QStringLiteral("insert into AKNAELEM (PROJEKTAZON, SZAKASZAZON, AKNAAZON, TIPUSKOD, "
+                                             "ELEMKOD, DISPLAYTIPUSKOD, DISPLAYELEMKOD, DB, CSEATM, BUKAS, IRANYSZOG, "
+                                             "TOMEG) select %d, %d, %d, TIPUSKOD, ELEMKOD, DISPLAYTIPUSKOD, "
+                                             "DISPLAYELEMKOD, DB, CSEATM, BUKAS, IRANYSZOG, TOMEG from AKNAELEM where "
+                                             "PROJEKTAZON = %d and SZAKASZAZON = %d and AKNAAZON = %d"),
+                              projectID, newSectionID, newManholeID, sourceProjectID, sectionID, manholeID));
                 copiedManholes << FormatSQL(QStringLiteral("WHEN %d THEN %d"), manholeID, newManholeID);
             }
             if (networks) CopySectionNetwork(dsCom, projectID, sectionID, newSectionID, copiedManholes);

@@ -2,6 +2,7 @@
 
 #include "db/recordversion.h"
 #include "db/sqltext.h"
+#include "db/tablepresence.h"
 #include "db/trustedschemaoff.h"
 #include "documents/outputfile.h"
 #include "projects/bulkstrings.h"
@@ -235,14 +236,7 @@ QStringList ProgramProjectTables(Dataset& dsCom)
 {
     QStringList names;
     for (const QString& table : ProjectFileTables()) {
-        if (IsOptionalProjectFileTable(table)) {
-            RunQuery(dsCom, FormatSQL(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND "
-                                                     "LOWER(name)='%s'"),
-                                      table));
-            const bool present = dsCom.field(0).asInteger() > 0;
-            dsCom.close();
-            if (!present) continue;
-        }
+        if (IsOptionalProjectFileTable(table) && !HasTable(dsCom, table)) continue;
         names << table;
     }
     return names;

@@ -1,6 +1,7 @@
 #include "projects/sectiongeometry.h"
 
 #include "db/sqltext.h"
+#include "db/tablepresence.h"
 
 #include <QHash>
 #include <QStringList>
@@ -70,11 +71,7 @@ TSectionGeometry SectionGeometryOf(const TPipeNetwork& network)
 
 bool HasSectionGeometryTables(Dataset& ds)
 {
-    RunQuery(ds, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name IN "
-                                "('halozatakna', 'halozatcso')"));
-    const int tables = ds.field(0).asInteger();
-    ds.close();
-    return tables == 2;
+    return HasTable(ds, QStringLiteral("halozatakna")) && HasTable(ds, QStringLiteral("halozatcso"));
 }
 
 void InsertSectionGeometry(Dataset& ds, int projectID, int sectionID, const TSectionGeometry& geometry)

@@ -4,6 +4,7 @@
 // projects, sections and manholes, through the same operations the pages call.
 
 #include "db/recordversion.h"
+#include "engines.h"
 #include "manhole/manholesave.h"
 #include "manholehelpers.h"
 #include "projects/copying.h"
@@ -333,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordVersion)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestRecordVersion)
 #include "tst_recordversion.moc"

@@ -4,6 +4,7 @@
 #include "projects/copying.h"
 
 #include "db/sqltext.h"
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -17,6 +18,17 @@ using Kind = ScriptedPrompter::Kind;
 namespace {
 const QString kOddName = QStringLiteral("Ár'\"%_;&<> ő");
 const QString kUpdateError = QStringLiteral("Database update error.\r\n(SQL=\"");
+
+// What a failed copy must leave as it was: the file's bytes, or every project row of the server's
+// database (it keeps no file of its own to compare).
+QStringList StoredContent(TestDatabase& db)
+{
+    if (!OnServer()) return {QString::fromLatin1(FileBytes(db.fileName()).toHex())};
+    QStringList rows;
+    for (const char* table : {"projekt", "szakasz", "akna", "aknaelem", "ar", "halozatakna", "halozatcso"})
+        rows << Rows(db, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(QString::fromLatin1(table)));
+    return rows;
+}
 } // namespace
 
 class TestCopying : public QObject {
@@ -183,13 +195,13 @@ private slots:
         QCOMPARE(Rows(db, pipes.arg(copy)), Rows(db, pipes.arg(p)));
     }
 
-    void failingStatementLeavesTheFileUnchanged_data()
+    void failingStatementLeavesTheDatabaseUnchanged_data()
     {
         QTest::addColumn<bool>("project");
         QTest::newRow("copy manhole") << false;
         QTest::newRow("copy project") << true;
     }
-    void failingStatementLeavesTheFileUnchanged()
+    void failingStatementLeavesTheDatabaseUnchanged()
     {
         QFETCH(bool, project);
         TestDatabase db;
@@ -202,7 +214,7 @@ private slots:
                                "4 BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, kUpdateError + (project ? "insert into AKNAELEM" : "INSERT INTO aknaelem"));
         if (project) {
@@ -215,9 +227,9 @@ private slots:
         QVERIFY(prompter.allSeen());
         QVERIFY(prompter.messages().first().text.contains(QStringLiteral("refused by test")));
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 };
 
-QTEST_GUILESS_MAIN(TestCopying)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCopying)
 #include "tst_copying.moc"

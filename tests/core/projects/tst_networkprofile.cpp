@@ -2,6 +2,7 @@
 // loop, a dead end, a fork or a structure without position; the stacks of a preview are those the
 // store keeps; the drawing places every label whole and apart, the manholes to the scale of heights.
 
+#include "engines.h"
 #include "projects/networkimport.h"
 #include "projects/profiledrawing.h"
 
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNetworkProfile)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestNetworkProfile)
 #include "tst_networkprofile.moc"
