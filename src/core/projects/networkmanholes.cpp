@@ -1,5 +1,7 @@
 #include "projects/networkmanholes.h"
 
+#include "projects/uniquenames.h"
+
 #include "db/sqltext.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/cataloguequeries.h"
@@ -254,23 +256,6 @@ struct Refusal {
     throw Refusal{reason};
 }
 
-// Names that occur once, by index; names that occur more often name nothing for certain.
-template <class T> QHash<QString, qsizetype> UniqueNames(const std::vector<T>& items)
-{
-    QHash<QString, qsizetype> index;
-    QSet<QString> repeated;
-    for (qsizetype i = 0; i < static_cast<qsizetype>(items.size()); ++i) {
-        const QString& name = items[static_cast<size_t>(i)].name;
-        if (index.contains(name))
-            repeated.insert(name);
-        else
-            index.insert(name, i);
-    }
-    for (const QString& name : repeated)
-        index.remove(name);
-    return index;
-}
-
 bool IsLevel(const TNetworkValue& v)
 {
     return v.valid() && std::abs(v.value) <= kMaxNetworkLevel;
@@ -293,8 +278,8 @@ class StructureConverter {
 public:
     StructureConverter(CatalogueContext& ctx, const TPipeNetwork& network, const TNetworkTemplate& tmpl,
                        const TConnectorMap& map)
-        : ctx_(ctx), network_(network), tmpl_(tmpl), map_(map), pipes_(UniqueNames(network.pipes)),
-          structures_(UniqueNames(network.structures))
+        : ctx_(ctx), network_(network), tmpl_(tmpl), map_(map), pipes_(UniqueNames<qsizetype>(network.pipes)),
+          structures_(UniqueNames<qsizetype>(network.structures))
     {
     }
     // Fills the manhole or raises Refusal; EDatabase passes through.

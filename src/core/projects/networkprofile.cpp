@@ -1,5 +1,7 @@
 #include "projects/networkprofile.h"
 
+#include "projects/uniquenames.h"
+
 #include "db/sqltext.h"
 #include "projects/networkmanholes.h"
 #include "projects/networkstrings.h"
@@ -35,23 +37,6 @@ bool HasPosition(const TSectionStructure& s)
     return s.northing && s.easting;
 }
 
-// Structures by name; a name that occurs twice names none of them for certain.
-QHash<QString, size_t> UniqueStructures(const TSectionGeometry& geometry)
-{
-    QHash<QString, size_t> index;
-    QSet<QString> repeated;
-    for (size_t i = 0; i < geometry.structures.size(); ++i) {
-        const QString& name = geometry.structures[i].name;
-        if (index.contains(name))
-            repeated.insert(name);
-        else
-            index.insert(name, i);
-    }
-    for (const QString& name : repeated)
-        index.remove(name);
-    return index;
-}
-
 // The pipes leaving each structure, by the structure's name.
 QMultiHash<QString, size_t> Outflows(const TSectionGeometry& geometry)
 {
@@ -79,7 +64,7 @@ bool FollowOutflows(const TSectionGeometry& geometry, const QString& start, TNet
 {
     profile = {};
     error.clear();
-    const QHash<QString, size_t> structures = UniqueStructures(geometry);
+    const QHash<QString, size_t> structures = UniqueNames<size_t>(geometry.structures);
     const auto first = structures.constFind(start);
     if (first == structures.cend()) {
         error = Format(GetResString(serrprofstart), start);
