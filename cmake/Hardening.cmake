@@ -27,9 +27,11 @@ foreach(flag -fstack-clash-protection -fcf-protection)
     target_compile_options(kelvada_options INTERFACE ${flag})
   endif()
 endforeach()
-# Undefined first: a compiler that defines it already would otherwise warn of the redefinition.
+# Undefined first: a compiler that defines it already would otherwise warn of the redefinition. The
+# suites' own code is compiled without optimization (see KELVADA_TEST_CODE), which fortification needs.
+set(kelvada_fortify $<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:$<BOOL:$<TARGET_PROPERTY:KELVADA_TEST_CODE>>>>)
 target_compile_options(kelvada_options INTERFACE
-  $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  $<${kelvada_fortify}:-U_FORTIFY_SOURCE> $<${kelvada_fortify}:-D_FORTIFY_SOURCE=2>)
 target_link_options(kelvada_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")

@@ -10,11 +10,13 @@
 # Only Qt and standard headers go in: a header of ours would hide an include that runs against the
 # layers, and a widget header in "core" would hide a widget include in the core.
 #
-# KELVADA_PCH is on by default for GCC only: ccache would need its pch sloppiness settings to hit, and
-# clang refuses a header whose command-line definitions differ at all from its user's, which the kinds
-# above do not promise (the fuzz build is clang's).
+# KELVADA_PCH is on by default without ccache (it would need its pch sloppiness settings to hit),
+# with GCC and with clang. Clang (the sanitizer build of ./test) stops at a header whose flags or
+# definitions contradict its user's, where GCC only falls back to parsing; the kinds above keep them
+# alike. The fuzz build is left without: its coverage instrumentation is not the suites'.
 
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" OR KELVADA_FUZZ
+   OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   set(kelvada_pch_default OFF)
 else()
   set(kelvada_pch_default ON)

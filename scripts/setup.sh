@@ -11,10 +11,11 @@ libsqlite3-dev libpq-dev libjpeg-dev libhpdf-dev zlib1g-dev fonts-ebgaramond pyt
 # Debian package with lintian and its programs with hardening-check (devscripts); clang-format
 # checks the format of the sources; the window layout test measures captions in DejaVu Sans; lld
 # links the test builds. The
-# fuzz targets (./fuzz) need clang and its libFuzzer runtime. The database suites run on both engines:
+# sanitizer build of the tests and the fuzz targets (./fuzz) need clang and its sanitizer and
+# libFuzzer runtimes. The database suites run on both engines:
 # postgresql gives them initdb and the server for a throwaway cluster of their own.
 KELVADA_TEST_PACKAGES="postgresql poppler-utils fonts-dejavu-core libreoffice-calc-nogui python3-jsonschema desktop-file-utils \
-appstream lintian devscripts clang-format lld"
+appstream lintian devscripts clang-format lld clang libclang-rt-14-dev"
 KELVADA_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # kelvada_missing_packages [EXTRA PACKAGES...]

@@ -374,7 +374,7 @@ private slots:
         window.setObjectName(QStringLiteral("fCut"));
         window.setWindowTitle(QStringLiteral("A title far too long for a window this narrow"));
         window.resize(260, 300);
-        const auto place = [&window](QWidget* widget, const char* name, const QRect& geometry) {
+        const auto place = [](QWidget* widget, const char* name, const QRect& geometry) {
             widget->setObjectName(QString::fromLatin1(name));
             widget->setGeometry(geometry);
         };
