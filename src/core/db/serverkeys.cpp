@@ -3,6 +3,8 @@
 #include "db/access.h"
 #include "db/sqltext.h"
 
+#include <algorithm>
+
 namespace kelvada {
 
 qint64 ServerKeyCounter(Dataset& server, const QString& table)
@@ -18,8 +20,10 @@ qint64 ServerKeyCounter(Dataset& server, const QString& table)
 
 void SetServerKeyCounter(Dataset& server, const QString& table, qint64 last)
 {
-    RunQuery(server, FormatSQL(QStringLiteral("SELECT setval(pg_get_serial_sequence('%s', 'azon'), %s)"), table,
-                               SqlRaw{QString::number(last)}));
+    // A counter starts at 1: "none given" is 1, not yet used.
+    RunQuery(server, FormatSQL(QStringLiteral("SELECT setval(pg_get_serial_sequence('%s', 'azon'), %s, %s)"), table,
+                               SqlRaw{QString::number(std::max<qint64>(last, 1))},
+                               SqlRaw{last > 0 ? QStringLiteral("true") : QStringLiteral("false")}));
     server.close();
 }
 

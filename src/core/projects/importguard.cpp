@@ -115,7 +115,8 @@ bool ImportGuard::tableHolds(const ProjectFileTable& table)
     ds_.close();
     if (rows != table.rows || faulty != 0) return false;
     if (!keyed) return true;
-    const qint64 expected = table.rows == 0 ? before.seq : largest;
+    // The server's counters are moved on by the import itself once the guard holds.
+    const qint64 expected = table.rows == 0 || ds_.isServer() ? before.seq : largest;
     return expected <= kMaxProjectId && counter(table.name) == expected;
 }
 

@@ -385,8 +385,10 @@ void RunImport(Datasets& datasets, const QString& source, const ImportPlan& plan
 }
 
 // The copy into a server database, from the file still open on dsExt, in one transaction that holds
-// the project tables: the ids are read and given inside it, and the counters moved on to the largest
-// id given before the guard checks the copy.
+// the project tables: the ids are read and given inside it. The server does not undo a counter's move
+// with its transaction, so the counters are moved on to the largest ids given only when the guard has
+// found every row in place and no counter moved (nobody else gives ids meanwhile); a copy the guard
+// refuses puts back a counter that something in the server moved.
 void RunServerImport(Datasets& datasets, ImportPlan& plan, Progress& progress)
 {
     Dataset& server = datasets.dsCom;
@@ -399,17 +401,26 @@ void RunServerImport(Datasets& datasets, ImportPlan& plan, Progress& progress)
     Importer importer(datasets, plan.tables, plan.fileProjectID);
     importer.readOffsets();
     plan.projectID = importer.newProjectID();
+    std::map<QString, qint64> counters;
+    for (const ProjectFileTable& table : plan.tables)
+        if (ProjectFileIdColumns(table.name).contains(QLatin1String("azon")))
+            counters[table.name] = ServerKeyCounter(server, table.name);
     ImportGuard guard(server, plan.projectID, plan.tables);
     const int total = static_cast<int>(plan.tables.size());
     for (int k = 0; k < total; ++k) {
         const ProjectFileTable& table = plan.tables[static_cast<size_t>(k)];
         const auto [targets, sources] = importer.copyOf(table, plan.version, plan.ladder);
         CopyFileRowsToServer(datasets.dsExt, server, table.name, targets, sources);
-        if (table.rows > 0 && ProjectFileIdColumns(table.name).contains(QLatin1String("azon")))
-            SetServerKeyCounter(server, table.name, importer.lastNewID(table));
         scope.step(k + 1, total);
     }
-    if (!guard.holds()) throw ProjectFileRefused{GetResString(BulkStrings::serrimportrolledback)};
+    if (!guard.holds()) {
+        for (const auto& [table, counter] : counters)
+            SetServerKeyCounter(server, table, counter);
+        throw ProjectFileRefused{GetResString(BulkStrings::serrimportrolledback)};
+    }
+    for (const ProjectFileTable& table : plan.tables)
+        if (table.rows > 0 && counters.contains(table.name))
+            SetServerKeyCounter(server, table.name, importer.lastNewID(table));
     transaction.commit();
 }
 

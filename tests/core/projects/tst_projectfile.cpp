@@ -1,9 +1,12 @@
 // Project files: export and import round trips with new ids, the older layouts, the later-version
-// question, hostile files, and files left intact by a failed export or import.
+// question, hostile files, and files left intact by a failed export or import; on a file database and
+// on a server database, whose project files are the same.
 
 #include "projects/projectfile.h"
 
+#include "db/copydatabase.h"
 #include "db/sqltext.h"
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -116,13 +119,35 @@ void BuildTarget(TestDatabase& target)
     target.datasets().dsCom2.disconnect();
 }
 
+// The counter of a table's key: SQLite's sequence, the server's identity column.
+QString KeyCounterQuery(const QString& table)
+{
+    return OnServer() ? QStringLiteral("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence('%1', "
+                                       "'azon')::regclass), 0)")
+                            .arg(table)
+                      : QStringLiteral("SELECT ifnull(max(seq), 0) FROM sqlite_sequence WHERE name='%1'").arg(table);
+}
+
+// What a refused import must leave as it was: the file's bytes, or every project row and key counter
+// of the server's database (it keeps no file of its own to compare).
+QStringList StoredContent(TestDatabase& db)
+{
+    if (!OnServer()) return {QString::fromLatin1(FileBytes(db.fileName()).toHex())};
+    QStringList content;
+    for (const QString& table : ProjectFileTables()) {
+        content << Rows(db, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(table));
+        if (table != QLatin1String("ar")) content << db.value(KeyCounterQuery(table));
+    }
+    return content;
+}
+
 // Imports a file that must be refused with `message`: nothing else is shown but "Operation failed."
 // (when `failed`), and the database is the same to the byte.
 void ExpectRefused(TestDatabase& target, const QString& file, const QString& message, bool failed = true)
 {
     target.datasets().dsCom.disconnect();
     target.datasets().dsCom2.disconnect();
-    const QByteArray before = FileBytes(target.fileName());
+    const QStringList before = StoredContent(target);
     ScriptedPrompter prompter;
     SilentProgress progress;
     prompter.expect(Kind::Error, message);
@@ -132,7 +157,7 @@ void ExpectRefused(TestDatabase& target, const QString& file, const QString& mes
     QVERIFY(prompter.allSeen());
     QCOMPARE(imported, 0);
     target.datasets().dsCom.disconnect();
-    QVERIFY(FileBytes(target.fileName()) == before);
+    QVERIFY(StoredContent(target) == before);
 }
 
 // Every table's counter is the largest id it gave: an import moves none further than its rows need.
@@ -141,7 +166,7 @@ void ExpectSequencesAtLargestIds(TestDatabase& db)
     for (const QString& table : ProjectFileTables()) {
         if (table == QLatin1String("ar")) continue;
         // A table without rows has no counter, or one at 0 once a copy inserted nothing into it.
-        QCOMPARE(db.value(QStringLiteral("SELECT ifnull(max(seq), 0) FROM sqlite_sequence WHERE name='%1'").arg(table)),
+        QCOMPARE(db.value(KeyCounterQuery(table)),
                  db.value(QStringLiteral("SELECT ifnull(MAX(azon), 0) FROM %1").arg(table)));
     }
 }
@@ -277,7 +302,8 @@ private slots:
         QVERIFY(!ExportProject(db.datasets(), p, file, QStringLiteral("86"), prompter, progress));
         QVERIFY(prompter.allSeen());
         QCOMPARE(FileBytes(file), QByteArray("the user's file"));
-        QCOMPARE(QDir(db.dir()).entryList(QDir::Files | QDir::Hidden).size(), 2); // database and the user's file
+        // The database (a file's) and the user's file.
+        QCOMPARE(QDir(db.dir()).entryList(QDir::Files | QDir::Hidden).size(), OnServer() ? 1 : 2);
     }
 
     void olderLayouts_data()
@@ -529,13 +555,16 @@ private slots:
                                "by test'); END"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
-        prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO main.aknaelem"))
+        const QStringList before = StoredContent(db);
+        prompter
+            .expectPrefix(Kind::Error,
+                          OnServer() ? QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO \"aknaelem\"")
+                                     : QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO main.aknaelem"))
             .expect(Kind::Error, kFailed);
         QVERIFY(!ImportProject(db.datasets(), file, 86, prompter, progress));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // Each file holds one project and its own rows, or is refused with nothing written: rows that name
@@ -658,7 +687,8 @@ private slots:
             << "4000|text";
         QTest::newRow("4000 characters of two bytes")
             << "UPDATE projekt SET megj=replace(hex(zeroblob(2000)), '0', 'ő')"
-            << "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1"
+            << (OnServer() ? "SELECT length(megj), octet_length(megj) FROM projekt WHERE azon=%1"
+                           : "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1")
             << "4000|8000";
         QTest::newRow("gaps between the ids")
             << "UPDATE szakasz SET azon=1000 WHERE azon=(SELECT MAX(azon) FROM szakasz)"
@@ -693,8 +723,13 @@ private slots:
     void strayingCopyIsRolledBack_data()
     {
         QTest::addColumn<QString>("trigger");
+        // (The server's counters move on only after the copy: a stray row takes an id of its own there.)
         QTest::newRow("a section for the existing project")
-            << "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'stray'); END";
+            << (OnServer()
+                    ? "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (azon, projektazon, megnev) VALUES "
+                      "(900, 1, 'stray') ON CONFLICT DO NOTHING; END"
+                    : "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'stray'); "
+                      "END");
         QTest::newRow("a module row of the existing project changed")
             << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET projektazon=NEW.projektazon WHERE azon=(SELECT MIN(azon) "
                "FROM aknaelem); END";
@@ -702,7 +737,10 @@ private slots:
             << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET aknaazon=1 WHERE azon=(SELECT MAX(azon) FROM aknaelem); "
                "END";
         QTest::newRow("a counter moved further")
-            << "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END";
+            << (OnServer()
+                    ? "AFTER INSERT ON ar BEGIN PERFORM setval(pg_get_serial_sequence('szakasz', 'azon'), "
+                      "1000); END"
+                    : "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END");
     }
     void strayingCopyIsRolledBack()
     {
@@ -736,7 +774,10 @@ private slots:
     {
         QFETCH(QString, seq);
         TestDatabase target(TestDatabase::CopyOf{*target_});
-        target.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='akna'").arg(seq));
+        if (OnServer())
+            target.value(QStringLiteral("SELECT setval(pg_get_serial_sequence('akna', 'azon'), %1)").arg(seq));
+        else
+            target.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='akna'").arg(seq));
         ExpectRefused(target, exported_->file, kNoRoom.arg("akna"));
     }
 
@@ -841,5 +882,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProjectFile)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestProjectFile)
 #include "tst_projectfile.moc"
