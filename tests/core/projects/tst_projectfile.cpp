@@ -182,6 +182,70 @@ const QString kLongValue = QStringLiteral("The column \"%1\" of the table \"%2\"
 const QString kNoRoom = QStringLiteral(
     "The ids of the table \"%1\" would go beyond 2147483647: the project cannot be imported into this database.");
 const QString kNotProjectFile = QStringLiteral("The file \"%1\" is not a project file.");
+
+// Reals at the edges of what a text of fifteen digits keeps: each must arrive to the last bit.
+const QStringList kExactReals{"0.30000000000000004",     "0.1",
+                              "0.33333333333333331",     "5000000.125",
+                              "2.2250738585072014e-308", "4.9406564584124654e-324",
+                              "1.7976931348623157e+308", "-123456.78901234567"};
+
+void AddExactReals(TestDatabase& db, int projectID)
+{
+    for (int k = 0; k < kExactReals.size(); k += 2)
+        db.exec(
+            FormatSQL(QStringLiteral("INSERT INTO ar (projektazon, tipuskod, elemkod, gylistaar, kulonbozet) VALUES "
+                                     "(%d, 'AF', '%s', %s, %s)"),
+                      projectID, kOddName + QString::number(k), SqlRaw{kExactReals[k]}, SqlRaw{kExactReals[k + 1]}));
+}
+
+// The rows of a query, each value with its kind and a real to the last bit.
+QStringList TypedRows(Dataset& ds, const QString& sql)
+{
+    QStringList rows;
+    RunQuery(ds, sql);
+    for (; !ds.eof(); ds.next()) {
+        QStringList values;
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const Field field = ds.field(i);
+            const QString value =
+                field.type() == Field::Type::Float ? QString::number(field.asFloat(), 'g', 17) : field.asString();
+            values << QString::number(static_cast<int>(field.type())) + QLatin1Char(':') + value;
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    ds.close();
+    return rows;
+}
+
+// A project file as a whole: its objects with their definitions, and every table's rows in order.
+QStringList ProjectFileContent(const QString& file)
+{
+    Dataset ds;
+    ds.setDatabaseName(file, OpenMode::ReadOnlyImmutable);
+    QStringList content =
+        TypedRows(ds, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+    QStringList tables;
+    RunQuery(ds, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    for (; !ds.eof(); ds.next())
+        tables << ds.field(0).asString();
+    ds.close();
+    for (const QString& table : tables)
+        content << table << TypedRows(ds, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    ds.disconnect();
+    return content;
+}
+
+// A file database with the content of a server database.
+void CopyToFile(TestDatabase& server, const QString& file)
+{
+    server.datasets().dsCom.disconnect();
+    Dataset from, to;
+    from.setDatabaseName(server.fileName());
+    to.setDatabaseName(file);
+    CopyDatabase(from, to);
+    from.disconnect();
+    to.disconnect();
+}
 } // namespace
 
 class TestProjectFile : public QObject {
@@ -199,6 +263,81 @@ private slots:
         target_ = std::make_unique<TestDatabase>();
         BuildTarget(*target_);
     }
+    // A project file exported from a server database holds what one exported from a file database of
+    // the same content holds: the same tables, defined alike, the same rows, every real to the last bit.
+    void serverExportEqualsFileExport()
+    {
+        if (!OnServer()) QSKIP("compares a server database's project file with its file copy's");
+        TestDatabase server;
+        BuildProject(server);
+        const int p = BuildProject(server);
+        AddExactReals(server, p);
+        const QString copy = server.dir() + QStringLiteral("/copy.sdb");
+        CopyToFile(server, copy);
+        Datasets file;
+        file.setDatabaseFile(copy);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk).expect(Kind::Information, kOk);
+        const QString fromServer = server.dir() + QStringLiteral("/server.xdb");
+        const QString fromFile = server.dir() + QStringLiteral("/file.xdb");
+        QVERIFY(ExportProject(server.datasets(), p, fromServer, QStringLiteral("86"), prompter, progress));
+        QVERIFY(ExportProject(file, p, fromFile, QStringLiteral("86"), prompter, progress));
+        QVERIFY(prompter.allSeen());
+        const QStringList content = ProjectFileContent(fromServer);
+        QCOMPARE(content, ProjectFileContent(fromFile));
+        for (int k = 0; k < kExactReals.size(); k += 2) {
+            const QString reals = QStringLiteral("|2:%1|2:%2")
+                                      .arg(QString::number(kExactReals[k].toDouble(), 'g', 17),
+                                           QString::number(kExactReals[k + 1].toDouble(), 'g', 17));
+            QVERIFY2(content.filter(reals).size() == 1, qPrintable(reals));
+        }
+        QCOMPARE(content.filter(kOddName).size(), 9);
+    }
+
+    // A project file imported into a server database gives the rows an import into a file database of
+    // the same content gives, with the same ids.
+    void serverImportEqualsFileImport()
+    {
+        if (!OnServer()) QSKIP("compares an import into a server database with one into its file copy");
+        TestDatabase source;
+        const int p = BuildProject(source);
+        AddExactReals(source, p);
+        const QString xdb = source.dir() + QStringLiteral("/p.xdb");
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk).expect(Kind::Information, kOk).expect(Kind::Information, kOk);
+        QVERIFY(ExportProject(source.datasets(), p, xdb, QStringLiteral("86"), prompter, progress));
+        TestDatabase server(TestDatabase::CopyOf{*target_});
+        const QString copy = server.dir() + QStringLiteral("/copy.sdb");
+        CopyToFile(server, copy);
+        Datasets file;
+        file.setDatabaseFile(copy);
+        int intoServer = 0, intoFile = 0;
+        QVERIFY(ImportProject(server.datasets(), xdb, 86, prompter, progress, &intoServer));
+        QVERIFY(ImportProject(file, xdb, 86, prompter, progress, &intoFile));
+        QVERIFY(prompter.allSeen());
+        QCOMPARE(intoServer, intoFile);
+        for (const QString& table : ProjectFileTables()) {
+            QStringList columns;
+            GetTableColumns(file.dsCom, table, columns);
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4 ORDER BY %5")
+                    .arg(columns.join(QStringLiteral(", ")), table,
+                         table == QLatin1String("projekt") ? QStringLiteral("azon") : QStringLiteral("projektazon"))
+                    .arg(intoServer)
+                    .arg(table == QLatin1String("ar") ? QStringLiteral("rowid") : QStringLiteral("azon"));
+            const QStringList rows = TypedRows(server.datasets().dsCom2, sql);
+            QVERIFY(!rows.isEmpty());
+            QCOMPARE(rows, TypedRows(file.dsCom2, sql));
+        }
+        ExpectSequencesAtLargestIds(server);
+        QCOMPARE(server.count(QStringLiteral("SELECT count(*) FROM ar WHERE projektazon=%1 AND gylistaar=%2")
+                                  .arg(intoServer)
+                                  .arg(kExactReals[0])),
+                 1);
+    }
+
     void roundTripTwice()
     {
         TestDatabase source;
