@@ -891,6 +891,30 @@ private slots:
             QStringLiteral("The import was rolled back: not every row it wrote belonged to the new project."));
     }
 
+    // Binary data where the program keeps text: a file database keeps it as it came; a server's text
+    // column cannot, so the server refuses the file and nothing of it is written.
+    void binaryValue()
+    {
+        const QString file =
+            exported_->edited(QStringLiteral("blob.xdb"), QStringLiteral("UPDATE akna SET megj=x'00ff'"));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        if (OnServer()) {
+            ExpectRefused(target, file,
+                          QStringLiteral("The column \"megj\" of the table \"akna\" in the project file holds binary "
+                                         "data, which a server database does not keep there."));
+            return;
+        }
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        QCOMPARE(
+            target.count(
+                QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1 AND typeof(megj)='blob'").arg(imported)),
+            2);
+    }
+
     void tableOfTooManyRows()
     {
         const QString file = exported_->edited(
