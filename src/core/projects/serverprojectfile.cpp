@@ -90,7 +90,9 @@ std::map<QString, FileTableLayout> DeliveredFileTables(const QStringList& tables
     scratch.setDatabaseName(folder.filePath(QStringLiteral("schema.sdb")));
     std::map<QString, FileTableLayout> layouts;
     try {
+        // A scratch file read once and removed: nothing of it needs to reach the disk.
         ExecCommand(scratch, QStringLiteral("PRAGMA journal_mode=OFF"));
+        ExecCommand(scratch, QStringLiteral("PRAGMA synchronous=OFF"));
         scratch.execSQL(QString::fromUtf8(DeliveredSchemaText()));
         for (const QString& table : tables) {
             const QString sql = FormatSQL(
