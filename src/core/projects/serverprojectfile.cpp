@@ -80,6 +80,17 @@ QString ServerLiteral(const Field& value, ColumnKind kind, const QString& column
     throw ProjectFileRefused{Format(GetResString(BulkStrings::serrprojectfileblob), column, table)};
 }
 
+// One statement of rows. A failure names the table and the columns; the values of up to
+// kRowsPerInsert rows would fill the message.
+void InsertRows(Dataset& server, const QString& insert, const QStringList& rows)
+{
+    try {
+        ExecCommand(server, insert + rows.join(QStringLiteral(",\n")));
+    } catch (const EDatabase& error) {
+        throw EDatabase(insert + QStringLiteral("..."), error.errorText());
+    }
+}
+
 } // namespace
 
 std::map<QString, FileTableLayout> DeliveredFileTables(const QStringList& tables)
@@ -186,7 +197,7 @@ void CopyFileRowsToServer(Dataset& file, Dataset& server, const QString& table, 
                 values << ServerLiteral(file.field(i), columnKinds[static_cast<size_t>(i)], targets[i], table);
             rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
             if (rows.size() < kRowsPerInsert) continue;
-            ExecCommand(server, insert + rows.join(QStringLiteral(",\n")));
+            InsertRows(server, insert, rows);
             rows.clear();
         }
         file.close();
@@ -194,7 +205,7 @@ void CopyFileRowsToServer(Dataset& file, Dataset& server, const QString& table, 
         file.close();
         throw;
     }
-    if (!rows.isEmpty()) ExecCommand(server, insert + rows.join(QStringLiteral(",\n")));
+    if (!rows.isEmpty()) InsertRows(server, insert, rows);
 }
 
 } // namespace kelvada

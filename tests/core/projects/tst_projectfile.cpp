@@ -915,6 +915,40 @@ private slots:
             2);
     }
 
+    // A text where the program keeps whole numbers: a file database keeps it; the server's column
+    // refuses it, the statement is named without its rows' values, and nothing is written.
+    void textInAWholeNumberColumn()
+    {
+        const QString file =
+            exported_->edited(QStringLiteral("text.xdb"), QStringLiteral("UPDATE akna SET szintkul='deep'"));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.datasets().dsCom.disconnect();
+        target.datasets().dsCom2.disconnect();
+        const QStringList before = StoredContent(target);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        if (OnServer())
+            prompter
+                .expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO \"akna\" ("))
+                .expect(Kind::Error, kFailed);
+        else
+            prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QCOMPARE(ImportProject(target.datasets(), file, 86, prompter, progress, &imported), !OnServer());
+        QVERIFY(prompter.allSeen());
+        if (OnServer()) {
+            QVERIFY(prompter.messages()[0].text.contains(QLatin1String(") VALUES ...\"")));
+            QVERIFY(!prompter.messages()[0].text.contains(QLatin1String("MH2")));
+            target.datasets().dsCom.disconnect();
+            QCOMPARE(StoredContent(target), before);
+        } else {
+            QCOMPARE(
+                target.count(
+                    QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1 AND szintkul='deep'").arg(imported)),
+                2);
+        }
+    }
+
     void tableOfTooManyRows()
     {
         const QString file = exported_->edited(
