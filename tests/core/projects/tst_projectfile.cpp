@@ -949,6 +949,37 @@ private slots:
         }
     }
 
+    // Another desk in the middle of a save holds the project tables: the import waits for it as for any
+    // lock, then says so and writes nothing.
+    void importMeetsAnotherDesksSave()
+    {
+        struct ShortWait {
+            int before = Dataset::busyTimeout();
+            ShortWait() { Dataset::setBusyTimeout(300); }
+            ~ShortWait() { Dataset::setBusyTimeout(before); }
+        } wait;
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.datasets().dsCom.disconnect();
+        target.datasets().dsCom2.disconnect();
+        Dataset otherDesk;
+        otherDesk.setDatabaseName(target.fileName());
+        otherDesk.execSQL(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+        otherDesk.execSQL(QStringLiteral("UPDATE akna SET megj='theirs' WHERE azon=1"));
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter
+            .expect(Kind::Error,
+                    QStringLiteral("Another program is changing the database at the moment, so nothing was "
+                                   "written.\r\nWhat you entered is kept: try again when the other program "
+                                   "has finished."))
+            .expect(Kind::Error, kFailed);
+        QVERIFY(!ImportProject(target.datasets(), exported_->file, 86, prompter, progress));
+        QVERIFY(prompter.allSeen());
+        otherDesk.execSQL(QStringLiteral("ROLLBACK"));
+        otherDesk.disconnect();
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM projekt")), 1);
+    }
+
     void tableOfTooManyRows()
     {
         const QString file = exported_->edited(
