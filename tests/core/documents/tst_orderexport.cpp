@@ -10,6 +10,7 @@
 #include "documents/orderexport.h"
 #include "documents/orderjson.h"
 #include "documents/orderstrings.h"
+#include "engines.h"
 #include "filesizelimit.h"
 #include "pricing/currencies.h"
 #include "pricing/dualtotals.h"
@@ -1039,5 +1040,5 @@ void TestOrderExport::queryErrorWritesNothing()
     QCOMPARE(test::ReadBytes(path), QByteArray("old"));
 }
 
-QTEST_MAIN(TestOrderExport)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestOrderExport)
 #include "tst_orderexport.moc"
