@@ -1,0 +1,73 @@
+#include "windowdatabase.h"
+
+#include "db/copydatabase.h"
+#include "db/dataset.h"
+#include "engines.h"
+#include "servercluster.h"
+#include "shell/databasesetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace kelvada::test {
+
+namespace {
+
+const QString kWindowFile = QStringLiteral("pelkom.sdb");
+const QString kSettingsFile = QStringLiteral("settings.cfg");
+
+} // namespace
+
+QString ServerTemplateOfFile(const QString& file)
+{
+    static QHash<QString, QString> templates;
+    const auto found = templates.constFind(file);
+    if (found != templates.constEnd()) return *found;
+    const QString name =
+        ServerCluster::instance().templateDatabase(QStringLiteral("file:") + file, [&file](const QString& uri) {
+            Dataset from;
+            from.setDatabaseName(file);
+            Dataset to;
+            to.setDatabaseName(uri);
+            try {
+                CopyDatabase(from, to);
+            } catch (const EDatabase& error) {
+                qFatal("%s: %s", qPrintable(file), qPrintable(error.errorText()));
+            } catch (const ECopyRefused& refused) {
+                qFatal("%s: %s", qPrintable(file), qPrintable(refused.message()));
+            }
+        });
+    return *templates.insert(file, name);
+}
+
+WindowDatabase::WindowDatabase(const QString& folder) : WindowDatabase(folder, QStringLiteral(KELVADA_DELIVERED_DB)) {}
+
+WindowDatabase::WindowDatabase(const QString& folder, const QString& source)
+{
+    if (OnServer()) {
+        placeOnServer(folder, source);
+        return;
+    }
+    name_ = QDir(folder).filePath(kWindowFile);
+    QFile::remove(name_);
+    if (!QFile::copy(source, name_)) qFatal("cannot copy %s", qPrintable(source));
+    QFile::setPermissions(name_, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void WindowDatabase::placeOnServer(const QString& folder, const QString& source)
+{
+    ServerCluster& cluster = ServerCluster::instance();
+    name_ = cluster.createDatabase(source.startsWith(QLatin1String("postgresql://")) ? DatabaseOfUri(source)
+                                                                                     : ServerTemplateOfFile(source));
+    const TDatabaseSetting setting{true, cluster.socketDir(), {}, DatabaseOfUri(name_), QStringLiteral("kelvada"), {}};
+    if (!SaveDatabaseSetting(QDir(folder).filePath(kSettingsFile), setting).ok())
+        qFatal("cannot write the settings in %s", qPrintable(folder));
+}
+
+WindowDatabase::~WindowDatabase()
+{
+    DropDatabase(name_);
+}
+
+} // namespace kelvada::test
