@@ -65,6 +65,13 @@ void WindowDatabase::placeOnServer(const QString& folder, const QString& source)
         qFatal("cannot write the settings in %s", qPrintable(folder));
 }
 
+bool WindowDatabase::openedAs(const QString& windowDatabaseName) const
+{
+    if (!OnServer()) return windowDatabaseName == kWindowFile;
+    return windowDatabaseName.startsWith(QLatin1String("postgresql:")) &&
+           DatabaseOfUri(windowDatabaseName) == DatabaseOfUri(name_);
+}
+
 WindowDatabase::~WindowDatabase()
 {
     DropDatabase(name_);

@@ -22,6 +22,8 @@ public:
 
     // What a second connection opens: the file's path or the server database's URI.
     const QString& name() const { return name_; }
+    // Whether a window's connection (its database name) opened this database and not some other.
+    bool openedAs(const QString& windowDatabaseName) const;
 
 private:
     void placeOnServer(const QString& folder, const QString& source);

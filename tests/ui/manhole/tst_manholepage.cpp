@@ -162,6 +162,7 @@ class TestManholePage : public QObject {
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
+        QVERIFY(db_->openedAs(window_->datasets().dsCom.databaseName()));
         window_->resize(1280, 800);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
