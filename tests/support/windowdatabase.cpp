@@ -65,6 +65,32 @@ void WindowDatabase::placeOnServer(const QString& folder, const QString& source)
         qFatal("cannot write the settings in %s", qPrintable(folder));
 }
 
+namespace {
+
+// Every identity key's counter at least at its table's largest key.
+constexpr char kCountersAboveGivenKeys[] =
+    "DO $kelvada$ DECLARE t text; BEGIN\n"
+    "  FOR t IN SELECT table_name FROM information_schema.columns WHERE table_schema = current_schema()\n"
+    "      AND column_name = 'azon' AND is_identity = 'YES' LOOP\n"
+    "    EXECUTE format('SELECT setval(pg_get_serial_sequence(%1$L, ''azon''), max(azon)) FROM %1$I HAVING max(azon) > "
+    "'\n"
+    "                   'coalesce((SELECT last_value FROM pg_sequences WHERE schemaname || ''.'' || sequencename = '\n"
+    "                   'pg_get_serial_sequence(%1$L, ''azon'')), 0)', t);\n"
+    "  END LOOP;\n"
+    "END $kelvada$";
+
+} // namespace
+
+void WindowDatabase::setUp(const QStringList& statements) const
+{
+    Dataset ds;
+    ds.setDatabaseName(name_);
+    for (const QString& statement : statements) {
+        ds.execSQL(statement);
+        if (OnServer()) ds.execSQL(QString::fromLatin1(kCountersAboveGivenKeys));
+    }
+}
+
 bool WindowDatabase::openedAs(const QString& windowDatabaseName) const
 {
     if (!OnServer()) return windowDatabaseName == kWindowFile;

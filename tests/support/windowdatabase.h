@@ -22,6 +22,10 @@ public:
 
     // What a second connection opens: the file's path or the server database's URI.
     const QString& name() const { return name_; }
+    // Runs the statements of a case's setup on a connection of its own. Keys given in them count as
+    // SQLite's AUTOINCREMENT counts them: on the server, whose identity columns take a given key
+    // without counting it, the counters are then moved above the largest key.
+    void setUp(const QStringList& statements) const;
     // Whether a window's connection (its database name) opened this database and not some other.
     bool openedAs(const QString& windowDatabaseName) const;
 

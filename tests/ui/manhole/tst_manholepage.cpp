@@ -789,14 +789,14 @@ private slots:
         enterStandard();
         prompter().expect(Kind::Information, kUpdated);
         save();
-        const QStringList modules = rows(QStringLiteral("SELECT azon FROM aknaelem ORDER BY azon"));
+        const QString modules = value(QStringLiteral("SELECT group_concat(azon) FROM aknaelem"));
         mnh().eMnhNotes->setPlainText(QStringLiteral("note"));
         QVERIFY(w().nav().DataChanged(true));
         QVERIFY(!w().nav().DataChanged(false));
         prompter().expect(Kind::Information, kUpdated);
         save();
         QCOMPARE(value(QStringLiteral("SELECT megj FROM akna")), QStringLiteral("note"));
-        QCOMPARE(rows(QStringLiteral("SELECT azon FROM aknaelem ORDER BY azon")), modules);
+        QCOMPARE(value(QStringLiteral("SELECT group_concat(azon) FROM aknaelem")), modules);
         // Escape goes to the section, asking first when the page has unsaved edits.
         Type(mnh().eMnhLevelDiff, QStringLiteral("310"));
         prompter().expect(Kind::YesNo, QStringLiteral("Do you want to cancel changes?"), Answer::No);
@@ -807,8 +807,8 @@ private slots:
 
     // A database that became read-only or is locked by another program (past the wait for its lock)
     // while the page is open: the update error or the words about the other program, nothing stored,
-    // the input kept on the page. On the server the refusal is a trigger's error and the lock another
-    // client's lock on the manholes' table.
+    // the input kept on the page. On the server, which locks no file, the lock is another client's lock
+    // on the manholes' table.
     void unwritableDatabase_data()
     {
         QTest::addColumn<QString>("how");
@@ -825,12 +825,7 @@ private slots:
         enterStandard();
         Dataset other;
         other.setDatabaseName(db_->name());
-        if (how == QLatin1String("readonly") && OnServer())
-            other.execSQL(QStringLiteral("CREATE FUNCTION ro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
-                                         "EXCEPTION 'cannot execute INSERT in a read-only transaction' USING "
-                                         "ERRCODE = '25006'; END $$; CREATE TRIGGER ro BEFORE INSERT ON akna FOR EACH "
-                                         "ROW EXECUTE FUNCTION ro()"));
-        else if (how == QLatin1String("readonly"))
+        if (how == QLatin1String("readonly"))
             other.execSQL(QStringLiteral("CREATE TRIGGER ro BEFORE INSERT ON akna BEGIN SELECT RAISE(ABORT, "
                                          "'attempt to write a readonly database'); END"));
         else if (OnServer())
@@ -852,8 +847,7 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM akna")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM aknaelem")), QStringLiteral("0"));
         // Once the database takes writes again the same input saves.
-        if (how == QLatin1String("readonly"))
-            other.execSQL(OnServer() ? QStringLiteral("DROP TRIGGER ro ON akna") : QStringLiteral("DROP TRIGGER ro"));
+        if (how == QLatin1String("readonly")) other.execSQL(QStringLiteral("DROP TRIGGER ro"));
         prompter().expect(Kind::Information, kUpdated);
         save();
         QVERIFY(HasNodeData(node));
