@@ -1,11 +1,13 @@
 #include "windowdatabase.h"
 
+#include "db/access.h"
 #include "db/copydatabase.h"
 #include "db/dataset.h"
 #include "engines.h"
 #include "servercluster.h"
 #include "shell/databasesetting.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -89,6 +91,35 @@ void WindowDatabase::setUp(const QStringList& statements) const
         ds.execSQL(statement);
         if (OnServer()) ds.execSQL(QString::fromLatin1(kCountersAboveGivenKeys));
     }
+}
+
+QByteArray WindowDatabase::content() const
+{
+    if (!OnServer()) {
+        QFile file(name_);
+        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(name_));
+        return file.readAll();
+    }
+    Dataset ds;
+    ds.setDatabaseName(name_);
+    QByteArray rows;
+    for (const QString& table : DatabaseTables(ds)) {
+        QStringList names;
+        GetTableColumns(ds, table, names);
+        const auto columns = static_cast<int>(names.size());
+        QStringList order;
+        for (int k = 1; k <= columns; ++k)
+            order << QString::number(k);
+        RunQuery(ds, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order.join(QLatin1Char(','))));
+        rows += table.toUtf8() + '\n';
+        for (; !ds.eof(); ds.next()) {
+            for (int k = 0; k < ds.fieldCount(); ++k)
+                rows += ds.field(k).asString().toUtf8() + '|';
+            rows += '\n';
+        }
+        ds.close();
+    }
+    return rows;
 }
 
 bool WindowDatabase::openedAs(const QString& windowDatabaseName) const

@@ -26,6 +26,9 @@ public:
     // SQLite's AUTOINCREMENT counts them: on the server, whose identity columns take a given key
     // without counting it, the counters are then moved above the largest key.
     void setUp(const QStringList& statements) const;
+    // The whole content: the file's bytes, or on the server every row of every table in a fixed order;
+    // to prove that an operation changed nothing.
+    QByteArray content() const;
     // Whether a window's connection (its database name) opened this database and not some other.
     bool openedAs(const QString& windowDatabaseName) const;
 
