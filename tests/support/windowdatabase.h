@@ -38,7 +38,8 @@ private:
 };
 
 // The server database made from a file of the SQLite engine (its rows and keys as they are), built
-// once per cluster; a template to clone, never to connect to.
+// once per cluster and file name (so only for a file that stays as it is, such as the delivered
+// database); a template to clone, never to connect to.
 QString ServerTemplateOfFile(const QString& file);
 
 } // namespace kelvada::test
