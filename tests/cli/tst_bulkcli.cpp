@@ -6,9 +6,12 @@
 #include "projects/gensection.h"
 #include "projects/projectfile.h"
 
+#include "engines.h"
 #include "killprocess.h"
+#include "killserverclient.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -24,6 +27,9 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
+// Export and import of project files read and write the database through SQLite's ATTACH, which a
+// server database does not take yet: those cases run on the file only.
+
 // The exit code; -1 when the command did not end (a reader blocked on a FIFO, say).
 int RunCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
 {
@@ -35,15 +41,22 @@ int RunCli(const QStringList& args, QString* out = nullptr, QString* err = nullp
     return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// Starts the command and kills it once its transaction has begun writing (the rollback journal
-// exists); false when it finished first.
+// Starts the command and kills it once its transaction has begun writing (the file's rollback
+// journal exists, the server has given the transaction its id); false when it finished first.
 bool KillMidTransaction(const QStringList& args, const QString& database)
 {
+    if (IsServerDatabaseName(database))
+        return KillWhenServerTransactionWrites(QStringLiteral(KELVADA_CLI), args, database);
     return KillWhenJournalWritten(QStringLiteral(KELVADA_CLI), args, database);
 }
 
+// After a killed writer: the file is whole, or the server has ended the killed client's connection
+// (and with it rolled back its transaction), so the counts that follow see what is committed.
 QString IntegrityCheck(const QString& database)
 {
+    if (IsServerDatabaseName(database))
+        return OtherServerConnectionsGone(database) ? QStringLiteral("ok")
+                                                    : QStringLiteral("the killed client's connection stays");
     Dataset ds;
     ds.setDatabaseName(database);
     RunQuery(ds, QStringLiteral("PRAGMA integrity_check"));
@@ -144,7 +157,7 @@ private slots:
         const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         const QString levels = db.dir() + QStringLiteral("/levels.csv");
         if (kind == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(levels).constData(), 0600), 0);
@@ -165,7 +178,7 @@ private slots:
             2);
         QCOMPARE(err.section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("kelvada-cli gensection: ") + message.arg(levels));
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // A fault of the rows names the line and column of the file, header and blank lines counted.
@@ -178,7 +191,7 @@ private slots:
         db.exec(QStringLiteral("UPDATE akna SET rendszer='AK', alsoreszmag=1500 WHERE azon=%1").arg(t));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         const QString levels = db.dir() + QStringLiteral("/levels.csv");
         {
             QFile file(levels);
@@ -192,7 +205,7 @@ private slots:
             1);
         QCOMPARE(err.trimmed(), QStringLiteral("kelvada-cli gensection: line 4, column 3: The height of the lower part "
                                                "must be less than level difference."));
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     void convertRefusesAnErrorListPathBeforeChanging_data()
@@ -289,11 +302,11 @@ private slots:
                 file = EditedFile(xdb, name, sql);
             }
         }
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         QString err;
         QCOMPARE(RunCli({"import", "--db", db.fileName(), "--in", file}, nullptr, &err), 1);
         QVERIFY2(err.contains(reason.arg(file)), qPrintable(err));
-        QVERIFY(FileBytes(db.fileName()) == before);
+        QVERIFY(StoredContent(db) == before);
     }
 
     void convertNamesAMissingManufacturer()
@@ -365,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBulkCli)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestBulkCli)
 #include "tst_bulkcli.moc"

@@ -1,6 +1,8 @@
 // kelvada-cli with bad and extreme input, run as the real executable: every refusal has its message
 // and exit code, ends promptly and writes nothing.
 
+#include "engines.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -89,8 +91,10 @@ private slots:
     void outputsOverSpecialFiles();
 };
 
+// The render command reads no database: its cases run once, on the file engine's pass.
 void TestCliBadInput::render_data()
 {
+    if (OnServer()) QSKIP("reads no database");
     // Arguments use the folder's files: def.xml (the definition, written from `definition`), keep.pdf
     // (an existing PDF), fifo (a FIFO), and /dev/zero.
     QTest::addColumn<QByteArray>("definition");
@@ -152,6 +156,7 @@ void TestCliBadInput::render()
 
 void TestCliBadInput::renderDecodesDeclaredEncoding()
 {
+    if (OnServer()) QSKIP("reads no database");
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("def.xml")),
               "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<tables><table borderWidth=\"1px\" width=\"100%\">"
@@ -215,18 +220,20 @@ void TestCliBadInput::generate()
     QFETCH(QString, arguments);
     QFETCH(QString, message);
     TestDatabase db(QStringList{QStringLiteral("manhole_gen.sql")});
-    const QByteArray before = ReadAll(db.fileName());
+    const QStringList before = StoredContent(db);
     const Run run = Cli(QStringList{QStringLiteral("generate"), QStringLiteral("--db"), db.fileName()} +
                             arguments.split(QLatin1Char(' ')),
                         db.dir());
     QVERIFY2(run.err.startsWith(QStringLiteral("kelvada-cli generate: ") + message), qPrintable(run.err));
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QString());
-    QCOMPARE(ReadAll(db.fileName()), before);
+    QCOMPARE(StoredContent(db), before);
 }
 
+// A file that is no SQLite database (a server database is told apart by its URI).
 void TestCliBadInput::unreadableDatabase_data()
 {
+    if (OnServer()) QSKIP("a file's own damage");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("error");
     QTest::newRow("not SQLite") << QByteArray(4096, 'x') << "file is not a database";
@@ -308,5 +315,5 @@ void TestCliBadInput::outputsOverSpecialFiles()
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("linked"))), QByteArray("keep"));
 }
 
-QTEST_GUILESS_MAIN(TestCliBadInput)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCliBadInput)
 #include "tst_clibadinput.moc"

@@ -3,8 +3,10 @@
 // stores nothing (--strict, unreadable files, no network, nothing accepted) the database file is
 // byte for byte what it was.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "projectfixture.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include "db/sqltext.h"
@@ -226,17 +228,19 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("DIR"), db.dir());
         err.replace(QStringLiteral("DIR"), db.dir());
         db.dsCom().close();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         const Run run = Cli(base(db.fileName()) + arguments);
         QCOMPARE(run.code, 1);
         QCOMPARE(run.out, out);
         QCOMPARE(run.err, err);
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // A database that cannot grow (a full disk): the update error, exit code 1, the file unchanged.
     void databaseFailure()
     {
+        // The server writes its own files: a limit on the client's file size does not reach them.
+        if (OnServer()) QSKIP("a full disk under the file");
         TestDatabase db(TestDatabase::CopyOf{*db_});
         db.dsCom().close();
         const QString network = db.dir() + QStringLiteral("/long.csv");
@@ -287,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImportNetworkCommand)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestImportNetworkCommand)
 #include "tst_importnetworkcommand.moc"

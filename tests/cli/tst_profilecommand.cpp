@@ -2,6 +2,7 @@
 // path it took, and the exit codes: 1 for a section without a network, a name the network does not
 // hold and an output that cannot be written (the previous file kept), 2 for bad arguments.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "projectfixture.h"
 #include "testdatabase.h"
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfileCommand)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestProfileCommand)
 #include "tst_profilecommand.moc"

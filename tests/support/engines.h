@@ -35,7 +35,10 @@ int RunOnEachEngine(QObject& test, int argc, char** argv);
         return kelvada::test::RunOnEachEngine(tc, argc, argv);                                                         \
     }
 
-// QTEST_GUILESS_MAIN and QTEST_MAIN (without widgets) on each engine.
+// QTEST_GUILESS_MAIN, QTEST_MAIN without widgets and QTEST_MAIN with widgets (the window suites, which
+// include <QApplication> themselves: the support code links no widgets) on each engine.
 #define KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestObject) KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(QCoreApplication, TestObject)
 #define KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestObject)                                                               \
     KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(QGuiApplication, TestObject)
+#define KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestObject)                                                           \
+    KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(QApplication, TestObject)

@@ -1,7 +1,9 @@
 // The bulk commands as a user meets them: the real main window offscreen, the context menu items of
 // the tree, the dialogs filled as typed or pasted, and the result read back in the tree and the
-// database. Modal dialogs are driven through the commands' setExecDialog.
+// database. Modal dialogs are driven through the commands' setExecDialog. On a file, then on a
+// database of the test server.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
@@ -17,6 +19,7 @@
 #include "ui/projects/copymhdialog.h"
 #include "ui/projects/gensctdialog.h"
 #include "ui/projects/projectcommands.h"
+#include "windowdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +66,10 @@ class TestBulkDialogs : public QObject {
     Q_OBJECT
 
     QString startDir_;
+    // The project every case starts from, built once per engine (the generator is slow) and copied.
+    std::unique_ptr<TestDatabase> fixture_;
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<WindowDatabase> db_;
     std::unique_ptr<ScriptedPrompter> prompter_;
     std::unique_ptr<TfMain> window_;
     int project_ = 0;
@@ -75,23 +81,29 @@ class TestBulkDialogs : public QObject {
     TProjectCommands& commands() { return *w().nav().commands; }
 
     // A project "P" with section "S" holding the generated manhole "K1", and a second section "T".
+    void buildFixture()
+    {
+        fixture_ = std::make_unique<TestDatabase>();
+        TestDatabase& db = *fixture_;
+        project_ = AddProject(db, QStringLiteral("P"));
+        section_ = AddSection(db, project_, QStringLiteral("S"));
+        AddSection(db, project_, QStringLiteral("T"));
+        manhole_ = AddManhole(db, project_, section_, QStringLiteral("K1"), 2500);
+        // Copied as a file, or cloned by the server, which clones only a database without connections.
+        Datasets& ds = db.datasets();
+        for (Dataset* dataset : {&ds.dsCom, &ds.dsQry, &ds.dsCom2, &ds.dsCom3, &ds.dsExt})
+            dataset->disconnect();
+    }
+
     void start()
     {
         dir_ = std::make_unique<QTemporaryDir>();
-        {
-            TestDatabase db;
-            project_ = AddProject(db, QStringLiteral("P"));
-            section_ = AddSection(db, project_, QStringLiteral("S"));
-            AddSection(db, project_, QStringLiteral("T"));
-            manhole_ = AddManhole(db, project_, section_, QStringLiteral("K1"), 2500);
-            db.datasets().dsCom.disconnect();
-            db.datasets().dsCom2.disconnect();
-            QVERIFY(QFile::copy(db.fileName(), dir_->filePath(QStringLiteral("pelkom.sdb"))));
-        }
+        db_ = std::make_unique<WindowDatabase>(dir_->path(), fixture_->fileName());
         QDir::setCurrent(dir_->path());
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
+        QVERIFY(db_->openedAs(window_->datasets().dsCom.databaseName()));
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -99,7 +111,7 @@ class TestBulkDialogs : public QObject {
     QString value(const QString& sql)
     {
         Dataset ds;
-        ds.setDatabaseName(dir_->filePath(QStringLiteral("pelkom.sdb")));
+        ds.setDatabaseName(db_->name());
         RunQuery(ds, sql);
         return ds.eof() ? QString() : ds.field(0).asString();
     }
@@ -127,13 +139,17 @@ private slots:
         InitResources();
         QLocale::setDefault(QLocale::c());
         startDir_ = QDir::currentPath();
+        buildFixture();
     }
+
+    void cleanupTestCase() { fixture_.reset(); }
 
     void cleanup()
     {
         if (prompter_) QVERIFY(prompter().allSeen());
         window_.reset();
         prompter_.reset();
+        db_.reset();
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
         dir_.reset();
@@ -240,7 +256,7 @@ private slots:
         // A second manhole too low for any stack.
         {
             Dataset ds;
-            ds.setDatabaseName(dir_->filePath(QStringLiteral("pelkom.sdb")));
+            ds.setDatabaseName(db_->name());
             ds.execSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev, szintkul, rendszer, hagcso) "
                                       "VALUES (%1, %2, 'low', 40, '100', 'N')")
                            .arg(project_)
@@ -321,7 +337,7 @@ private slots:
         start();
         {
             Dataset ds;
-            ds.setDatabaseName(dir_->filePath(QStringLiteral("pelkom.sdb")));
+            ds.setDatabaseName(db_->name());
             ds.execSQL(QStringLiteral("UPDATE projekt SET gyartokod=NULL WHERE azon=%1").arg(project_));
         }
         commands().setExecDialog([](QDialog&) {
@@ -421,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBulkDialogs)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestBulkDialogs)
 #include "tst_bulkdialogs.moc"

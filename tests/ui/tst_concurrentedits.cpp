@@ -4,14 +4,11 @@
 // the stored version; a delete is refused the same way; F5 shows the records others added and
 // deleted, keeping the highlighted record where it still exists.
 
-#include "db/copydatabase.h"
 #include "engines.h"
 #include "manhole/manholesave.h"
 #include "manholehelpers.h"
 #include "scriptedprompter.h"
-#include "servercluster.h"
 #include "shell/appsettings.h"
-#include "shell/databasesetting.h"
 #include "shell/resources.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
@@ -19,6 +16,7 @@
 #include "ui/manhole/manholepage.h"
 #include "ui/projects/projectpage.h"
 #include "ui/projects/sectionpage.h"
+#include "windowdatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,13 +30,10 @@
 #include <QTreeWidget>
 
 #include <memory>
-#include <utility>
 
 using namespace kelvada;
 using namespace kelvada::ui;
-using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
-using kelvada::test::ServerCluster;
 using Kind = ScriptedPrompter::Kind;
 
 namespace {
@@ -101,43 +96,16 @@ class TestConcurrentEdits : public QObject {
     ScriptedPrompter& prompter() { return *prompter_; }
     TfMain& w() { return *window_; }
     QTreeWidgetItem* current() { return window_->tvNav->currentItem(); }
-    QString serverDatabase_;
-    QString file() const { return OnServer() ? serverDatabase_ : dir_->path() + QStringLiteral("/pelkom.sdb"); }
-
-    // The delivered database on the server, named in the settings the window reads at its start.
-    void startOnServer()
-    {
-        serverDatabase_ = ServerCluster::instance().createDatabase();
-        {
-            Dataset from;
-            from.setDatabaseName(QStringLiteral(KELVADA_DELIVERED_DB));
-            Dataset to;
-            to.setDatabaseName(serverDatabase_);
-            CopyDatabase(from, to);
-        }
-        QFile settings(QStringLiteral("settings.cfg"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[Settings]\nConfirmSave=0\n");
-        settings.close();
-        const TDatabaseSetting setting{true,
-                                       ServerCluster::instance().socketDir(),
-                                       {},
-                                       test::DatabaseOfUri(serverDatabase_),
-                                       QStringLiteral("kelvada"),
-                                       {}};
-        QVERIFY(SaveDatabaseSetting(settings.fileName(), setting).ok());
-    }
+    // The delivered database as a file, or on the server named in the settings the window reads at its
+    // start.
+    std::unique_ptr<test::WindowDatabase> db_;
+    QString file() const { return db_->name(); }
 
     void start()
     {
         dir_ = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir_->path());
-        if (OnServer()) {
-            startOnServer();
-        } else {
-            QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
-            QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
-        }
+        db_ = std::make_unique<test::WindowDatabase>(dir_->path());
         {
             Dataset ds;
             ds.setDatabaseName(file());
@@ -152,8 +120,7 @@ class TestConcurrentEdits : public QObject {
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
-        if (OnServer())
-            QCOMPARE(window_->datasets().dsCom.databaseName().startsWith(QLatin1String("postgresql:")), true);
+        QVERIFY(db_->openedAs(window_->datasets().dsCom.databaseName()));
         window_->resize(1280, 800);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -208,7 +175,7 @@ private slots:
         if (prompter_) QVERIFY(prompter().allSeen());
         window_.reset();
         prompter_.reset();
-        if (!serverDatabase_.isEmpty()) test::DropDatabase(std::exchange(serverDatabase_, QString()));
+        db_.reset();
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
         dir_.reset();
@@ -324,5 +291,5 @@ private slots:
     }
 };
 
-KELVADA_TEST_MAIN_ON_EACH_ENGINE_WITH(QApplication, TestConcurrentEdits)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestConcurrentEdits)
 #include "tst_concurrentedits.moc"

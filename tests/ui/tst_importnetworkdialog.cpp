@@ -1,7 +1,8 @@
 // "Import Pipe Network..." as a user meets it: the real main window offscreen, the context menu of a
 // manhole node, the dialog with its plan and table, Import storing a new section that the tree then
-// shows, Cancel and a refused file storing nothing.
+// shows, Cancel and a refused file storing nothing. On a file, then on a database of the test server.
 
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -11,6 +12,7 @@
 #include "ui/common/navnodes.h"
 #include "ui/projects/importnetworkdialog.h"
 #include "ui/projects/projectcommands.h"
+#include "windowdatabase.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -60,7 +62,10 @@ QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
 class TestImportNetworkDialog : public QObject {
     Q_OBJECT
 
+    // The project every case starts from, built once per engine and copied.
+    std::unique_ptr<TestDatabase> fixture_;
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<WindowDatabase> db_;
     std::unique_ptr<ScriptedPrompter> prompter_;
     std::unique_ptr<TfMain> window_;
     int project_ = 0;
@@ -68,20 +73,25 @@ class TestImportNetworkDialog : public QObject {
 
     TfMain& w() { return *window_; }
     TProjectCommands& commands() { return *w().nav().commands; }
-    QString database() const { return dir_->filePath(QStringLiteral("pelkom.sdb")); }
+    QString database() const { return db_->name(); }
+
+    void buildFixture()
+    {
+        fixture_ = std::make_unique<TestDatabase>();
+        TestDatabase& db = *fixture_;
+        project_ = AddProject(db, QStringLiteral("P"));
+        const int section = AddSection(db, project_, QStringLiteral("S"));
+        AddManhole(db, project_, section, QStringLiteral("K1"), 2500);
+        // Copied as a file, or cloned by the server, which clones only a database without connections.
+        Datasets& ds = db.datasets();
+        for (Dataset* dataset : {&ds.dsCom, &ds.dsQry, &ds.dsCom2, &ds.dsCom3, &ds.dsExt})
+            dataset->disconnect();
+    }
 
     void start()
     {
         dir_ = std::make_unique<QTemporaryDir>();
-        {
-            TestDatabase db;
-            project_ = AddProject(db, QStringLiteral("P"));
-            const int section = AddSection(db, project_, QStringLiteral("S"));
-            AddManhole(db, project_, section, QStringLiteral("K1"), 2500);
-            db.datasets().dsCom.disconnect();
-            db.datasets().dsCom2.disconnect();
-            QVERIFY(QFile::copy(db.fileName(), database()));
-        }
+        db_ = std::make_unique<WindowDatabase>(dir_->path(), fixture_->fileName());
         network_ = dir_->filePath(QStringLiteral("street.xml"));
         QFile file(network_);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -91,6 +101,7 @@ class TestImportNetworkDialog : public QObject {
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
+        QVERIFY(db_->openedAs(window_->datasets().dsCom.databaseName()));
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -114,6 +125,9 @@ class TestImportNetworkDialog : public QObject {
     }
 
 private slots:
+    void initTestCase() { buildFixture(); }
+    void cleanupTestCase() { fixture_.reset(); }
+
     void init()
     {
         AppSettings() = TAppSettings{};
@@ -125,6 +139,7 @@ private slots:
         if (prompter_) QVERIFY(prompter_->allSeen());
         window_.reset();
         prompter_.reset();
+        db_.reset();
     }
 
     void importShowsThePreviewAndStoresASection()
@@ -212,9 +227,9 @@ private slots:
             dialog.bCancel->click();
             return dialog.result();
         });
-        const QByteArray before = FileBytes(database());
+        const QByteArray before = db_->content();
         choose(manholeNode());
-        QCOMPARE(FileBytes(database()), before);
+        QCOMPARE(db_->content(), before);
     }
 
     void refusedFileIsReported()
@@ -235,12 +250,12 @@ private slots:
             dialog.bCancel->click();
             return dialog.result();
         });
-        const QByteArray before = FileBytes(database());
+        const QByteArray before = db_->content();
         choose(manholeNode());
         QVERIFY(disabled);
-        QCOMPARE(FileBytes(database()), before);
+        QCOMPARE(db_->content(), before);
     }
 };
 
-QTEST_MAIN(TestImportNetworkDialog)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestImportNetworkDialog)
 #include "tst_importnetworkdialog.moc"

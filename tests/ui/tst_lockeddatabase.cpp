@@ -3,6 +3,9 @@
 // in time; held longer, the save says in words that another program is changing the database. A
 // read-only file gives the update error naming the cause. Either way the page keeps what the user
 // typed, the file keeps what it had, and the same save succeeds once the obstacle is gone.
+// File engine only: its subject is the SQLite file itself (its lock, its permissions, its bytes); a
+// server's lock and refusal on the manhole page are in tst_manholepage, a server that goes away in
+// tst_access.
 
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"

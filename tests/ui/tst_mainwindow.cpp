@@ -1,6 +1,8 @@
 // The main window offscreen: start-up checks, caption, tree roots, pages, keys, progress, about box,
-// key filters and the single-instance hand-over.
+// key filters and the single-instance hand-over. The window's cases run on a copy of the delivered
+// database as a file, then on the test server.
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
@@ -8,6 +10,7 @@
 #include "ui/app/progressdialog.h"
 #include "ui/app/singleinstance.h"
 #include "ui/common/keyfilters.h"
+#include "windowdatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +23,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <memory>
+
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
@@ -31,14 +37,13 @@ class TestMainWindow : public QObject {
 private:
     QTemporaryDir workDir_;
     QString startDir_;
+    std::unique_ptr<test::WindowDatabase> db_;
 
     // A working directory with the delivered database.
     void enterWorkDirWithDatabase()
     {
         QDir::setCurrent(workDir_.path());
-        QFile::remove(QStringLiteral("pelkom.sdb"));
-        QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
-        QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+        db_ = std::make_unique<test::WindowDatabase>(workDir_.path());
     }
 
 private slots:
@@ -50,12 +55,14 @@ private slots:
 
     void cleanup()
     {
+        db_.reset();
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
     }
 
     void missingDatabaseStopsWithNonZeroCode()
     {
+        if (OnServer()) QSKIP("a file's own behaviour (a server that cannot be reached: tst_serverstart)");
         QTemporaryDir empty;
         QDir::setCurrent(empty.path());
         ScriptedPrompter prompter;
@@ -73,6 +80,7 @@ private slots:
         ScriptedPrompter prompter;
         TfMain window(prompter);
         QVERIFY(window.FormCreate());
+        QVERIFY(db_->openedAs(window.datasets().dsCom.databaseName()));
         QCOMPARE(window.windowTitle(), QStringLiteral("Kelvada v2.32"));
         QCOMPARE(window.objectName(), QStringLiteral("fMain"));
         QCOMPARE(window.minimumSize(), QSize(760, 540));
@@ -213,6 +221,7 @@ private slots:
 
     void keyFilters()
     {
+        if (OnServer()) QSKIP("no database in it");
         QLineEdit numeric;
         NumericFieldKeyPress(&numeric);
         QTest::keyClicks(&numeric, QStringLiteral("1a2-,.3"));
@@ -231,6 +240,7 @@ private slots:
 
     void secondStartHandsOver()
     {
+        if (OnServer()) QSKIP("no database in it");
         const QString key = QStringLiteral("tst_mainwindow-%1").arg(QCoreApplication::applicationPid());
         SingleInstance running(key);
         QVERIFY(running.listen());
@@ -242,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -1,7 +1,8 @@
 // The navigation tree and the project and section pages offscreen: the real main window on a copy of
-// the delivered database, driven by selecting nodes, typing, leaving fields, pressing keys and buttons,
-// with every message answered by the scripted prompter.
+// the delivered database (a file, then a database of the test server), driven by selecting nodes, typing, leaving
+// fields, pressing keys and buttons, with every message answered by the scripted prompter.
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
@@ -12,6 +13,7 @@
 #include "ui/common/navnodes.h"
 #include "ui/projects/projectpage.h"
 #include "ui/projects/sectionpage.h"
+#include "windowdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +88,7 @@ class TestNavigation : public QObject {
 
     QString startDir_;
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::WindowDatabase> db_;
     std::unique_ptr<ScriptedPrompter> prompter_;
     std::unique_ptr<TfMain> window_;
 
@@ -101,17 +104,12 @@ class TestNavigation : public QObject {
     {
         dir_ = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir_->path());
-        QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
-        QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
-        {
-            Dataset ds;
-            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
-            for (const QString& statement : sql)
-                ds.execSQL(statement);
-        }
+        db_ = std::make_unique<test::WindowDatabase>(dir_->path());
+        db_->setUp(sql);
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
+        QVERIFY(db_->openedAs(window_->datasets().dsCom.databaseName()));
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -119,7 +117,7 @@ class TestNavigation : public QObject {
     QString value(const QString& sql)
     {
         Dataset ds;
-        ds.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
+        ds.setDatabaseName(db_->name());
         RunQuery(ds, sql);
         return ds.eof() ? QString() : ds.field(0).asString();
     }
@@ -170,6 +168,7 @@ private slots:
         if (prompter_) QVERIFY(prompter().allSeen());
         window_.reset();
         prompter_.reset();
+        db_.reset();
         AppSettings() = TAppSettings{};
         QDir::setCurrent(startDir_);
         dir_.reset();
@@ -593,7 +592,7 @@ private slots:
         // After a conversion the children are read again in the order the database returns them.
         {
             Dataset ds;
-            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            ds.setDatabaseName(db_->name());
             ds.execSQL(QStringLiteral("UPDATE akna SET megnev='A10 (!)' WHERE azon=1"));
             ds.execSQL(QStringLiteral("INSERT INTO akna (projektazon, szakaszazon, megnev) VALUES (1, 1, 'A0')"));
         }
@@ -611,7 +610,7 @@ private slots:
         QTreeWidgetItem* alpha = Child(w().tnPrj, QStringLiteral("alpha"));
         {
             Dataset ds;
-            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            ds.setDatabaseName(db_->name());
             ds.execSQL(
                 QStringLiteral("CREATE TRIGGER block BEFORE UPDATE ON projekt BEGIN SELECT RAISE(ABORT, 'no'); END"));
             ds.execSQL(QStringLiteral("ALTER TABLE gyarto RENAME TO gyarto_old"));
@@ -846,5 +845,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigation)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestNavigation)
 #include "tst_navigation.moc"

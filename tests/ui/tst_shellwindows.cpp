@@ -1,10 +1,14 @@
 // The shell around the work, offscreen: the maintenance login from the menu with its lock, the
 // maintenance branch and its price button, the settings dialog, a damaged settings file, a settings
 // file or language file that is no regular file of bounded size, a language switch relabelling the
-// main window, a dialog and a message, and the Help items.
+// main window, a dialog and a message, and the Help items. On a file, then on a database of the test
+// server for the cases that read or write the database (the maintenance branch and a price, the tree
+// in the collation of a language); the others concern the maintenance password of the file engine
+// (a server's maintainer follows the role: tst_servermaintainerlogin) or files beside the database.
 
 #include "db/dataset.h"
 #include "db/password.h"
+#include "engines.h"
 #include "filesizelimit.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -16,8 +20,10 @@
 #include "ui/app/settingsdialog.h"
 #include "ui/common/languagetexts.h"
 #include "ui/pricing/maintenancepage.h"
+#include "windowdatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -39,14 +45,19 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
 const QString kPasswordPrompt = QStringLiteral("Password:");
+const char kFileEnginePassword[] = "the file engine's maintenance password";
+const char kFilesOnly[] = "settings, language and help files, alike on both engines";
 
 QAction* MenuItem(TfMain& window, const char* name)
 {
@@ -104,6 +115,7 @@ class TestShellWindows : public QObject {
 private:
     QTemporaryDir workDir_;
     QString startDir_;
+    std::unique_ptr<test::WindowDatabase> db_;
 
     void enterWorkDir()
     {
@@ -112,13 +124,14 @@ private:
             QFile::remove(name);
         QDir(QStringLiteral("settings.cfg")).removeRecursively();
         QDir(QStringLiteral("Languages")).removeRecursively();
-        QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
-        QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+        db_ = std::make_unique<test::WindowDatabase>(workDir_.path());
     }
 
+    // On a server the maintainer role lets the user in without a password.
     void login(TfMain& window, ScriptedPrompter& prompter)
     {
-        prompter.expect(Kind::InputPassword, kPasswordPrompt, Answer::Yes, QStringLiteral("torva2024"));
+        if (!OnServer())
+            prompter.expect(Kind::InputPassword, kPasswordPrompt, Answer::Yes, QStringLiteral("torva2024"));
         MenuItem(window, "miLogin")->trigger();
     }
 
@@ -142,10 +155,12 @@ private slots:
         ResetResStrings();
         LanguageTexts().clear();
         QDir::setCurrent(startDir_);
+        db_.reset();
     }
 
     void loginFromTheMenuEntersMaintenanceMode()
     {
+        if (OnServer()) QSKIP(kFileEnginePassword);
         enterWorkDir();
         ScriptedPrompter prompter;
         TfMain window(prompter);
@@ -168,6 +183,7 @@ private slots:
 
     void threeWrongPasswordsLockTheMenuLogin()
     {
+        if (OnServer()) QSKIP(kFileEnginePassword);
         enterWorkDir();
         ScriptedPrompter prompter;
         TfMain window(prompter);
@@ -190,6 +206,7 @@ private slots:
         ScriptedPrompter prompter;
         TfMain window(prompter);
         QVERIFY(window.FormCreate());
+        QVERIFY(db_->openedAs(window.datasets().dsCom.databaseName()));
         QStringList countries;
         for (int i = 0; i < window.tnMt->childCount(); ++i)
             countries << window.tnMt->child(i)->text(0);
@@ -231,6 +248,7 @@ private slots:
 
     void damagedSettingsFileIsReportedAndKept()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         enterWorkDir();
         const QByteArray damaged("[Settings]\nConfirmSave=0\n\x01\x02 not an entry\n");
         WriteFile(QStringLiteral("settings.cfg"), damaged);
@@ -261,6 +279,7 @@ private slots:
     }
     void refusedSettingsFileIsReportedAndNeverReplaced()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         QFETCH(QString, kind);
         enterWorkDir();
         const QString settings = QStringLiteral("settings.cfg");
@@ -300,6 +319,7 @@ private slots:
     // device leaves the built-in texts instead of blocking the start.
     void languageListOffersOnlyReadableFiles()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         enterWorkDir();
         QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
         WriteFile(QStringLiteral("Languages/testlang.lng"), "[Resources]\nappconsts.scapprj=Projekty\n");
@@ -322,6 +342,7 @@ private slots:
 
     void settingsOkSaysWhenTheFileCannotBeSaved()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         enterWorkDir();
         const QByteArray old("[Settings]\nConfirmSave=1\n");
         WriteFile(QStringLiteral("settings.cfg"), old);
@@ -349,6 +370,7 @@ private slots:
 
     void settingsDialogPasswordPage()
     {
+        if (OnServer()) QSKIP(kFileEnginePassword);
         enterWorkDir();
         ScriptedPrompter prompter;
         TfMain window(prompter);
@@ -395,6 +417,7 @@ private slots:
 
     void languageSwitchRelabelsWindowDialogAndMessages()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         enterWorkDir();
         QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
         WriteFile(QStringLiteral("Languages/testlang.lng"),
@@ -444,6 +467,7 @@ private slots:
 
     void languageNamedAtStartIsLoaded()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         enterWorkDir();
         QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
         WriteFile(QStringLiteral("Languages/testlang.lng"), "[Resources]\nappconsts.scapprj=Projekty\n");
@@ -458,6 +482,7 @@ private slots:
 
     void missingLanguageKeepsBuiltInTexts()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         enterWorkDir();
         WriteFile(QStringLiteral("settings.cfg"), "[Settings]\nLanguage=klingon\n");
         ScriptedPrompter prompter;
@@ -473,15 +498,14 @@ private slots:
     {
         enterWorkDir();
         {
-            Dataset ds;
-            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            QStringList rows;
             int azon = 1;
             for (const QString& name : {QStringLiteral("Zala"), QStringLiteral("Ödön"), QStringLiteral("Ország")})
-                ds.execSQL(QStringLiteral("INSERT INTO projekt (azon, megnev, hagcso, gyartokod, penznemkod, arfolyam, "
-                                          "gypenznemkod, szallmod) VALUES (%1, '%2', 'N', 'TORVA', 'HUF', 1, 'HUF', "
-                                          "'M')")
-                               .arg(azon++)
-                               .arg(name));
+                rows << QStringLiteral("INSERT INTO projekt (azon, megnev, hagcso, gyartokod, penznemkod, arfolyam, "
+                                       "gypenznemkod, szallmod) VALUES (%1, '%2', 'N', 'TORVA', 'HUF', 1, 'HUF', 'M')")
+                            .arg(azon++)
+                            .arg(name);
+            db_->setUp(rows);
         }
         QVERIFY(QDir().mkpath(QStringLiteral("Languages")));
         for (const QString& language :
@@ -492,6 +516,7 @@ private slots:
         ScriptedPrompter prompter;
         TfMain window(prompter);
         QVERIFY(window.FormCreate());
+        QVERIFY(db_->openedAs(window.datasets().dsCom.databaseName()));
         const auto choose = [&window](const QString& language) {
             TfSettings dialog(window, &window);
             dialog.InitForm();
@@ -553,6 +578,7 @@ private slots:
 
     void helpItemsWithoutLanguageFile()
     {
+        if (OnServer()) QSKIP(kFilesOnly);
         QFETCH(bool, delivered);
         enterWorkDir();
         QVERIFY(!QFile::exists(QStringLiteral("settings.cfg")));
@@ -591,5 +617,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShellWindows)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestShellWindows)
 #include "tst_shellwindows.moc"

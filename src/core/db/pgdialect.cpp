@@ -411,14 +411,28 @@ QString ServerLayout(const QString& text)
 }
 
 // SQLite's functions that the server lacks: ROUND of a real to n decimals (half away from zero on its
-// decimal digits; the server rounds only numeric values), like(pattern, text), group_concat and
-// typeof (SQLite's names of the kinds of values).
+// decimal digits; the server rounds only numeric values), like(pattern, text), group_concat (reals
+// in SQLite's text: fifteen digits, a whole number with ".0"; booleans as 1 and 0; as the values read
+// through libpq) and typeof (SQLite's names of the kinds of values).
 constexpr char kSQLiteFunctions[] =
     "CREATE FUNCTION round(double precision, bigint) RETURNS double precision LANGUAGE sql IMMUTABLE\n"
     "  AS 'SELECT round($1::numeric, greatest($2, 0)::integer)::double precision';\n"
     "CREATE FUNCTION sqlite_like(text, text) RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $2 ILIKE $1';\n"
+    "CREATE FUNCTION sqlite_real_text(double precision) RETURNS text LANGUAGE sql IMMUTABLE\n"
+    "  SET extra_float_digits = 0 AS $kelvada$\n"
+    "  SELECT CASE WHEN t ~ '^-?[0-9]+$' THEN t || '.0' WHEN t ~ '^-?[0-9]+e' THEN replace(t, 'e', '.0e') ELSE t END\n"
+    "  FROM (SELECT $1::text AS t) AS v\n"
+    "$kelvada$;\n"
+    // One function for every kind: overloads would take whole numbers for reals (an implicit cast).
+    "CREATE FUNCTION sqlite_text(anyelement) RETURNS text LANGUAGE sql IMMUTABLE AS $kelvada$\n"
+    "  SELECT CASE WHEN pg_typeof($1) IN ('real'::regtype, 'double precision'::regtype)\n"
+    "      THEN sqlite_real_text($1::text::double precision)\n"
+    "    WHEN pg_typeof($1) = 'boolean'::regtype THEN CASE WHEN $1::text = 'true' THEN '1' ELSE '0' END\n"
+    "    ELSE $1::text END\n"
+    "$kelvada$;\n"
     "CREATE FUNCTION sqlite_concat(text, anyelement, text) RETURNS text LANGUAGE sql IMMUTABLE\n"
-    "  AS 'SELECT CASE WHEN $2 IS NULL THEN $1 WHEN $1 IS NULL THEN $2::text ELSE $1 || $3 || $2::text END';\n"
+    "  AS 'SELECT CASE WHEN $2 IS NULL THEN $1 WHEN $1 IS NULL THEN sqlite_text($2) ELSE $1 || $3 || "
+    "sqlite_text($2) END';\n"
     "CREATE FUNCTION sqlite_concat(text, anyelement) RETURNS text LANGUAGE sql IMMUTABLE\n"
     "  AS 'SELECT sqlite_concat($1, $2, '','')';\n"
     "CREATE AGGREGATE group_concat(anyelement, text) (SFUNC = sqlite_concat, STYPE = text);\n"

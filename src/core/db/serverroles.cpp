@@ -11,10 +11,12 @@ QString ServerRoleGrantsSQL()
     // One block, so the roles and the grants come together with the schema in the copy's transaction.
     // PUBLIC loses every right on the tables: a login role of the cluster that is in neither role
     // reads nothing. The project tables are written by users; everything else only by maintainers.
-    // The identity columns number rows without rights on their sequences.
+    // The identity columns number rows without rights on their sequences; an import of a project file
+    // gives ids itself and then moves the counters of the project tables on, which takes reading and
+    // setting them.
     return QStringLiteral(
         "DO '\n"
-        "DECLARE s text := quote_ident(current_schema());\n"
+        "DECLARE s text := quote_ident(current_schema()); t text;\n"
         "BEGIN\n"
         "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ''kelvada_maintainer'') THEN\n"
         "    CREATE ROLE kelvada_maintainer NOLOGIN;\n"
@@ -29,6 +31,11 @@ QString ServerRoleGrantsSQL()
         "kelvada_maintainer'';\n"
         "  GRANT INSERT, UPDATE, DELETE ON projekt, szakasz, akna, aknaelem, ar, halozatakna, halozatcso TO "
         "kelvada_user;\n"
+        "  FOREACH t IN ARRAY ARRAY[''projekt'', ''szakasz'', ''akna'', ''aknaelem'', ''halozatakna'', "
+        "''halozatcso''] LOOP\n"
+        "    EXECUTE ''GRANT SELECT, UPDATE ON SEQUENCE '' || pg_get_serial_sequence(s || ''.'' || t, ''azon'') || '' "
+        "TO kelvada_user, kelvada_maintainer'';\n"
+        "  END LOOP;\n"
         "END'");
 }
 

@@ -14,6 +14,11 @@ namespace kelvada {
 namespace {
 
 const QString kMainTypes = QStringLiteral("e.tipuskod IN ('AF','SZGY','ASZ','AGY','AFE','AFEF')");
+// The module types in the order the catalogue lists them (the stack's from the top, then the
+// connectors' and the others): named, since a server table has no row order of its own to sort by.
+const QString kTypeOrder = QStringLiteral("CASE e.tipuskod WHEN 'AF' THEN 1 WHEN 'SZGY' THEN 2 WHEN 'ASZ' THEN 3 "
+                                          "WHEN 'AGY' THEN 4 WHEN 'AFE' THEN 5 WHEN 'CSE' THEN 6 WHEN 'AFEF' THEN 7 "
+                                          "WHEN 'AFLY' THEN 8 WHEN 'EGY' THEN 9 END");
 
 QString SystemCondition(const QString& systems, const QString& jointing, const QString& ladder)
 {
@@ -41,8 +46,8 @@ QString SheetSQL(const THelpSheet& sheet)
                           "(SELECT group_concat(gy.megnev, ', ') FROM gyartoelem gye, gyarto gy WHERE "
                           "gye.tipuskod=e.tipuskod AND gye.elemkod=e.elemkod AND gy.kod=gye.gyartokod) AS gyartok "
                           "FROM elem e, elemtipus t WHERE t.kod=e.tipuskod AND (%1) "
-                          "ORDER BY t.rowid, e.alsoatm, e.felsoatm, e.magassag, e.falvtg, e.elemkod")
-        .arg(sheet.where);
+                          "ORDER BY %2, e.alsoatm, e.felsoatm, e.magassag, e.falvtg, e.elemkod")
+        .arg(sheet.where, kTypeOrder);
 }
 
 QString JointingText(const QString& code)

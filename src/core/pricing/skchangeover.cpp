@@ -28,9 +28,10 @@ bool UpdateDBSKSpecific(Dataset& ds, const TCurrencyTable& currencies, int year,
         ExecCommand(ds,
                     FormatSQL(QStringLiteral("UPDATE orszag SET penznemkod='%s' WHERE kod='%s'"), kEuro, kSlovakia));
         ExecCommand(ds,
+                    // The rows are picked by their manufacturer, not by rowid: a server table has none.
                     FormatSQL(QStringLiteral("UPDATE gyartoelem SET listaar=ROUND((listaar+0.0)/%s+1e-15, %d) WHERE "
-                                             "rowid IN (SELECT gye.rowid FROM orszag o, gyarto gy, gyartoelem gye "
-                                             "WHERE o.kod='%s' AND gy.orszagkod=o.kod AND gye.gyartokod=gy.kod)"),
+                                             "gyartokod IN (SELECT gy.kod FROM orszag o, gyarto gy WHERE o.kod='%s' "
+                                             "AND gy.orszagkod=o.kod)"),
                               SqlRaw{divisor}, GetCurrencyPrecision(currencies, kEuro), kSlovakia));
         transaction.commit();
         return true;

@@ -75,6 +75,10 @@ inline constexpr ResString serrprojectfilevalue{
 inline constexpr ResString serrprojectfileid{
     "AppConsts", "serrprojectfileid",
     "The column \"%s\" of the table \"%s\" in the project file holds an id that is not a whole number from 1 to %d."};
+inline constexpr ResString serrprojectfileblob{
+    "AppConsts", "serrprojectfileblob",
+    "The column \"%s\" of the table \"%s\" in the project file holds binary data, which a server database does not "
+    "keep there."};
 inline constexpr ResString serrprojectfileprojects{
     "AppConsts", "serrprojectfileprojects", "The project file holds %d projects; a project file holds exactly one."};
 inline constexpr ResString serrprojectfileforeign{

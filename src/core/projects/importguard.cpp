@@ -1,6 +1,7 @@
 #include "projects/importguard.h"
 
 #include "db/access.h"
+#include "db/serverkeys.h"
 #include "db/sqltext.h"
 
 namespace kelvada {
@@ -39,7 +40,7 @@ QString FaultyRow(const ProjectFileTable& table, qint64 projectID)
         faults << FormatSQL(QStringLiteral("(t.aknaazon IS NOT NULL AND NOT EXISTS (SELECT 1 FROM akna a WHERE "
                                            "a.azon=t.aknaazon AND a.szakaszazon=t.szakaszazon AND a.projektazon=%d))"),
                             projectID);
-    return faults.isEmpty() ? QStringLiteral("0") : faults.join(QStringLiteral(" OR "));
+    return faults.isEmpty() ? QStringLiteral("1=0") : faults.join(QStringLiteral(" OR "));
 }
 
 } // namespace
@@ -73,6 +74,11 @@ qint64 ImportGuard::ownRowCount(const QString& table)
 // The table's counter; beyond the id range (or not a whole number) it reads as beyond the range.
 qint64 ImportGuard::counter(const QString& table)
 {
+    if (ds_.isServer()) {
+        if (!ProjectFileIdColumns(table).contains(QLatin1String("azon"))) return 0;
+        const qint64 last = ServerKeyCounter(ds_, table);
+        return last >= 0 && last <= kMaxProjectId ? last : kMaxProjectId + 1;
+    }
     return number(FormatSQL(QStringLiteral("SELECT ifnull(max(CASE WHEN typeof(seq)='integer' AND seq<=%d THEN seq "
                                            "ELSE %d END), 0) FROM sqlite_sequence WHERE LOWER(name)='%s'"),
                             kMaxProjectId, kMaxProjectId + 1, table));
@@ -96,17 +102,21 @@ bool ImportGuard::tableHolds(const ProjectFileTable& table)
         return false;
     const bool keyed = ProjectFileIdColumns(table.name).contains(QLatin1String("azon"));
     const QString newRows = keyed ? FormatSQL(QStringLiteral("t.azon>%d AND "), before.seq) : QString();
-    RunQuery(ds_, FormatSQL(QStringLiteral("SELECT count(*), ifnull(sum(%s), 0), %s FROM %s t WHERE %st.%s=%d"),
-                            SqlRaw{FaultyRow(table, projectID_)},
-                            SqlRaw{keyed ? QStringLiteral("ifnull(max(t.azon), 0)") : QStringLiteral("0")},
-                            SqlRaw{table.name}, SqlRaw{newRows}, SqlRaw{ImportedProjectKey(table.name)}, projectID_));
+    RunQuery(
+        ds_,
+        FormatSQL(QStringLiteral(
+                      "SELECT count(*), ifnull(sum(CASE WHEN %s THEN 1 ELSE 0 END), 0), %s FROM %s t WHERE %st.%s=%d"),
+                  SqlRaw{FaultyRow(table, projectID_)},
+                  SqlRaw{keyed ? QStringLiteral("ifnull(max(t.azon), 0)") : QStringLiteral("0")}, SqlRaw{table.name},
+                  SqlRaw{newRows}, SqlRaw{ImportedProjectKey(table.name)}, projectID_));
     const qint64 rows = ds_.field(0).asInt64();
     const qint64 faulty = ds_.field(1).asInt64();
     const qint64 largest = ds_.field(2).asInt64();
     ds_.close();
     if (rows != table.rows || faulty != 0) return false;
     if (!keyed) return true;
-    const qint64 expected = table.rows == 0 ? before.seq : largest;
+    // The server's counters are moved on by the import itself once the guard holds.
+    const qint64 expected = table.rows == 0 || ds_.isServer() ? before.seq : largest;
     return expected <= kMaxProjectId && counter(table.name) == expected;
 }
 

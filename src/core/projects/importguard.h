@@ -3,7 +3,8 @@
 // The guard reads the database inside the import's transaction before the copy and checks it after
 // the copy, before the commit: no row of another project added, every row of the file arrived as a
 // row of the new project with whole-number ids in range and its parents in the new project, and every
-// table's counter moved no further than to the largest id the import gave. So neither a file changed after it was
+// table's counter moved no further than to the largest id the import gave (on a server, where the import
+// moves the counters after the check, not at all). So neither a file changed after it was
 // checked nor a copy gone wrong can leave a row outside the new project.
 
 #include "db/dataset.h"

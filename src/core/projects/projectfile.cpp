@@ -1,6 +1,7 @@
 #include "projects/projectfile.h"
 
 #include "db/recordversion.h"
+#include "db/serverkeys.h"
 #include "db/sqltext.h"
 #include "db/tablepresence.h"
 #include "db/trustedschemaoff.h"
@@ -8,6 +9,7 @@
 #include "projects/bulkstrings.h"
 #include "projects/importguard.h"
 #include "projects/projectfilereader.h"
+#include "projects/serverprojectfile.h"
 #include "shell/prompter.h"
 #include "shell/resstrings.h"
 
@@ -68,6 +70,31 @@ QString TemporaryFileBeside(const QString& target)
     return name;
 }
 
+// The server's rows as of one moment: a read-only transaction that sees no later commit.
+class ServerSnapshot {
+public:
+    explicit ServerSnapshot(Dataset& server) : transaction_(server, TransactionLock::Deferred)
+    {
+        ExecCommand(server, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    }
+
+private:
+    Transaction transaction_; // rolled back: it wrote nothing
+};
+
+// The project's rows of a table of the server into the file; a failed read is told as a query.
+void CopyServerTable(Dataset& server, Dataset& out, const QString& table, const QStringList& columns, int projectID,
+                     Prompter& prompter)
+{
+    try {
+        ReadServerRows(server, table, columns, ProjectKey(table), projectID);
+    } catch (const EDatabase& error) {
+        ShowQueryError(prompter, error);
+        throw Stopped{};
+    }
+    WriteServerRows(server, out, table, columns);
+}
+
 bool ReplaceFile(const QString& source, const QString& target)
 {
     std::error_code error;
@@ -121,6 +148,7 @@ std::optional<QString> OldLayoutDefault(const QString& table, const QString& col
 // has left the id range (a database damaged before) leaves no room.
 qint64 NextFreeID(Dataset& dsCom, const QString& table)
 {
+    if (dsCom.isServer()) return NextFreeServerID(dsCom, table);
     RunQuery(dsCom,
              FormatSQL(QStringLiteral("SELECT seq, typeof(seq) FROM sqlite_sequence WHERE LOWER(name)='%s'"), table));
     qint64 seq = 0;
@@ -143,10 +171,18 @@ public:
     {
     }
 
+    // The program's columns a table's rows are copied into, and what each takes from the file.
+    struct Copy {
+        QStringList targets, sources;
+    };
+
     void readOffsets();
     QString readLadder();
+    Copy copyOf(const ProjectFileTable& table, int version, const QString& ladder) const;
     QString insertStatement(const ProjectFileTable& table, int version, const QString& ladder) const;
     qint64 newProjectID() const { return fileProjectID_ + offsets_.at(QStringLiteral("projekt")); }
+    // The largest id the table's rows get.
+    qint64 lastNewID(const ProjectFileTable& table) const { return table.lastId + offsets_.at(table.name); }
     const std::vector<ProjectFileTable>& tables() const { return tables_; }
 
 private:
@@ -198,7 +234,7 @@ QString Importer::sourceExpression(const QString& table, const QString& column) 
     return quoted;
 }
 
-QString Importer::insertStatement(const ProjectFileTable& table, int version, const QString& ladder) const
+Importer::Copy Importer::copyOf(const ProjectFileTable& table, int version, const QString& ladder) const
 {
     QStringList targets, sources;
     if (IsOldLayout(table.name, version)) {
@@ -225,6 +261,12 @@ QString Importer::insertStatement(const ProjectFileTable& table, int version, co
             sources << sourceExpression(table.name, column);
         }
     }
+    return {targets, sources};
+}
+
+QString Importer::insertStatement(const ProjectFileTable& table, int version, const QString& ladder) const
+{
+    const auto [targets, sources] = copyOf(table, version, ladder);
     return FormatSQL(QStringLiteral("INSERT INTO main.%s \r\n(%s) \r\nSELECT %s \r\nFROM db.%s"), SqlRaw{table.name},
                      SqlRaw{targets.join(QStringLiteral(", "))}, SqlRaw{sources.join(QStringLiteral(", "))},
                      SqlRaw{table.name});
@@ -290,10 +332,14 @@ struct ImportPlan {
     QStringList statements;
     std::vector<ProjectFileTable> tables;
     qint64 projectID = 0;
+    // What a copy into a server composes inside its own transaction.
+    int version = 0;
+    QString ladder;
+    qint64 fileProjectID = 0;
 };
 
-// Reads and checks the file on dsExt, asks about a later build, and composes the copy; nullopt when
-// the user declined.
+// Reads and checks the file on dsExt, asks about a later build, and composes the copy (into a file
+// database; a server's is composed as it runs); nullopt when the user declined.
 std::optional<ImportPlan> PlanImport(Datasets& datasets, const QString& fileName, int buildNo, Prompter& prompter)
 {
     ProjectFileInspector inspector(datasets.dsExt, fileName, ProgramTables(datasets.dsCom));
@@ -305,9 +351,16 @@ std::optional<ImportPlan> PlanImport(Datasets& datasets, const QString& fileName
     // The dictionary stays behind; the project tables are copied.
     std::vector<ProjectFileTable> tables(inspector.tables().begin() + 1, inspector.tables().end());
     Importer importer(datasets, tables, inspector.projectID());
+    ImportPlan plan;
+    plan.version = version;
+    plan.fileProjectID = inspector.projectID();
+    if (datasets.dsCom.isServer()) {
+        plan.ladder = importer.readLadder();
+        plan.tables = std::move(tables);
+        return plan;
+    }
     importer.readOffsets();
     const QString ladder = importer.readLadder();
-    ImportPlan plan;
     for (const ProjectFileTable& table : tables)
         plan.statements << importer.insertStatement(table, version, ladder);
     plan.tables = std::move(tables);
@@ -328,6 +381,46 @@ void RunImport(Datasets& datasets, const QString& source, const ImportPlan& plan
         scope.step(k + 1, static_cast<int>(plan.statements.size()));
     }
     if (!guard.holds()) throw ProjectFileRefused{GetResString(BulkStrings::serrimportrolledback)};
+    transaction.commit();
+}
+
+// The copy into a server database, from the file still open on dsExt, in one transaction that holds
+// the project tables: the ids are read and given inside it. The server does not undo a counter's move
+// with its transaction, so the counters are moved on to the largest ids given only when the guard has
+// found every row in place and no counter moved (nobody else gives ids meanwhile); a copy the guard
+// refuses puts back a counter that something in the server moved.
+void RunServerImport(Datasets& datasets, ImportPlan& plan, Progress& progress)
+{
+    Dataset& server = datasets.dsCom;
+    ProgressScope scope(progress);
+    Transaction transaction(server);
+    QStringList names;
+    for (const ProjectFileTable& table : plan.tables)
+        names << table.name;
+    LockProjectTables(server, names);
+    Importer importer(datasets, plan.tables, plan.fileProjectID);
+    importer.readOffsets();
+    plan.projectID = importer.newProjectID();
+    std::map<QString, qint64> counters;
+    for (const ProjectFileTable& table : plan.tables)
+        if (ProjectFileIdColumns(table.name).contains(QLatin1String("azon")))
+            counters[table.name] = ServerKeyCounter(server, table.name);
+    ImportGuard guard(server, plan.projectID, plan.tables);
+    const int total = static_cast<int>(plan.tables.size());
+    for (int k = 0; k < total; ++k) {
+        const ProjectFileTable& table = plan.tables[static_cast<size_t>(k)];
+        const auto [targets, sources] = importer.copyOf(table, plan.version, plan.ladder);
+        CopyFileRowsToServer(datasets.dsExt, server, table.name, targets, sources);
+        scope.step(k + 1, total);
+    }
+    if (!guard.holds()) {
+        for (const auto& [table, counter] : counters)
+            SetServerKeyCounter(server, table, counter);
+        throw ProjectFileRefused{GetResString(BulkStrings::serrimportrolledback)};
+    }
+    for (const ProjectFileTable& table : plan.tables)
+        if (table.rows > 0 && counters.contains(table.name))
+            SetServerKeyCounter(server, table.name, importer.lastNewID(table));
     transaction.commit();
 }
 
@@ -368,15 +461,26 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
         // A new file that replaces the target only when complete needs no rollback journal: a failed
         // export removes it. Everything is written in one transaction.
         ExecCommand(out, QStringLiteral("PRAGMA journal_mode=OFF"));
-        Attached attached(out, SQLiteFileUri(datasets.dsCom.databaseName()));
+        const bool server = datasets.dsCom.isServer();
+        std::optional<Attached> attached;
+        if (!server) attached.emplace(out, SQLiteFileUri(datasets.dsCom.databaseName()));
         ProgressScope scope(progress);
         Transaction transaction(out, TransactionLock::Deferred);
+        std::optional<ServerSnapshot> snapshot;
+        if (server) snapshot.emplace(datasets.dsCom);
         QStringList tables;
+        std::map<QString, FileTableLayout> layouts;
         try {
             tables = ProgramProjectTables(datasets.dsCom);
-            ExecCommand(out, TableDefinition(datasets.dsCom, QStringLiteral("szotar")));
-            for (const QString& table : tables)
-                ExecCommand(out, TableDefinition(datasets.dsCom, table));
+            if (server) {
+                layouts = DeliveredFileTables(QStringList{QStringLiteral("szotar")} + tables);
+                for (const QString& table : QStringList{QStringLiteral("szotar")} + tables)
+                    ExecCommand(out, layouts.at(table).definition);
+            } else {
+                ExecCommand(out, TableDefinition(datasets.dsCom, QStringLiteral("szotar")));
+                for (const QString& table : tables)
+                    ExecCommand(out, TableDefinition(datasets.dsCom, table));
+            }
         } catch (const EDatabase& error) {
             ShowQueryError(prompter, error);
             throw Stopped{};
@@ -385,8 +489,11 @@ bool ExportProject(Datasets& datasets, int projectID, const QString& fileName, c
         const int total = static_cast<int>(tables.size());
         for (int k = 0; k < total; ++k) {
             const QString& table = tables[k];
-            ExecCommand(out, FormatSQL(QStringLiteral("INSERT INTO main.%s SELECT * FROM db.%s WHERE %s=%d"),
-                                       SqlRaw{table}, SqlRaw{table}, SqlRaw{ProjectKey(table)}, projectID));
+            if (server)
+                CopyServerTable(datasets.dsCom, out, table, layouts.at(table).columns, projectID, prompter);
+            else
+                ExecCommand(out, FormatSQL(QStringLiteral("INSERT INTO main.%s SELECT * FROM db.%s WHERE %s=%d"),
+                                           SqlRaw{table}, SqlRaw{table}, SqlRaw{ProjectKey(table)}, projectID));
             scope.step(k + 1, total);
         }
         transaction.commit();
@@ -425,9 +532,10 @@ bool ImportProject(Datasets& datasets, const QString& fileName, int buildNo, Pro
             // Read only and immutable: reading the file never changes it.
             FileConnection file(datasets.dsExt, source.path(), OpenMode::ReadOnlyImmutable);
             plan = PlanImport(datasets, fileName, buildNo, prompter);
+            if (plan && datasets.dsCom.isServer()) RunServerImport(datasets, *plan, progress);
         }
         if (!plan) return false;
-        RunImport(datasets, source.path(), *plan, progress);
+        if (!datasets.dsCom.isServer()) RunImport(datasets, source.path(), *plan, progress);
         projectID = plan->projectID;
     } catch (const ProjectFileRefused& refused) {
         datasets.dsCom.close();

@@ -343,6 +343,7 @@ const ResString* const kDeclared[] = {
     &BulkStrings::serrprojectfilerows,
     &BulkStrings::serrprojectfilevalue,
     &BulkStrings::serrprojectfileid,
+    &BulkStrings::serrprojectfileblob,
     &BulkStrings::serrprojectfileprojects,
     &BulkStrings::serrprojectfileforeign,
     &BulkStrings::serrnofreeids,

@@ -9,6 +9,7 @@
 #include "db/serverroles.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/currencies.h"
+#include "projects/projectfile.h"
 #include "scriptedprompter.h"
 #include "servercluster.h"
 #include "shell/appsettings.h"
@@ -189,6 +190,41 @@ private slots:
             QCOMPARE(Value(ds, QStringLiteral("SELECT COUNT(*) FROM aknaelem WHERE projektazon=%1").arg(project)),
                      QStringLiteral("0"));
         }
+    }
+
+    // A project file goes out of and back into the server under a user's or a maintainer's login: the
+    // import gives its rows ids of its own and moves the counters on, so the server's next keys stay free.
+    void projectFileRoundTrip_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("user") << QStringLiteral("anna");
+        QTest::newRow("maintainer") << QStringLiteral("mara");
+    }
+    void projectFileRoundTrip()
+    {
+        QFETCH(QString, user);
+        Datasets datasets;
+        datasets.setDatabaseFile(UriAs(server_, user));
+        Dataset& ds = datasets.dsCom;
+        ExecCommand(ds, QStringLiteral("INSERT INTO projekt (megnev, gyartokod) VALUES ('P', 'TORVA')"));
+        const int project = LastInsertID(ds);
+        ExecCommand(ds, QStringLiteral("INSERT INTO szakasz (projektazon, megnev) VALUES (%1, 'S')").arg(project));
+        const QString file = file_->dir() + QStringLiteral("/%1.xdb").arg(user);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."))
+            .expect(Kind::Information, QStringLiteral("Operation executed successfully."));
+        QVERIFY(ExportProject(datasets, project, file, QStringLiteral("86"), prompter, progress));
+        int imported = 0;
+        QVERIFY(ImportProject(datasets, file, 86, prompter, progress, &imported));
+        QVERIFY(prompter.allSeen());
+        QVERIFY(imported > project);
+        // The server's next key lies above the imported ones.
+        ExecCommand(ds, QStringLiteral("INSERT INTO szakasz (projektazon, megnev) VALUES (%1, 'T')").arg(imported));
+        QVERIFY(LastInsertID(ds) >
+                Value(ds, QStringLiteral("SELECT min(azon) FROM szakasz WHERE projektazon=%1").arg(imported)).toInt());
+        for (const int id : {project, imported})
+            ExecCommand(ds, QStringLiteral("DELETE FROM projekt WHERE azon=%1").arg(id));
     }
 
     // Maintenance mode on a server follows the role; the table's owner counts as a maintainer.

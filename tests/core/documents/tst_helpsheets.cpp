@@ -2,6 +2,7 @@
 // condition selects, with their dimensions and masses, and the sheets built with the program are the
 // ones the delivered catalogue gives.
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelpSheets)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestHelpSheets)
 #include "tst_helpsheets.moc"

@@ -4,6 +4,7 @@
 
 #include "documents/jsonstream.h"
 #include "documents/orderjson.h"
+#include "engines.h"
 #include "pricing/currencies.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -173,5 +174,5 @@ void TestJsonStream::orderFilesAreQtsForm()
     QVERIFY(prompter.allSeen());
 }
 
-QTEST_MAIN(TestJsonStream)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestJsonStream)
 #include "tst_jsonstream.moc"

@@ -4,6 +4,7 @@
 // Where LibreOffice is installed, the file is read back by it and compared cell by cell.
 
 #include "documents/manholesummary.h"
+#include "engines.h"
 #include "requiredtool.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -196,7 +197,9 @@ void TestManholeSummary::unwritableFileFails()
 void TestManholeSummary::queryErrorWritesNothing()
 {
     TestDatabase broken({QStringLiteral("documents.sql")});
-    broken.exec(QStringLiteral("DROP VIEW aknaelemjegyzek"));
+    // SQLite keeps the views that read the dropped one (they fail when read); the server drops them too.
+    broken.exec(kelvada::test::OnServer() ? QStringLiteral("DROP VIEW aknaelemjegyzek CASCADE")
+                                          : QStringLiteral("DROP VIEW aknaelemjegyzek"));
     const QString path = broken.dir() + QStringLiteral("/old.slk");
     {
         QFile old(path);
@@ -266,5 +269,5 @@ void TestManholeSummary::readBackByLibreOffice()
     QCOMPARE(ParseCsvLine(rows[6]).mid(0, 5), (QStringList{"Total:", "", "", "4", "1"}));
 }
 
-QTEST_MAIN(TestManholeSummary)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestManholeSummary)
 #include "tst_manholesummary.moc"

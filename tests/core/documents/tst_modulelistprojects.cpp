@@ -12,6 +12,7 @@
 #include "db/access.h"
 #include "documents/modulelist.h"
 #include "documents/ordermodel.h"
+#include "engines.h"
 #include "pricing/currencies.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -257,5 +258,5 @@ void TestModuleListProjects::listsAreTheViews()
     QCOMPARE(WithoutHeights(List(*db_, node, prompter_)), expected);
 }
 
-QTEST_MAIN(TestModuleListProjects)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestModuleListProjects)
 #include "tst_modulelistprojects.moc"

@@ -10,6 +10,7 @@
 #include "documents/orderexport.h"
 #include "documents/orderjson.h"
 #include "documents/orderstrings.h"
+#include "engines.h"
 #include "filesizelimit.h"
 #include "pricing/currencies.h"
 #include "pricing/dualtotals.h"
@@ -891,8 +892,10 @@ void TestOrderExport::schemaValidatesTheOutput()
     }
 }
 
+// The subject is the schema: the order it starts from is read once, on the file engine's pass.
 void TestOrderExport::schemaRefusesBrokenFiles_data()
 {
+    if (kelvada::test::OnServer()) QSKIP("the schema's own checks");
     QTest::addColumn<QString>("change");
     QTest::newRow("a line without its quantity") << "quantity";
     QTest::newRow("a price as text") << "price text";
@@ -1039,5 +1042,5 @@ void TestOrderExport::queryErrorWritesNothing()
     QCOMPARE(test::ReadBytes(path), QByteArray("old"));
 }
 
-QTEST_MAIN(TestOrderExport)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestOrderExport)
 #include "tst_orderexport.moc"

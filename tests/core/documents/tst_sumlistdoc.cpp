@@ -10,6 +10,7 @@
 #include "documents/sumlistdoc.h"
 #include "documents/tableprinter.h"
 #include "documents/xmltext.h"
+#include "engines.h"
 #include "pricing/currencies.h"
 #include "scriptedprompter.h"
 #include "shell/resources.h"
@@ -430,5 +431,5 @@ void TestSumListDoc::xmlEscape()
     QCOMPARE(XmlEscape(text), escaped);
 }
 
-QTEST_MAIN(TestSumListDoc)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestSumListDoc)
 #include "tst_sumlistdoc.moc"

@@ -1,6 +1,7 @@
 // The selection queries of the catalogue, the small record queries, the printed base module code,
 // the mass of stored rows, and storing and reading back the modules of a manhole.
 
+#include "engines.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/cataloguequeries.h"
 #include "manhole/pcurows.h"
@@ -341,8 +342,9 @@ void TestCatalogueQueries::storeAndReadBack()
     QCOMPARE(modules[0]->Code, QStringLiteral("MEGRENDELOI 150"));
     const QString rows = db.value(QStringLiteral(
         "SELECT group_concat(r, ' | ') FROM (SELECT tipuskod || ';' || elemkod || ';' || displaytipuskod || ';' || "
-        "displayelemkod || ';' || db || ';' || ifnull(cast(cseatm AS INTEGER), '-') || ';' || "
-        "ifnull(cast(bukas AS INTEGER), '-') || ';' || ifnull(cast(iranyszog AS INTEGER), '-') || ';' || tomeg AS r "
+        "displayelemkod || ';' || db || ';' || ifnull(cast(cast(cseatm AS INTEGER) AS TEXT), '-') || ';' || "
+        "ifnull(cast(cast(bukas AS INTEGER) AS TEXT), '-') || ';' || ifnull(cast(cast(iranyszog AS INTEGER) AS TEXT), "
+        "'-') || ';' || tomeg AS r "
         "FROM aknaelem WHERE aknaazon=7 ORDER BY azon)"));
     QCOMPARE(rows, QStringLiteral("AF;MEGRENDELOI 150;AF;MEGRENDELOI;1;150;-;-;0 | ASZ;T600;ASZ;T600;1;-;-;-;400 | "
                                   "AFE;BH;AFE;BH/CSE 2x300 /ÁTF;1;-;-;-;900 | AFEF;F1;AFEF;F1;1;150;-;-;500 | "
@@ -379,5 +381,5 @@ void TestCatalogueQueries::storeAndReadBack()
     QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM aknaelem WHERE aknaazon=7")), 0);
 }
 
-QTEST_GUILESS_MAIN(TestCatalogueQueries)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCatalogueQueries)
 #include "tst_cataloguequeries.moc"

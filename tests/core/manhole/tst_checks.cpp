@@ -1,5 +1,6 @@
 // The connector rules against a base module, reading connector and hole rows, and the page check.
 
+#include "engines.h"
 #include "manhole/basemodulecover.h"
 #include "manhole/checkmanhole.h"
 #include "manhole/checkpcumodules.h"
@@ -524,5 +525,5 @@ void TestChecks::checkManhole()
     QVERIFY(prompter.messages().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestChecks)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestChecks)
 #include "tst_checks.moc"

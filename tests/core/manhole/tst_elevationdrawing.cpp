@@ -1,6 +1,7 @@
 // The elevation drawing: reading a stored manhole's stack (stored through the save path of the
 // generator) and the drawing itself, checked by its pixels.
 
+#include "engines.h"
 #include "manhole/elevationdrawing.h"
 #include "manhole/generator.h"
 #include "manhole/storedmodules.h"
@@ -564,5 +565,5 @@ void TestElevationDrawing::labelsShowWholeFromTheMinimumWidth()
                          [](const TElevationLabel& label) { return label.Whole(); }));
 }
 
-QTEST_MAIN(TestElevationDrawing)
+KELVADA_TEST_GUI_MAIN_ON_EACH_ENGINE(TestElevationDrawing)
 #include "tst_elevationdrawing.moc"

@@ -1,6 +1,7 @@
 // The generator on a small catalogue where every height is known: exact stacks, effective level
 // differences, lower parts, rubber rings and failure messages.
 
+#include "engines.h"
 #include "manhole/generator.h"
 #include "manholehelpers.h"
 #include "scriptedprompter.h"
@@ -368,5 +369,5 @@ void TestGenerator::fillWithModules()
     QTEST(rest, "rest");
 }
 
-QTEST_GUILESS_MAIN(TestGenerator)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestGenerator)
 #include "tst_generator.moc"

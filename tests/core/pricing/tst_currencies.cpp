@@ -4,6 +4,7 @@
 #include "pricing/dualtotals.h"
 #include "pricing/manufacturers.h"
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
@@ -14,12 +15,24 @@ using kelvada::test::ScriptedPrompter;
 using kelvada::test::TestDatabase;
 using Kind = ScriptedPrompter::Kind;
 
+namespace {
+
+// A currency whose decimals are no number: a text in the file's typeless column, none on the server.
+QStringList CurrencyScripts()
+{
+    return {QStringLiteral("records_catalogue.sql"), kelvada::test::OnServer()
+                                                         ? QStringLiteral("unknown_decimals_currency.sql")
+                                                         : QStringLiteral("typeless_currency.sql")};
+}
+
+} // namespace
+
 class TestCurrencies : public QObject {
     Q_OBJECT
 
     TCurrencyTable loaded()
     {
-        TestDatabase db({QStringLiteral("records_catalogue.sql"), QStringLiteral("typeless_currency.sql")});
+        TestDatabase db(CurrencyScripts());
         ScriptedPrompter prompter;
         TCurrencyTable table;
         LoadCurrencies(db.dsCom(), table, prompter);
@@ -58,7 +71,7 @@ private slots:
 
     void failedLoadLeavesTheTableEmpty()
     {
-        TestDatabase db({QStringLiteral("records_catalogue.sql"), QStringLiteral("typeless_currency.sql")});
+        TestDatabase db(CurrencyScripts());
         db.exec(QStringLiteral("DROP TABLE penznem"));
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database query error."));
@@ -123,7 +136,7 @@ private slots:
 
     void manufacturerAndCurrencyLists()
     {
-        TestDatabase db({QStringLiteral("records_catalogue.sql"), QStringLiteral("typeless_currency.sql")});
+        TestDatabase db(CurrencyScripts());
         db.exec(QStringLiteral("INSERT INTO projekt (megnev, penznemkod) VALUES ('P', 'EUR')"));
         ScriptedPrompter prompter;
         QList<TManufacItem> items;
@@ -144,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCurrencies)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCurrencies)
 #include "tst_currencies.moc"

@@ -5,6 +5,7 @@
 #include "pricing/mfcurrency.h"
 #include "pricing/skchangeover.h"
 
+#include "engines.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCurrencyChanges)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCurrencyChanges)
 #include "tst_currencychanges.moc"

@@ -3,8 +3,10 @@
 
 #include "pricing/projectprices.h"
 
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -101,14 +103,14 @@ private slots:
                                "SELECT RAISE(ABORT, 'refused by test'); END"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO ar VALUES"));
         QVERIFY(!UpdatePrices(db.dsCom(), p, modules, prompter));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 };
 
-QTEST_GUILESS_MAIN(TestProjectPrices)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestProjectPrices)
 #include "tst_projectprices.moc"

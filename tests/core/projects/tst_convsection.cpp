@@ -3,9 +3,11 @@
 
 #include "projects/convsection.h"
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include <QTemporaryDir>
@@ -108,7 +110,7 @@ private slots:
                                "RAISE(ABORT, 'refused by test'); END"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"UPDATE akna SET rendszer"));
         TConvParams params;
@@ -121,7 +123,7 @@ private slots:
         QVERIFY(!KonvSection(db.dsCom(), p, params, result, prompter));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     void errorListThatCannotBeWrittenRollsBack()
@@ -134,7 +136,7 @@ private slots:
         db.exec(QStringLiteral("UPDATE akna SET szintkul=50 WHERE azon=%1").arg(bad));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("errors.txt"));
         const QByteArray old("old list\r\n");
@@ -159,7 +161,7 @@ private slots:
         QCOMPARE(FileBytes(file), old);
         QCOMPARE(EntriesOf(dir.path()), QStringList{QStringLiteral("errors.txt")});
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     void failedReadRollsBackAndSaysSo()
@@ -172,7 +174,7 @@ private slots:
         db.exec(QStringLiteral("ALTER TABLE szakasz RENAME TO szakasz_old"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         prompter.expectPrefix(Kind::Error, QStringLiteral("Database query error."));
         prompter.expect(Kind::Error,
@@ -186,9 +188,9 @@ private slots:
         QVERIFY(!KonvSection(db.dsCom(), p, params, result, prompter));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 };
 
-QTEST_GUILESS_MAIN(TestConvSection)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestConvSection)
 #include "tst_convsection.moc"

@@ -4,8 +4,10 @@
 
 #include "projects/gensection.h"
 
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -284,7 +286,7 @@ private slots:
         const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         SilentProgress progress;
         TGenSctTemplate tmpl;
@@ -293,7 +295,7 @@ private slots:
         QVERIFY(!GenSection(db.dsCom(), tmpl, {Row("K1", "300"), Row("K2", "5")}, prompter, progress));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // The template goes only when a manhole replaces it.
@@ -320,7 +322,7 @@ private slots:
         const int t = AddManhole(db, p, s, QStringLiteral("K1"), 2500);
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         SilentProgress progress;
         TGenSctTemplate tmpl;
@@ -329,7 +331,7 @@ private slots:
         QVERIFY(!GenSection(db.dsCom(), tmpl, rows, prompter, progress, C));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // Level files are read only when they are regular files of bounded size: a FIFO would block for
@@ -389,7 +391,7 @@ private slots:
                                "RAISE(ABORT, 'refused by test'); END"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         SilentProgress progress;
         TGenSctTemplate tmpl;
@@ -400,9 +402,9 @@ private slots:
         QVERIFY(prompter.allSeen());
         QVERIFY(prompter.messages().first().text.contains(QStringLiteral("K3")));
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 };
 
-QTEST_GUILESS_MAIN(TestGenSection)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestGenSection)
 #include "tst_gensection.moc"

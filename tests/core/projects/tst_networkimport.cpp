@@ -8,12 +8,14 @@
 #include "projects/projectfile.h"
 
 #include "db/sqltext.h"
+#include "engines.h"
 #include "faultinjection.h"
 #include "manhole/manholesave.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/settingsfile.h"
+#include "storedcontent.h"
 #include "testdatabase.h"
 
 #include <QFile>
@@ -28,6 +30,9 @@ using namespace kelvada::test;
 using Kind = ScriptedPrompter::Kind;
 
 namespace {
+
+// Export and import of project files read and write the database through SQLite's ATTACH, which a
+// server database does not take yet: those cases run on the file only.
 
 // A structure of a hand-written network: position, rim and its pipe ends "pipe:invert[:in|out]".
 struct S {
@@ -592,8 +597,9 @@ private slots:
     void databaseWithoutNetworkTables()
     {
         TestDatabase db(TestDatabase::CopyOf{*db_});
-        db.exec(QStringLiteral("DROP TRIGGER szakasz_delete_halozat; DROP TRIGGER akna_delete_halozat; DROP TABLE "
-                               "halozatakna; DROP TABLE halozatcso; PRAGMA user_version = 1"));
+        for (const char* sql : {"DROP TRIGGER szakasz_delete_halozat", "DROP TRIGGER akna_delete_halozat",
+                                "DROP TABLE halozatakna", "DROP TABLE halozatcso", "PRAGMA user_version = 1"})
+            db.exec(QString::fromLatin1(sql));
         const TNetworkTemplate t = readTemplate(db);
         const TNetworkPreview p = preview(db, ParseLandXml(LandXml(StreetStructures(), StreetPipes())));
         ScriptedPrompter prompter;
@@ -605,6 +611,8 @@ private slots:
         QVERIFY(read.empty());
         int copy = 0;
         QVERIFY(CopyProject(db.dsCom(), project_, QStringLiteral("Copy"), copy, prompter));
+        const QString count = QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1");
+        QCOMPARE(db.count(count.arg(copy)), db.count(count.arg(project_)));
         SilentProgress progress;
         const QString file = db.dir() + QStringLiteral("/old.xdb");
         prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
@@ -612,8 +620,6 @@ private slots:
         prompter.expect(Kind::Information, QStringLiteral("Operation executed successfully."));
         int imported = 0;
         QVERIFY(ImportProject(db.datasets(), file, 86, prompter, progress, &imported));
-        const QString count = QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1");
-        QCOMPARE(db.count(count.arg(copy)), db.count(count.arg(project_)));
         QCOMPARE(db.count(count.arg(imported)), db.count(count.arg(project_)));
         QVERIFY(prompter.allSeen());
     }
@@ -624,18 +630,20 @@ private slots:
         const TNetworkTemplate t = readTemplate(db);
         const TNetworkPreview p = preview(
             db, ParseLandXml(LandXml({{"OUT", "102", "0 0", {"P:100:in"}}}, {{"P", "A", "OUT", "315", "PVC"}})));
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         ScriptedPrompter prompter;
         prompter.expect(Kind::Error,
                         QStringLiteral("No structure of the network can become a manhole.|Nothing was imported."));
         TNetworkImportResult result;
         QVERIFY(!StoreNetworkPreview(db.dsCom(), t, p, QStringLiteral("Empty"), prompter, result));
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // Whichever write fails, the database stays as it was, and the failure is shown once.
     void everyFailedWriteRollsBack()
     {
+        // The writes are refused through the file's authorizer (faultinjection.h), which the server lacks.
+        if (OnServer()) QSKIP("refuses writes through the SQLite authorizer");
         TestDatabase db(TestDatabase::CopyOf{*db_});
         const TNetworkTemplate t = readTemplate(db);
         const TNetworkPreview p = preview(db, ParseLandXml(LandXml(StreetStructures(), StreetPipes())));
@@ -651,7 +659,7 @@ private slots:
         // The section, five manholes, their module rows, the network's structures and pipes, the commit.
         QCOMPARE(writes, 10);
         db.dsCom().close();
-        const QByteArray before = FileBytes(db.fileName());
+        const QStringList before = StoredContent(db);
         for (int n = 1; n <= writes; ++n) {
             ScriptedPrompter prompter;
             TNetworkImportResult result;
@@ -662,10 +670,10 @@ private slots:
             QVERIFY(prompter.allSeen());
             QCOMPARE(result.sectionID, 0);
             db.dsCom().close();
-            QCOMPARE(FileBytes(db.fileName()), before);
+            QCOMPARE(StoredContent(db), before);
         }
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkImport)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestNetworkImport)
 #include "tst_networkimport.moc"

@@ -1,9 +1,12 @@
 // Project files: export and import round trips with new ids, the older layouts, the later-version
-// question, hostile files, and files left intact by a failed export or import.
+// question, hostile files, and files left intact by a failed export or import; on a file database and
+// on a server database, whose project files are the same.
 
 #include "projects/projectfile.h"
 
+#include "db/copydatabase.h"
 #include "db/sqltext.h"
+#include "engines.h"
 #include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
@@ -116,13 +119,35 @@ void BuildTarget(TestDatabase& target)
     target.datasets().dsCom2.disconnect();
 }
 
+// The counter of a table's key: SQLite's sequence, the server's identity column.
+QString KeyCounterQuery(const QString& table)
+{
+    return OnServer() ? QStringLiteral("SELECT coalesce(pg_sequence_last_value(pg_get_serial_sequence('%1', "
+                                       "'azon')::regclass), 0)")
+                            .arg(table)
+                      : QStringLiteral("SELECT ifnull(max(seq), 0) FROM sqlite_sequence WHERE name='%1'").arg(table);
+}
+
+// What a refused import must leave as it was: the file's bytes, or every project row and key counter
+// of the server's database (it keeps no file of its own to compare).
+QStringList StoredContent(TestDatabase& db)
+{
+    if (!OnServer()) return {QString::fromLatin1(FileBytes(db.fileName()).toHex())};
+    QStringList content;
+    for (const QString& table : ProjectFileTables()) {
+        content << Rows(db, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(table));
+        if (table != QLatin1String("ar")) content << db.value(KeyCounterQuery(table));
+    }
+    return content;
+}
+
 // Imports a file that must be refused with `message`: nothing else is shown but "Operation failed."
 // (when `failed`), and the database is the same to the byte.
 void ExpectRefused(TestDatabase& target, const QString& file, const QString& message, bool failed = true)
 {
     target.datasets().dsCom.disconnect();
     target.datasets().dsCom2.disconnect();
-    const QByteArray before = FileBytes(target.fileName());
+    const QStringList before = StoredContent(target);
     ScriptedPrompter prompter;
     SilentProgress progress;
     prompter.expect(Kind::Error, message);
@@ -132,7 +157,7 @@ void ExpectRefused(TestDatabase& target, const QString& file, const QString& mes
     QVERIFY(prompter.allSeen());
     QCOMPARE(imported, 0);
     target.datasets().dsCom.disconnect();
-    QVERIFY(FileBytes(target.fileName()) == before);
+    QVERIFY(StoredContent(target) == before);
 }
 
 // Every table's counter is the largest id it gave: an import moves none further than its rows need.
@@ -141,7 +166,7 @@ void ExpectSequencesAtLargestIds(TestDatabase& db)
     for (const QString& table : ProjectFileTables()) {
         if (table == QLatin1String("ar")) continue;
         // A table without rows has no counter, or one at 0 once a copy inserted nothing into it.
-        QCOMPARE(db.value(QStringLiteral("SELECT ifnull(max(seq), 0) FROM sqlite_sequence WHERE name='%1'").arg(table)),
+        QCOMPARE(db.value(KeyCounterQuery(table)),
                  db.value(QStringLiteral("SELECT ifnull(MAX(azon), 0) FROM %1").arg(table)));
     }
 }
@@ -157,6 +182,70 @@ const QString kLongValue = QStringLiteral("The column \"%1\" of the table \"%2\"
 const QString kNoRoom = QStringLiteral(
     "The ids of the table \"%1\" would go beyond 2147483647: the project cannot be imported into this database.");
 const QString kNotProjectFile = QStringLiteral("The file \"%1\" is not a project file.");
+
+// Reals at the edges of what a text of fifteen digits keeps: each must arrive to the last bit.
+const QStringList kExactReals{"0.30000000000000004",     "0.1",
+                              "0.33333333333333331",     "5000000.125",
+                              "2.2250738585072014e-308", "4.9406564584124654e-324",
+                              "1.7976931348623157e+308", "-123456.78901234567"};
+
+void AddExactReals(TestDatabase& db, int projectID)
+{
+    for (int k = 0; k < kExactReals.size(); k += 2)
+        db.exec(
+            FormatSQL(QStringLiteral("INSERT INTO ar (projektazon, tipuskod, elemkod, gylistaar, kulonbozet) VALUES "
+                                     "(%d, 'AF', '%s', %s, %s)"),
+                      projectID, kOddName + QString::number(k), SqlRaw{kExactReals[k]}, SqlRaw{kExactReals[k + 1]}));
+}
+
+// The rows of a query, each value with its kind and a real to the last bit.
+QStringList TypedRows(Dataset& ds, const QString& sql)
+{
+    QStringList rows;
+    RunQuery(ds, sql);
+    for (; !ds.eof(); ds.next()) {
+        QStringList values;
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const Field field = ds.field(i);
+            const QString value =
+                field.type() == Field::Type::Float ? QString::number(field.asFloat(), 'g', 17) : field.asString();
+            values << QString::number(static_cast<int>(field.type())) + QLatin1Char(':') + value;
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    ds.close();
+    return rows;
+}
+
+// A project file as a whole: its objects with their definitions, and every table's rows in order.
+QStringList ProjectFileContent(const QString& file)
+{
+    Dataset ds;
+    ds.setDatabaseName(file, OpenMode::ReadOnlyImmutable);
+    QStringList content =
+        TypedRows(ds, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+    QStringList tables;
+    RunQuery(ds, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    for (; !ds.eof(); ds.next())
+        tables << ds.field(0).asString();
+    ds.close();
+    for (const QString& table : tables)
+        content << table << TypedRows(ds, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    ds.disconnect();
+    return content;
+}
+
+// A file database with the content of a server database.
+void CopyToFile(TestDatabase& server, const QString& file)
+{
+    server.datasets().dsCom.disconnect();
+    Dataset from, to;
+    from.setDatabaseName(server.fileName());
+    to.setDatabaseName(file);
+    CopyDatabase(from, to);
+    from.disconnect();
+    to.disconnect();
+}
 } // namespace
 
 class TestProjectFile : public QObject {
@@ -174,6 +263,81 @@ private slots:
         target_ = std::make_unique<TestDatabase>();
         BuildTarget(*target_);
     }
+    // A project file exported from a server database holds what one exported from a file database of
+    // the same content holds: the same tables, defined alike, the same rows, every real to the last bit.
+    void serverExportEqualsFileExport()
+    {
+        if (!OnServer()) QSKIP("compares a server database's project file with its file copy's");
+        TestDatabase server;
+        BuildProject(server);
+        const int p = BuildProject(server);
+        AddExactReals(server, p);
+        const QString copy = server.dir() + QStringLiteral("/copy.sdb");
+        CopyToFile(server, copy);
+        Datasets file;
+        file.setDatabaseFile(copy);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk).expect(Kind::Information, kOk);
+        const QString fromServer = server.dir() + QStringLiteral("/server.xdb");
+        const QString fromFile = server.dir() + QStringLiteral("/file.xdb");
+        QVERIFY(ExportProject(server.datasets(), p, fromServer, QStringLiteral("86"), prompter, progress));
+        QVERIFY(ExportProject(file, p, fromFile, QStringLiteral("86"), prompter, progress));
+        QVERIFY(prompter.allSeen());
+        const QStringList content = ProjectFileContent(fromServer);
+        QCOMPARE(content, ProjectFileContent(fromFile));
+        for (int k = 0; k < kExactReals.size(); k += 2) {
+            const QString reals = QStringLiteral("|2:%1|2:%2")
+                                      .arg(QString::number(kExactReals[k].toDouble(), 'g', 17),
+                                           QString::number(kExactReals[k + 1].toDouble(), 'g', 17));
+            QVERIFY2(content.filter(reals).size() == 1, qPrintable(reals));
+        }
+        QCOMPARE(content.filter(kOddName).size(), 9);
+    }
+
+    // A project file imported into a server database gives the rows an import into a file database of
+    // the same content gives, with the same ids.
+    void serverImportEqualsFileImport()
+    {
+        if (!OnServer()) QSKIP("compares an import into a server database with one into its file copy");
+        TestDatabase source;
+        const int p = BuildProject(source);
+        AddExactReals(source, p);
+        const QString xdb = source.dir() + QStringLiteral("/p.xdb");
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk).expect(Kind::Information, kOk).expect(Kind::Information, kOk);
+        QVERIFY(ExportProject(source.datasets(), p, xdb, QStringLiteral("86"), prompter, progress));
+        TestDatabase server(TestDatabase::CopyOf{*target_});
+        const QString copy = server.dir() + QStringLiteral("/copy.sdb");
+        CopyToFile(server, copy);
+        Datasets file;
+        file.setDatabaseFile(copy);
+        int intoServer = 0, intoFile = 0;
+        QVERIFY(ImportProject(server.datasets(), xdb, 86, prompter, progress, &intoServer));
+        QVERIFY(ImportProject(file, xdb, 86, prompter, progress, &intoFile));
+        QVERIFY(prompter.allSeen());
+        QCOMPARE(intoServer, intoFile);
+        for (const QString& table : ProjectFileTables()) {
+            QStringList columns;
+            GetTableColumns(file.dsCom, table, columns);
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4 ORDER BY %5")
+                    .arg(columns.join(QStringLiteral(", ")), table,
+                         table == QLatin1String("projekt") ? QStringLiteral("azon") : QStringLiteral("projektazon"))
+                    .arg(intoServer)
+                    .arg(table == QLatin1String("ar") ? QStringLiteral("rowid") : QStringLiteral("azon"));
+            const QStringList rows = TypedRows(server.datasets().dsCom2, sql);
+            QVERIFY(!rows.isEmpty());
+            QCOMPARE(rows, TypedRows(file.dsCom2, sql));
+        }
+        ExpectSequencesAtLargestIds(server);
+        QCOMPARE(server.count(QStringLiteral("SELECT count(*) FROM ar WHERE projektazon=%1 AND gylistaar=%2")
+                                  .arg(intoServer)
+                                  .arg(kExactReals[0])),
+                 1);
+    }
+
     void roundTripTwice()
     {
         TestDatabase source;
@@ -277,7 +441,8 @@ private slots:
         QVERIFY(!ExportProject(db.datasets(), p, file, QStringLiteral("86"), prompter, progress));
         QVERIFY(prompter.allSeen());
         QCOMPARE(FileBytes(file), QByteArray("the user's file"));
-        QCOMPARE(QDir(db.dir()).entryList(QDir::Files | QDir::Hidden).size(), 2); // database and the user's file
+        // The database (a file's) and the user's file.
+        QCOMPARE(QDir(db.dir()).entryList(QDir::Files | QDir::Hidden).size(), OnServer() ? 1 : 2);
     }
 
     void olderLayouts_data()
@@ -529,13 +694,16 @@ private slots:
                                "by test'); END"));
         db.datasets().dsCom.disconnect();
         db.datasets().dsCom2.disconnect();
-        const QByteArray before = FileBytes(db.fileName());
-        prompter.expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO main.aknaelem"))
+        const QStringList before = StoredContent(db);
+        prompter
+            .expectPrefix(Kind::Error,
+                          OnServer() ? QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO \"aknaelem\"")
+                                     : QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO main.aknaelem"))
             .expect(Kind::Error, kFailed);
         QVERIFY(!ImportProject(db.datasets(), file, 86, prompter, progress));
         QVERIFY(prompter.allSeen());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(FileBytes(db.fileName()), before);
+        QCOMPARE(StoredContent(db), before);
     }
 
     // Each file holds one project and its own rows, or is refused with nothing written: rows that name
@@ -658,7 +826,8 @@ private slots:
             << "4000|text";
         QTest::newRow("4000 characters of two bytes")
             << "UPDATE projekt SET megj=replace(hex(zeroblob(2000)), '0', 'ő')"
-            << "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1"
+            << (OnServer() ? "SELECT length(megj), octet_length(megj) FROM projekt WHERE azon=%1"
+                           : "SELECT length(megj), length(CAST(megj AS BLOB)) FROM projekt WHERE azon=%1")
             << "4000|8000";
         QTest::newRow("gaps between the ids")
             << "UPDATE szakasz SET azon=1000 WHERE azon=(SELECT MAX(azon) FROM szakasz)"
@@ -693,8 +862,13 @@ private slots:
     void strayingCopyIsRolledBack_data()
     {
         QTest::addColumn<QString>("trigger");
+        // (The server's counters move on only after the copy: a stray row takes an id of its own there.)
         QTest::newRow("a section for the existing project")
-            << "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'stray'); END";
+            << (OnServer()
+                    ? "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (azon, projektazon, megnev) VALUES "
+                      "(900, 1, 'stray') ON CONFLICT DO NOTHING; END"
+                    : "AFTER INSERT ON akna BEGIN INSERT INTO szakasz (projektazon, megnev) VALUES (1, 'stray'); "
+                      "END");
         QTest::newRow("a module row of the existing project changed")
             << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET projektazon=NEW.projektazon WHERE azon=(SELECT MIN(azon) "
                "FROM aknaelem); END";
@@ -702,7 +876,10 @@ private slots:
             << "AFTER INSERT ON ar BEGIN UPDATE aknaelem SET aknaazon=1 WHERE azon=(SELECT MAX(azon) FROM aknaelem); "
                "END";
         QTest::newRow("a counter moved further")
-            << "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END";
+            << (OnServer()
+                    ? "AFTER INSERT ON ar BEGIN PERFORM setval(pg_get_serial_sequence('szakasz', 'azon'), "
+                      "1000); END"
+                    : "AFTER INSERT ON ar BEGIN UPDATE sqlite_sequence SET seq=seq+1000 WHERE name='szakasz'; END");
     }
     void strayingCopyIsRolledBack()
     {
@@ -712,6 +889,95 @@ private slots:
         ExpectRefused(
             target, exported_->file,
             QStringLiteral("The import was rolled back: not every row it wrote belonged to the new project."));
+    }
+
+    // Binary data where the program keeps text: a file database keeps it as it came; a server's text
+    // column cannot, so the server refuses the file and nothing of it is written.
+    void binaryValue()
+    {
+        const QString file =
+            exported_->edited(QStringLiteral("blob.xdb"), QStringLiteral("UPDATE akna SET megj=x'00ff'"));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        if (OnServer()) {
+            ExpectRefused(target, file,
+                          QStringLiteral("The column \"megj\" of the table \"akna\" in the project file holds binary "
+                                         "data, which a server database does not keep there."));
+            return;
+        }
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QVERIFY(ImportProject(target.datasets(), file, 86, prompter, progress, &imported));
+        QCOMPARE(
+            target.count(
+                QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1 AND typeof(megj)='blob'").arg(imported)),
+            2);
+    }
+
+    // A text where the program keeps whole numbers: a file database keeps it; the server's column
+    // refuses it, the statement is named without its rows' values, and nothing is written.
+    void textInAWholeNumberColumn()
+    {
+        const QString file =
+            exported_->edited(QStringLiteral("text.xdb"), QStringLiteral("UPDATE akna SET szintkul='deep'"));
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.datasets().dsCom.disconnect();
+        target.datasets().dsCom2.disconnect();
+        const QStringList before = StoredContent(target);
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        if (OnServer())
+            prompter
+                .expectPrefix(Kind::Error, QStringLiteral("Database update error.\r\n(SQL=\"INSERT INTO \"akna\" ("))
+                .expect(Kind::Error, kFailed);
+        else
+            prompter.expect(Kind::Information, kOk);
+        int imported = 0;
+        QCOMPARE(ImportProject(target.datasets(), file, 86, prompter, progress, &imported), !OnServer());
+        QVERIFY(prompter.allSeen());
+        if (OnServer()) {
+            QVERIFY(prompter.messages()[0].text.contains(QLatin1String(") VALUES ...\"")));
+            QVERIFY(!prompter.messages()[0].text.contains(QLatin1String("MH2")));
+            target.datasets().dsCom.disconnect();
+            QCOMPARE(StoredContent(target), before);
+        } else {
+            QCOMPARE(
+                target.count(
+                    QStringLiteral("SELECT count(*) FROM akna WHERE projektazon=%1 AND szintkul='deep'").arg(imported)),
+                2);
+        }
+    }
+
+    // Another desk in the middle of a save holds the project tables: the import waits for it as for any
+    // lock, then says so and writes nothing.
+    void importMeetsAnotherDesksSave()
+    {
+        struct ShortWait {
+            int before = Dataset::busyTimeout();
+            ShortWait() { Dataset::setBusyTimeout(300); }
+            ~ShortWait() { Dataset::setBusyTimeout(before); }
+        } wait;
+        TestDatabase target(TestDatabase::CopyOf{*target_});
+        target.datasets().dsCom.disconnect();
+        target.datasets().dsCom2.disconnect();
+        Dataset otherDesk;
+        otherDesk.setDatabaseName(target.fileName());
+        otherDesk.execSQL(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+        otherDesk.execSQL(QStringLiteral("UPDATE akna SET megj='theirs' WHERE azon=1"));
+        ScriptedPrompter prompter;
+        SilentProgress progress;
+        prompter
+            .expect(Kind::Error,
+                    QStringLiteral("Another program is changing the database at the moment, so nothing was "
+                                   "written.\r\nWhat you entered is kept: try again when the other program "
+                                   "has finished."))
+            .expect(Kind::Error, kFailed);
+        QVERIFY(!ImportProject(target.datasets(), exported_->file, 86, prompter, progress));
+        QVERIFY(prompter.allSeen());
+        otherDesk.execSQL(QStringLiteral("ROLLBACK"));
+        otherDesk.disconnect();
+        QCOMPARE(target.count(QStringLiteral("SELECT count(*) FROM projekt")), 1);
     }
 
     void tableOfTooManyRows()
@@ -736,7 +1002,10 @@ private slots:
     {
         QFETCH(QString, seq);
         TestDatabase target(TestDatabase::CopyOf{*target_});
-        target.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='akna'").arg(seq));
+        if (OnServer())
+            target.value(QStringLiteral("SELECT setval(pg_get_serial_sequence('akna', 'azon'), %1)").arg(seq));
+        else
+            target.exec(QStringLiteral("UPDATE sqlite_sequence SET seq=%1 WHERE name='akna'").arg(seq));
         ExpectRefused(target, exported_->file, kNoRoom.arg("akna"));
     }
 
@@ -841,5 +1110,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProjectFile)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestProjectFile)
 #include "tst_projectfile.moc"

@@ -1,13 +1,16 @@
 // The order document windows offscreen on the fixture project of tests/fixtures/documents.sql: the
 // print preview (navigation, zoom, page setup, printing, PDF written and read back), the module list
 // window (rows, columns, aggregates, sorting), the commands behind the tree's context menu, and the
-// menu items of the real main window.
+// menu items of the real main window. On a file, then on a database of the test server, where the
+// cases that only render, print or write an assembled document are not run again: what they get from
+// the database is what the other cases check.
 
 #include "documents/docstrings.h"
 #include "documents/documentfonts.h"
 #include "documents/paintersurface.h"
 #include "documents/printcopies.h"
 #include "documents/printmargins.h"
+#include "engines.h"
 #include "filesizelimit.h"
 #include "pricing/currencies.h"
 #include "requiredtool.h"
@@ -21,6 +24,7 @@
 #include "ui/documents/documentcommands.h"
 #include "ui/documents/modlistwindow.h"
 #include "ui/documents/printpreview.h"
+#include "windowdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +48,7 @@
 
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
 using kelvada::test::TestDatabase;
 using Kind = ScriptedPrompter::Kind;
@@ -123,6 +128,8 @@ QString Run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+const char kRenderingOnly[] = "renders an assembled document, alike on both engines";
+
 } // namespace
 
 class TestDocumentWindows : public QObject {
@@ -130,6 +137,7 @@ class TestDocumentWindows : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void previewNavigation();
@@ -171,6 +179,12 @@ void TestDocumentWindows::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("documents.sql")});
     app_ = std::make_unique<TestContext>(*db_, prompter_);
+}
+
+void TestDocumentWindows::cleanupTestCase()
+{
+    app_.reset();
+    db_.reset();
 }
 
 void TestDocumentWindows::cleanup()
@@ -249,6 +263,7 @@ void TestDocumentWindows::previewZoom_data()
 
 void TestDocumentWindows::previewZoom()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     QFETCH(int, index);
     QFETCH(int, zoom);
     TfPrintPv* pv = openPreview(kAlpha, true);
@@ -265,6 +280,7 @@ void TestDocumentWindows::previewZoom()
 
 void TestDocumentWindows::previewPageSetup()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     TfPrintPv* pv = openPreview(kAlpha, true);
     QVERIFY(pv);
     const int layout = pv->tpDoc().LayoutDPI();
@@ -320,6 +336,7 @@ void TestDocumentWindows::previewPageSetupThatDoesNotFit_data()
 
 void TestDocumentWindows::previewPageSetupThatDoesNotFit()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     QFETCH(int, paper);
     QFETCH(QMarginsF, tenths);
     QFETCH(QString, message);
@@ -362,6 +379,7 @@ void TestDocumentWindows::previewPageSetupThatDoesNotFit()
 
 void TestDocumentWindows::previewPrints()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     TfPrintPv* pv = openPreview(kAlpha, true);
     QVERIFY(pv);
     QTemporaryDir dir;
@@ -391,6 +409,7 @@ void TestDocumentWindows::previewPrints()
 
 void TestDocumentWindows::copiesAreJobs()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     TImagePrinter printer(300, 210, 297);
     TTablePrinter tp(printer);
     SetupDocumentPrinter(tp);
@@ -405,6 +424,7 @@ void TestDocumentWindows::copiesAreJobs()
 
 void TestDocumentWindows::previewSavesPdf()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     TfPrintPv* pv = openPreview(kAlpha, true);
     QVERIFY(pv);
     QTemporaryDir dir;
@@ -478,6 +498,7 @@ void TestDocumentWindows::saveDialogChoosesTheKindOfPdf_data()
 
 void TestDocumentWindows::saveDialogChoosesTheKindOfPdf()
 {
+    if (OnServer()) QSKIP(kRenderingOnly);
     QFETCH(int, fileType);
     QFETCH(bool, pictures);
     TfPrintPv* pv = openPreview(kAlpha, true);
@@ -687,12 +708,16 @@ void TestDocumentWindows::mainWindowMenuItems()
     const QString startDir = QDir::currentPath();
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    QVERIFY(QFile::copy(db_->fileName(), QStringLiteral("pelkom.sdb")));
-    QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+    // The server clones only a database without connections; the suite's connections open again on use.
+    Datasets& datasets = db_->datasets();
+    for (Dataset* ds : {&datasets.dsCom, &datasets.dsQry, &datasets.dsCom2, &datasets.dsCom3, &datasets.dsExt})
+        ds->disconnect();
+    const test::WindowDatabase database(dir.path(), db_->fileName());
     {
         ScriptedPrompter prompter;
         auto window = std::make_unique<TfMain>(prompter);
         QVERIFY(window->FormCreate());
+        QVERIFY(database.openedAs(window->datasets().dsCom.databaseName()));
         window->show();
         window->tnPrj->setExpanded(true);
         QTreeWidgetItem* alpha = nullptr;
@@ -730,5 +755,5 @@ void TestDocumentWindows::mainWindowMenuItems()
     QDir::setCurrent(startDir);
 }
 
-QTEST_MAIN(TestDocumentWindows)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestDocumentWindows)
 #include "tst_documentwindows.moc"

@@ -2,8 +2,9 @@
 // writes the format of the chosen file type for the node it is given, asks before replacing a file,
 // reports a failed write and keeps the old file, needs the agreed prices checked as the module list
 // does, and the real main window's context menu runs it on the highlighted project, section or
-// manhole.
+// manhole. On a file, then on a database of the test server.
 
+#include "engines.h"
 #include "filesizelimit.h"
 #include "pricing/currencies.h"
 #include "scriptedprompter.h"
@@ -11,6 +12,7 @@
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
 #include "ui/documents/ordercommands.h"
+#include "windowdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@
 
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
 using kelvada::test::TestDatabase;
 using Kind = ScriptedPrompter::Kind;
@@ -82,6 +85,7 @@ class TestOrderCommands : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void writesTheFormatOfTheFileType_data();
     void writesTheFormatOfTheFileType();
@@ -104,6 +108,12 @@ void TestOrderCommands::initTestCase()
 {
     db_ = std::make_unique<TestDatabase>(QStringList{QStringLiteral("documents.sql")});
     app_ = std::make_unique<TestContext>(*db_, prompter_);
+}
+
+void TestOrderCommands::cleanupTestCase()
+{
+    app_.reset();
+    db_.reset();
 }
 
 void TestOrderCommands::cleanup()
@@ -216,6 +226,7 @@ void TestOrderCommands::saveDialogFileTypePicksTheFormat_data()
 
 void TestOrderCommands::saveDialogFileTypePicksTheFormat()
 {
+    if (OnServer()) QSKIP("no database in it");
     QFETCH(int, fileType);
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
@@ -248,12 +259,16 @@ void TestOrderCommands::contextMenuActsOnTheHighlightedNode()
     const QString startDir = QDir::currentPath();
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    QVERIFY(QFile::copy(db_->fileName(), QStringLiteral("pelkom.sdb")));
-    QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+    // The server clones only a database without connections; the suite's connections open again on use.
+    Datasets& datasets = db_->datasets();
+    for (Dataset* ds : {&datasets.dsCom, &datasets.dsQry, &datasets.dsCom2, &datasets.dsCom3, &datasets.dsExt})
+        ds->disconnect();
+    const test::WindowDatabase database(work.path(), db_->fileName());
     {
         ScriptedPrompter prompter;
         auto window = std::make_unique<TfMain>(prompter);
         QVERIFY(window->FormCreate());
+        QVERIFY(database.openedAs(window->datasets().dsCom.databaseName()));
         window->show();
         window->tnPrj->setExpanded(true);
         QTreeWidgetItem* alpha = Child(window->tnPrj, QStringLiteral("Alpha"));
@@ -289,5 +304,5 @@ void TestOrderCommands::contextMenuActsOnTheHighlightedNode()
     QDir::setCurrent(startDir);
 }
 
-QTEST_MAIN(TestOrderCommands)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestOrderCommands)
 #include "tst_ordercommands.moc"

@@ -1,9 +1,10 @@
-// The manhole page offscreen: the real main window on a copy of the delivered database, a project and
-// a section made by SQL, manholes entered through the page only (typing, leaving fields, choosing from
-// the lists, picking angles on the dial, pressing Save), every message answered by the scripted
-// prompter, and the stored rows compared with the command-line generator.
+// The manhole page offscreen: the real main window on a copy of the delivered database (a file, then a
+// database of the test server), a project and a section made by SQL, manholes entered through the page only (typing,
+// leaving fields, choosing from the lists, picking angles on the dial, pressing Save), every message answered by the
+// scripted prompter, and the stored rows compared with the command-line generator.
 
 #include "cli/dispatcher.h"
+#include "engines.h"
 #include "manhole/elevationdrawing.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
@@ -19,6 +20,7 @@
 #include "ui/manhole/dirangledialog.h"
 #include "ui/manhole/elevationpanel.h"
 #include "ui/manhole/manholepage.h"
+#include "windowdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +50,7 @@
 
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::OnServer;
 using kelvada::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
@@ -130,6 +133,7 @@ class TestManholePage : public QObject {
 
     QString startDir_;
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::WindowDatabase> db_;
     std::unique_ptr<ScriptedPrompter> prompter_;
     std::unique_ptr<TfMain> window_;
 
@@ -142,11 +146,10 @@ class TestManholePage : public QObject {
     {
         dir_ = std::make_unique<QTemporaryDir>();
         QDir::setCurrent(dir_->path());
-        QVERIFY(QFile::copy(QStringLiteral(KELVADA_DELIVERED_DB), QStringLiteral("pelkom.sdb")));
-        QFile::setPermissions(QStringLiteral("pelkom.sdb"), QFile::ReadOwner | QFile::WriteOwner);
+        db_ = std::make_unique<test::WindowDatabase>(dir_->path());
         {
             Dataset ds;
-            ds.setDatabaseName(QStringLiteral("pelkom.sdb"));
+            ds.setDatabaseName(db_->name());
             ds.execSQL(QStringLiteral(
                 "INSERT INTO projekt (azon, megnev, hagcso, gyartokod, penznemkod, arfolyam, gypenznemkod, szallmod) "
                 "VALUES (1, 'P', 'N', 'TORVA', 'HUF', 1, 'HUF', 'M')"));
@@ -159,6 +162,7 @@ class TestManholePage : public QObject {
         prompter_ = std::make_unique<ScriptedPrompter>();
         window_ = std::make_unique<TfMain>(*prompter_);
         QVERIFY(window_->FormCreate());
+        QVERIFY(db_->openedAs(window_->datasets().dsCom.databaseName()));
         window_->resize(1280, 800);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -167,7 +171,7 @@ class TestManholePage : public QObject {
     QString value(const QString& sql)
     {
         Dataset ds;
-        ds.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
+        ds.setDatabaseName(db_->name());
         RunQuery(ds, sql);
         return ds.eof() ? QString() : ds.field(0).asString();
     }
@@ -175,7 +179,7 @@ class TestManholePage : public QObject {
     QStringList rows(const QString& sql)
     {
         Dataset ds;
-        ds.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
+        ds.setDatabaseName(db_->name());
         RunQuery(ds, sql);
         QStringList out;
         for (; !ds.eof(); ds.next()) {
@@ -289,7 +293,7 @@ class TestManholePage : public QObject {
     {
         QStringList args{QStringLiteral("generate"),
                          QStringLiteral("--db"),
-                         QStringLiteral("pelkom.sdb"),
+                         db_->name(),
                          QStringLiteral("--manufacturer"),
                          QStringLiteral("TORVA"),
                          QStringLiteral("--weight-limit"),
@@ -419,6 +423,7 @@ private slots:
         if (prompter_) QVERIFY(prompter().allSeen());
         window_.reset();
         prompter_.reset();
+        db_.reset();
         AppSettings() = TAppSettings{};
         ResetResStrings();
         LanguageTexts().clear();
@@ -802,7 +807,8 @@ private slots:
 
     // A database that became read-only or is locked by another program (past the wait for its lock)
     // while the page is open: the update error or the words about the other program, nothing stored,
-    // the input kept on the page.
+    // the input kept on the page. On the server, which locks no file, the lock is another client's lock
+    // on the manholes' table.
     void unwritableDatabase_data()
     {
         QTest::addColumn<QString>("how");
@@ -818,10 +824,12 @@ private slots:
         QTreeWidgetItem* node = newManhole(QStringLiteral("R"));
         enterStandard();
         Dataset other;
-        other.setDatabaseName(dir_->path() + QStringLiteral("/pelkom.sdb"));
+        other.setDatabaseName(db_->name());
         if (how == QLatin1String("readonly"))
             other.execSQL(QStringLiteral("CREATE TRIGGER ro BEFORE INSERT ON akna BEGIN SELECT RAISE(ABORT, "
                                          "'attempt to write a readonly database'); END"));
+        else if (OnServer())
+            other.execSQL(QStringLiteral("BEGIN; LOCK TABLE akna IN EXCLUSIVE MODE"));
         else
             other.execSQL(QStringLiteral("BEGIN IMMEDIATE"));
         if (how == QLatin1String("readonly"))
@@ -1001,5 +1009,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestManholePage)
+KELVADA_TEST_WIDGETS_MAIN_ON_EACH_ENGINE(TestManholePage)
 #include "tst_manholepage.moc"
