@@ -19,7 +19,7 @@ namespace kelvada {
 namespace {
 
 // Rows per INSERT: few statements, each of a size any server takes.
-constexpr int kRowsPerInsert = 200;
+constexpr int kServerRowsPerInsert = 200;
 
 // How a column of the server reads a text given for it.
 enum class ColumnKind { Integer, Real, Text };
@@ -50,9 +50,9 @@ bool IsWholeInt64(double value)
            value < 9.2233720368547758e18;
 }
 
-QString Quoted(const QString& text)
+QString SqlTextLiteral(const QString& text)
 {
-    return QLatin1Char('\'') + EscapeSQLText(text) + QLatin1Char('\'');
+    return FormatSQL(QStringLiteral("'%s'"), text);
 }
 
 // A value of the file for a column of the server, as SQLite's column of that type would keep it: the
@@ -64,16 +64,16 @@ QString ServerLiteral(const Field& value, ColumnKind kind, const QString& column
     case Field::Type::Null:
         return QStringLiteral("NULL");
     case Field::Type::Integer:
-        return Quoted(QString::number(value.asInt64()));
+        return SqlTextLiteral(QString::number(value.asInt64()));
     case Field::Type::Float:
         // A text column of SQLite holds a real as SQLite's text of it; a whole-number column holds a whole
         // real as an integer.
-        if (kind == ColumnKind::Text) return Quoted(value.asString());
+        if (kind == ColumnKind::Text) return SqlTextLiteral(value.asString());
         if (kind == ColumnKind::Integer && IsWholeInt64(value.asFloat()))
-            return Quoted(QString::number(static_cast<qint64>(value.asFloat())));
-        return Quoted(QString::number(value.asFloat(), 'g', 17));
+            return SqlTextLiteral(QString::number(static_cast<qint64>(value.asFloat())));
+        return SqlTextLiteral(QString::number(value.asFloat(), 'g', 17));
     case Field::Type::Text:
-        return Quoted(value.asString());
+        return SqlTextLiteral(value.asString());
     case Field::Type::Blob:
         break;
     }
@@ -81,8 +81,8 @@ QString ServerLiteral(const Field& value, ColumnKind kind, const QString& column
 }
 
 // One statement of rows. A failure names the table and the columns; the values of up to
-// kRowsPerInsert rows would fill the message.
-void InsertRows(Dataset& server, const QString& insert, const QStringList& rows)
+// kServerRowsPerInsert rows would fill the message.
+void InsertServerRows(Dataset& server, const QString& insert, const QStringList& rows)
 {
     try {
         ExecCommand(server, insert + rows.join(QStringLiteral(",\n")));
@@ -196,8 +196,8 @@ void CopyFileRowsToServer(Dataset& file, Dataset& server, const QString& table, 
             for (int i = 0; i < targets.size(); ++i)
                 values << ServerLiteral(file.field(i), columnKinds[static_cast<size_t>(i)], targets[i], table);
             rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
-            if (rows.size() < kRowsPerInsert) continue;
-            InsertRows(server, insert, rows);
+            if (rows.size() < kServerRowsPerInsert) continue;
+            InsertServerRows(server, insert, rows);
             rows.clear();
         }
         file.close();
@@ -205,7 +205,7 @@ void CopyFileRowsToServer(Dataset& file, Dataset& server, const QString& table, 
         file.close();
         throw;
     }
-    if (!rows.isEmpty()) InsertRows(server, insert, rows);
+    if (!rows.isEmpty()) InsertServerRows(server, insert, rows);
 }
 
 } // namespace kelvada
