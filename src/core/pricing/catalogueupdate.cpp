@@ -213,8 +213,8 @@ QStringList DeliveredTables()
 QString OnEngine(Dataset& ds, const QString& sql)
 {
     if (!ds.isServer()) return sql;
-    static const QRegularExpression mainTable(QStringLiteral("\\bmain\\.(\\w+)"));
-    static const QRegularExpression deliveredTable(QStringLiteral("\\buj\\.(\\w+)"));
+    static const QRegularExpression mainTable(QStringLiteral("\\bmain\\.(\"?\\w+\"?)"));
+    static const QRegularExpression deliveredTable(QStringLiteral("\\buj\\.\"?(\\w+)\"?"));
     QString out = sql;
     out.replace(mainTable, QStringLiteral("\\1"));
     out.replace(deliveredTable, QStringLiteral("pg_temp.") + kSessionPrefix + QStringLiteral("\\1"));
