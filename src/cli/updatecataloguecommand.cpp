@@ -61,7 +61,7 @@ CommandOutcome UpdateCatalogueCommand::run(const QCommandLineParser& options, Co
     try {
         preview = PreviewCatalogueUpdate(datasets, from);
     } catch (const ECatalogueRefused& refused) {
-        throw CommandFailure{refused.reason};
+        throw CommandFailure{Plain(refused.reason)};
     }
     io.out << "Installed catalogue: edition " << preview.installed.name << " of " << preview.installed.date << "\n"
            << "Delivered catalogue: edition " << preview.delivered.name << " of " << preview.delivered.date << "\n";
@@ -91,6 +91,10 @@ CommandOutcome UpdateCatalogueCommand::run(const QCommandLineParser& options, Co
             io.out << "; the database as it was is saved as " << result.backupFile << "\n";
     } catch (const ECatalogueRefused& refused) {
         throw CommandFailure{refused.reason + QStringLiteral(" The database is unchanged.")};
+    } catch (const EDatabase& error) {
+        // A server that refuses a user who is no maintainer says so in words, as the window does.
+        if (IsNotPermittedError(error)) throw CommandFailure{Plain(UpdateErrorText(error))};
+        throw;
     }
     return CommandOutcome::Done;
 }
