@@ -8,10 +8,13 @@
 #include "db/copydatabase.h"
 #include "layoutdatabases.h"
 #include "pricing/catalogueedition.h"
+#include "pricing/cataloguemaintenance.h"
 #include "pricing/catalogueupdate.h"
+#include "pricing/currencies.h"
 #include "pricing/databaselayout.h"
 #include "scriptedprompter.h"
 #include "servercluster.h"
+#include "shell/appsettings.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -235,6 +238,36 @@ private slots:
         QCOMPARE(updates, 1);
         QCOMPARE(Value(team.owner(), QStringLiteral("SELECT count(*) FROM katalogus")), QStringLiteral("1"));
         QCOMPARE(Value(team.owner(), kPriceSql), QStringLiteral("130000.0"));
+    }
+
+    // The maintenance edits as a maintainer who does not own the tables: each change recorded with
+    // the delivered price it replaced (a second change keeps that one), and the new price reaching
+    // the project without agreed prices.
+    void maintenanceEditsAsMaintainer()
+    {
+        const TeamDatabase team(team_);
+        Dataset ds;
+        ds.setDatabaseName(team.as(QStringLiteral("mara")));
+        ScriptedPrompter prompter;
+        TCurrencyTable currencies;
+        LoadCurrencies(ds, currencies, prompter);
+        TAppSettings settings;
+        settings.MaintenanceMode = true;
+        for (const char* price : {"130000", "131000"}) {
+            prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
+            QVERIFY(ModifyListPrice(ds, currencies, settings, prompter, QStringLiteral("TORVA"),
+                                    QStringLiteral("AF B125-625"), QString::fromLatin1(price)));
+        }
+        QVERIFY(prompter.allSeen());
+        ds.disconnect();
+        QCOMPARE(Value(team.owner(), QStringLiteral("SELECT listaar FROM karbantartottar")),
+                 QStringLiteral("131000.0"));
+        QCOMPARE(Value(team.owner(), QStringLiteral("SELECT szallitottar FROM karbantartottar")),
+                 QStringLiteral("71100.0"));
+        QCOMPARE(Value(team.owner(), QStringLiteral("SELECT ar FROM projektelemar WHERE projektazon=1 AND "
+                                                    "tipuskod='AF' AND elemkod='B125-625'"))
+                     .toDouble(),
+                 131000.0);
     }
 
     // At start a user is not asked about an update the server would refuse; a maintainer is, once.
