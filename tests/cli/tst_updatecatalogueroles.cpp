@@ -295,6 +295,22 @@ private slots:
         QCOMPARE(Value(team.owner(), kPriceSql), QStringLiteral("126400.0"));
     }
 
+    // A database a later program has brought to its layout is left alone, also by a user, who may
+    // not take the lock a migration takes, and without a message.
+    void laterLayoutIsLeftAlone()
+    {
+        const TeamDatabase team(team_);
+        Value(team.owner(), QStringLiteral("UPDATE kelvada_layout SET version = version + 1 RETURNING version"));
+        const QStringList before = DatabaseContent(team.owner());
+        Dataset ds;
+        ds.setDatabaseName(team.as(QStringLiteral("anna")));
+        ScriptedPrompter prompter;
+        QCOMPARE(BringToCurrentLayout(ds, prompter), LayoutOutcome::Later);
+        QVERIFY(prompter.messages().isEmpty());
+        ds.disconnect();
+        QCOMPARE(DatabaseContent(team.owner()), before);
+    }
+
     // A database of an earlier layout: the owner of its tables brings it up; a user or a maintainer
     // is told who can, and nothing is tried (no half-migrated database). The preview refuses the same
     // way, and so does a maintainer's update.

@@ -139,7 +139,10 @@ LayoutOutcome BringToCurrentLayout(Dataset& dsCom, Prompter& prompter)
         // A database of the current layout is only read, so a read-only file starts as before.
         const int found = QueryLayoutVersion(dsCom);
         if (found == kCurrentLayout) return LayoutOutcome::Current;
-        if (found < kCurrentLayout && dsCom.isServer() && !IsServerTablesOwner(dsCom)) {
+        // A later program's database is left alone without a lock, which a server grants its
+        // maintainers only.
+        if (found > kCurrentLayout || found < 0) return LayoutOutcome::Later;
+        if (dsCom.isServer() && !IsServerTablesOwner(dsCom)) {
             prompter.error(GetResString(AppConsts::serrserverlayoutowner));
             return LayoutOutcome::Failed;
         }
