@@ -263,7 +263,17 @@ void CopyDeliveredTable(Dataset& server, Dataset& file, const QString& table)
     qint64 order = 0;
     auto flush = [&]() {
         if (rows.isEmpty()) return;
-        ExecCommand(server, insert + rows.join(QStringLiteral(", ")));
+        try {
+            ExecCommand(server, insert + rows.join(QStringLiteral(", ")));
+        } catch (const EDatabase& error) {
+            // A value the server's column cannot hold (a text for a price: SQLite keeps any value as
+            // given) is the file's fault, not the database's.
+            static const QRegularExpression dataException(QStringLiteral("^22[0-9A-Z]{3} - "));
+            if (!error.errorText().contains(dataException)) throw;
+            throw ECatalogueRefused{QStringLiteral("The file \"%1\" is no delivered catalogue: the table \"%2\" "
+                                                   "holds a value the database server does not take (%3).")
+                                        .arg(file.databaseName(), table, error.errorText())};
+        }
         rows.clear();
     };
     try {

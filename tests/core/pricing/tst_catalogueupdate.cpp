@@ -703,6 +703,44 @@ private slots:
         QVERIFY(BackupsIn(db.dir()).isEmpty());
     }
 
+    // A delivered value that a server's column cannot hold (SQLite keeps a text in a REAL column as
+    // given) refuses the file, as the file's checks do, and writes nothing.
+    void serverRefusesAValueItCannotHold()
+    {
+        if (!OnServer()) QSKIP("a file keeps any value as given");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("new.sdb"));
+        QVERIFY(QFile::copy(nextFile(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            Dataset edit;
+            edit.setDatabaseName(file);
+            edit.execSQL(QStringLiteral("UPDATE gyartoelem SET listaar = 'on request' WHERE rowid = (SELECT MIN(rowid) "
+                                        "FROM gyartoelem)"));
+        }
+        TestDatabase db(TestDatabase::CopyOf{*users_});
+        const QStringList before = DatabaseContent(db.fileName());
+        QString preview, update;
+        try {
+            PreviewCatalogueUpdate(db.datasets(), file);
+        } catch (const ECatalogueRefused& refused) {
+            preview = refused.reason;
+        }
+        try {
+            UpdateCatalogue(db.datasets(), file, ConflictChoice::KeepMine);
+        } catch (const ECatalogueRefused& refused) {
+            update = refused.reason;
+        }
+        QVERIFY2(preview.startsWith(QStringLiteral("The file \"%1\" is no delivered catalogue: the table "
+                                                   "\"gyartoelem\" holds a value the database server does not take "
+                                                   "(22P02 - ")
+                                        .arg(file)),
+                 qPrintable(preview));
+        QCOMPARE(update, preview);
+        db.datasets().dsCom.disconnect();
+        QCOMPARE(DatabaseContent(db.fileName()), before);
+    }
+
     // At start: the offer comes once per edition, No (the default) changes nothing; Yes updates.
     void offerAtStart()
     {
