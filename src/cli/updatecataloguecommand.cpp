@@ -28,7 +28,8 @@ protected:
             "FILE.bak-EDITION, then, in one transaction, the catalogue tables are replaced while projects,\n"
             "sections, manholes, agreed prices, the maintenance password and the prices changed in\n"
             "maintenance mode are kept (with --delivered-prices the new catalogue's prices win where the\n"
-            "two differ). --dry-run only prints.\n"
+            "two differ). A server database (--db postgresql://...) is not copied: the update is one\n"
+            "transaction of the server, allowed to a maintainer of the price list only. --dry-run only prints.\n"
             "Exit codes: 0 updated, printed (--dry-run) or already up to date; 1 not updated (no --yes,\n"
             "an older catalogue, a file that is no catalogue, a failure: the database is unchanged);\n"
             "2 bad arguments.\n");
@@ -60,7 +61,7 @@ CommandOutcome UpdateCatalogueCommand::run(const QCommandLineParser& options, Co
     try {
         preview = PreviewCatalogueUpdate(datasets, from);
     } catch (const ECatalogueRefused& refused) {
-        throw CommandFailure{refused.reason};
+        throw CommandFailure{Plain(refused.reason)};
     }
     io.out << "Installed catalogue: edition " << preview.installed.name << " of " << preview.installed.date << "\n"
            << "Delivered catalogue: edition " << preview.delivered.name << " of " << preview.delivered.date << "\n";
@@ -83,10 +84,17 @@ CommandOutcome UpdateCatalogueCommand::run(const QCommandLineParser& options, Co
         options.isSet(QStringLiteral("delivered-prices")) ? ConflictChoice::TakeDelivered : ConflictChoice::KeepMine;
     try {
         const TCatalogueUpdateResult result = UpdateCatalogue(datasets, from, choice);
-        io.out << "Updated to edition " << preview.delivered.name << "; the database as it was is saved as "
-               << result.backupFile << "\n";
+        io.out << "Updated to edition " << preview.delivered.name;
+        if (result.backupFile.isEmpty())
+            io.out << "\n";
+        else
+            io.out << "; the database as it was is saved as " << result.backupFile << "\n";
     } catch (const ECatalogueRefused& refused) {
         throw CommandFailure{refused.reason + QStringLiteral(" The database is unchanged.")};
+    } catch (const EDatabase& error) {
+        // A server that refuses a user who is no maintainer says so in words, as the window does.
+        if (IsNotPermittedError(error)) throw CommandFailure{Plain(UpdateErrorText(error))};
+        throw;
     }
     return CommandOutcome::Done;
 }

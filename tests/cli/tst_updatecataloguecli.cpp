@@ -1,13 +1,17 @@
 // kelvada-cli update-catalogue as a batch user runs it: what it prints, that it writes only with
 // --yes, its exit codes, the choice of --delivered-prices, and a process killed in the middle of the
-// update leaving either the old or the new catalogue, never a mixture.
+// update leaving either the old or the new catalogue, never a mixture; on a file and on a server
+// database (as its tables' owner), the delivered catalogue always a file.
 
+#include "databasecontent.h"
+#include "engines.h"
 #include "filesizelimit.h"
 #include "killprocess.h"
 #include "testdatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -60,12 +64,32 @@ class TestUpdateCatalogueCli : public QObject {
     Q_OBJECT
 
 private:
+    // The delivered database of the next edition, a file on either engine, and a database of the
+    // engine at that edition.
+    QTemporaryDir nextDir_;
     std::unique_ptr<TestDatabase> next_;
     std::unique_ptr<TestDatabase> users_;
+    QString nextFile() const { return nextDir_.filePath(QStringLiteral("next.sdb")); }
+
+    // The database as it was: the file, or on a server no file beside.
+    QStringList untouchedFolder() const
+    {
+        return OnServer() ? QStringList{} : QStringList{QStringLiteral("pelkom.sdb")};
+    }
 
 private slots:
     void initTestCase()
     {
+        if (!QFileInfo::exists(nextFile())) {
+            Dataset builder;
+            builder.setDatabaseName(nextFile());
+            for (const char* script :
+                 {KELVADA_SCHEMA_SQL, KELVADA_CATALOGUE_SQL, KELVADA_TEST_DATA "/catalogue_next.sql"}) {
+                QFile file(QString::fromUtf8(script));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                builder.execSQL(QString::fromUtf8(file.readAll()));
+            }
+        }
         next_ = std::make_unique<TestDatabase>(
             QStringList{QStringLiteral(KELVADA_CATALOGUE_SQL), QStringLiteral("catalogue_next.sql")});
         next_->dsCom().disconnect();
@@ -78,6 +102,12 @@ private slots:
             "INSERT INTO aknaelem (projektazon, szakaszazon, aknaazon, tipuskod, elemkod, displaytipuskod, "
             "displayelemkod, db) VALUES (1, 1, 1, 'AF', 'B125-625', 'AF', 'B125-625', 1)"));
         users_->dsCom().disconnect();
+    }
+
+    void cleanupTestCase()
+    {
+        users_.reset();
+        next_.reset();
     }
 
     // What is printed, and whether anything is written.
@@ -102,8 +132,8 @@ private slots:
         QFETCH(bool, updated);
         QFETCH(QString, says);
         TestDatabase db(TestDatabase::CopyOf{*users_});
-        const QByteArray before = ReadBytes(db.fileName());
-        const Run run = Cli(Update(db.fileName(), next_->fileName(), options));
+        const QStringList before = DatabaseContent(db.fileName());
+        const Run run = Cli(Update(db.fileName(), nextFile(), options));
         QCOMPARE(run.code, code);
         QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
         if (code != 2) {
@@ -113,11 +143,15 @@ private slots:
         }
         if (updated) {
             QCOMPARE(Query(db.fileName(), QStringLiteral("SELECT kiadas FROM katalogus")), QStringLiteral("2027-1"));
-            QCOMPARE(ReadBytes(db.fileName() + QStringLiteral(".bak-2024-1")), before);
+            // A server's database is no file to copy beside itself.
+            if (OnServer())
+                QVERIFY2(run.out.endsWith(QStringLiteral("\nUpdated to edition 2027-1\n")), qPrintable(run.out));
+            else
+                QCOMPARE(DatabaseContent(db.fileName() + QStringLiteral(".bak-2024-1")), before);
             QCOMPARE(Query(db.fileName(), QStringLiteral("SELECT count(*) FROM aknaelem")), QStringLiteral("1"));
         } else {
-            QCOMPARE(ReadBytes(db.fileName()), before);
-            QCOMPARE(EntriesOf(db.dir()), QStringList{QStringLiteral("pelkom.sdb")});
+            QCOMPARE(DatabaseContent(db.fileName()), before);
+            QCOMPARE(EntriesOf(db.dir()), untouchedFolder());
         }
     }
 
@@ -147,22 +181,22 @@ private slots:
             WriteBytes(db.dir() + QStringLiteral("/text.sdb"), "no database");
             args << QStringLiteral("--from") << db.dir() + QStringLiteral("/text.sdb");
         }
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         const Run run = Cli(args);
         QCOMPARE(run.code, code);
         QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
     }
 
     // An older delivered catalogue never replaces a newer one.
     void olderCatalogueIsRefused()
     {
         TestDatabase db(TestDatabase::CopyOf{*next_});
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         const Run run = Cli(Update(db.fileName(), QStringLiteral(KELVADA_DELIVERED_DB), {QStringLiteral("--yes")}));
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("older than the database's")), qPrintable(run.err));
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
     }
 
     void deliveredPricesWinOnlyWhenAskedFor_data()
@@ -183,21 +217,26 @@ private slots:
         db.dsCom().disconnect();
         QStringList options{QStringLiteral("--yes")};
         if (deliveredPrices) options << QStringLiteral("--delivered-prices");
-        const Run run = Cli(Update(db.fileName(), next_->fileName(), options));
+        const Run run = Cli(Update(db.fileName(), nextFile(), options));
         QCOMPARE(run.code, 0);
         QVERIFY2(run.out.contains(QStringLiteral("TORVA AF D400-625: yours 128,000, new catalogue 130,000")),
                  qPrintable(run.out));
         QCOMPARE(Query(db.fileName(), kPrice), price);
     }
 
-    // Killed once the transaction has begun writing: the file opens, passes the integrity check, and
-    // holds the old catalogue with everything the user had, or the new one.
+    // Killed once the transaction has begun writing (the file's journal holds data; on a server, the
+    // update holds the write lock of the modules' rows): the file opens, passes the integrity check,
+    // and holds the old catalogue with everything the user had, or the new one. The server rolls back
+    // the transaction of a client that went away.
     void killedMidUpdateLeavesOldOrNew()
     {
         TestDatabase db(TestDatabase::CopyOf{*users_});
-        const QStringList args = Update(db.fileName(), next_->fileName(), {QStringLiteral("--yes")});
-        const bool killed = KillWhenJournalWritten(QStringLiteral(KELVADA_CLI), args, db.fileName());
-        QCOMPARE(Query(db.fileName(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        const QStringList args = Update(db.fileName(), nextFile(), {QStringLiteral("--yes")});
+        const bool killed = OnServer() ? KillWhenServerTableWritten(QStringLiteral(KELVADA_CLI), args, db.fileName(),
+                                                                    QStringLiteral("elem"))
+                                       : KillWhenJournalWritten(QStringLiteral(KELVADA_CLI), args, db.fileName());
+        qInfo("The update was %s.", killed ? "killed" : "finished before the kill");
+        if (!OnServer()) QCOMPARE(Query(db.fileName(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         const QString edition = Query(db.fileName(), QStringLiteral("SELECT kiadas FROM katalogus"));
         const QString price = Query(db.fileName(), kPrice);
         QVERIFY2((edition == QLatin1String("2024-1") && price == QLatin1String("126400.0")) ||
@@ -207,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateCatalogueCli)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestUpdateCatalogueCli)
 #include "tst_updatecataloguecli.moc"

@@ -56,6 +56,16 @@ bool IsServerMaintainer(Dataset& ds)
     return maintainer;
 }
 
+bool IsServerTablesOwner(Dataset& ds)
+{
+    RunQuery(ds,
+             QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('gyartoelem') "
+                            "AND pg_has_role(current_user, c.relowner, 'USAGE')) THEN 1 ELSE 0 END"));
+    const bool owner = ds.field(0).asInteger() == 1;
+    ds.close();
+    return owner;
+}
+
 LoginResult ServerMaintainerLogin(Dataset& dsCom, Prompter& prompter)
 {
     try {

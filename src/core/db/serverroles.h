@@ -28,6 +28,11 @@ void GrantServerRoles(Dataset& ds);
 // tables' owner counts as a maintainer, since the server lets it write every table anyway.
 bool IsServerMaintainer(Dataset& ds);
 
+// Whether the connection's database user owns the program's tables (or is a member of the role that
+// does): only the owner may change their definitions, as bringing the database to a later layout
+// does. Raises EDatabase.
+bool IsServerTablesOwner(Dataset& ds);
+
 // Maintenance mode on a server: the role decides, no password is asked. A user without the role is
 // told so and refused.
 LoginResult ServerMaintainerLogin(Dataset& dsCom, Prompter& prompter);

@@ -29,13 +29,15 @@ bool IsNewerEdition(const TCatalogueEdition& delivered, const TCatalogueEdition&
 
 TCatalogueEdition QueryCatalogueEdition(Dataset& ds, const QString& schema)
 {
-    const QString quoted = QuoteSQLIdentifier(schema);
-    RunQuery(ds, FormatSQL(QStringLiteral("PRAGMA %s.user_version"), SqlRaw{quoted}));
+    // A server attaches no other database: its program's tables are the connection's schema's, and
+    // its layout number is read unqualified.
+    const QString prefix = ds.isServer() ? QString() : QuoteSQLIdentifier(schema) + QLatin1Char('.');
+    RunQuery(ds, FormatSQL(QStringLiteral("PRAGMA %suser_version"), SqlRaw{prefix}));
     const int layout = ds.eof() ? 0 : ds.field(0).asInteger();
     ds.close();
     if (layout == 0) return {QString::fromLatin1(kFirstEditionName), QString::fromLatin1(kFirstEditionDate)};
-    RunQuery(ds, FormatSQL(QStringLiteral("SELECT CAST(kiadas AS TEXT), CAST(datum AS TEXT) FROM %s.katalogus LIMIT 2"),
-                           SqlRaw{quoted}));
+    RunQuery(ds, FormatSQL(QStringLiteral("SELECT CAST(kiadas AS TEXT), CAST(datum AS TEXT) FROM %skatalogus LIMIT 2"),
+                           SqlRaw{prefix}));
     TCatalogueEdition edition;
     int rows = 0;
     for (; !ds.eof(); ds.next(), ++rows)

@@ -22,8 +22,9 @@ bool IsValidEditionDate(const QString& date);
 // than any).
 bool IsNewerEdition(const TCatalogueEdition& delivered, const TCatalogueEdition& installed);
 
-// The edition of the database `schema` of the connection ("main" or an attached name): of the first
-// edition for a database of the first layout, empty when the table holds no valid single row.
+// The edition of the database `schema` of the connection ("main" or an attached name; a server's
+// database has only its own): of the first edition for a database of the first layout, empty when the
+// table holds no valid single row.
 // Raises EDatabase.
 TCatalogueEdition QueryCatalogueEdition(Dataset& ds, const QString& schema = QStringLiteral("main"));
 

@@ -1,5 +1,6 @@
 #include "pricing/catalogueupdate.h"
 
+#include "db/serverroles.h"
 #include "db/sqltext.h"
 #include "db/trustedschemaoff.h"
 #include "pricing/databaselayout.h"
@@ -11,8 +12,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace kelvada {
 
@@ -26,6 +29,10 @@ const QString kOfferedKey = QStringLiteral("katalogusajanlat");
 QStringList MainColumns(Dataset& ds, const QString& table)
 {
     QStringList columns;
+    if (ds.isServer()) {
+        GetTableColumns(ds, table, columns);
+        return columns;
+    }
     RunQuery(ds, FormatSQL(QStringLiteral("SELECT name FROM pragma_table_info('%s', 'main')"), table));
     for (; !ds.eof(); ds.next())
         columns << ds.field(0).asString();
@@ -188,6 +195,149 @@ private:
     TrustedSchemaOff untrusted_;
 };
 
+// The delivered tables as a server session holds them: a server cannot read the file, so for the
+// time of the transaction its checked tables are copied into temporary tables of the session, with
+// the order of the file's rows.
+const QString kSessionPrefix = QStringLiteral("kelvada_uj_");
+const QString kSessionOrder = QStringLiteral("kelvada_sor");
+constexpr int kRowsPerInsert = 200;
+
+// The tables the comparison and the update read from the delivered file.
+QStringList DeliveredTables()
+{
+    return CheckedTables() + QStringList{QStringLiteral("katalogus")};
+}
+
+// The templates name the program's tables "main." and the delivered ones "uj.", as SQLite attaches
+// them; on a server the first are the connection's schema, the others the session's copies.
+QString OnEngine(Dataset& ds, const QString& sql)
+{
+    if (!ds.isServer()) return sql;
+    static const QRegularExpression mainTable(QStringLiteral("\\bmain\\.(\"?\\w+\"?)"));
+    static const QRegularExpression deliveredTable(QStringLiteral("\\buj\\.\"?(\\w+)\"?"));
+    QString out = sql;
+    out.replace(mainTable, QStringLiteral("\\1"));
+    out.replace(deliveredTable, QStringLiteral("pg_temp.") + kSessionPrefix + QStringLiteral("\\1"));
+    return out;
+}
+
+void ExecOnEngine(Dataset& ds, const QString& sql)
+{
+    ExecCommand(ds, OnEngine(ds, sql));
+}
+
+void RunQueryOnEngine(Dataset& ds, const QString& sql)
+{
+    RunQuery(ds, OnEngine(ds, sql));
+}
+
+// A value read from the file as SQL text that gives the same value back: reals with 17 digits.
+QString SqlLiteral(const Field& field)
+{
+    switch (field.type()) {
+    case Field::Type::Null:
+        return QStringLiteral("NULL");
+    case Field::Type::Integer:
+        return QString::number(field.asInt64());
+    case Field::Type::Float:
+        return QString::number(field.asFloat(), 'g', 17);
+    default:
+        return QLatin1Char('\'') + EscapeSQLText(field.asString()) + QLatin1Char('\'');
+    }
+}
+
+// Copies one checked table of the delivered file (its columns that the program's table has) into a
+// temporary table of the session that goes with the transaction, in the file's order of rows.
+void CopyDeliveredTable(Dataset& server, Dataset& file, const QString& table)
+{
+    const QStringList columns = MainColumns(server, table);
+    const QString columnList = Quoted(columns).join(QStringLiteral(", "));
+    const QString copy = kSessionPrefix + table;
+    ExecCommand(server, QStringLiteral("CREATE TEMPORARY TABLE %1 ON COMMIT DROP AS SELECT %2, 0::bigint AS %3 FROM "
+                                       "%4 WITH NO DATA")
+                            .arg(copy, columnList, kSessionOrder, QuoteSQLIdentifier(table)));
+    const QString insert =
+        QStringLiteral("INSERT INTO pg_temp.%1 (%2, %3) VALUES ").arg(copy, columnList, kSessionOrder);
+    RunQuery(file, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columnList, QuoteSQLIdentifier(table)));
+    QStringList rows;
+    qint64 order = 0;
+    auto flush = [&]() {
+        if (rows.isEmpty()) return;
+        try {
+            ExecCommand(server, insert + rows.join(QStringLiteral(", ")));
+        } catch (const EDatabase& error) {
+            // A value the server's column cannot hold (a text for a price: SQLite keeps any value as
+            // given) is the file's fault, not the database's.
+            static const QRegularExpression dataException(QStringLiteral("^22[0-9A-Z]{3} - "));
+            if (!error.errorText().contains(dataException)) throw;
+            throw ECatalogueRefused{QStringLiteral("The file \"%1\" is no delivered catalogue: the table \"%2\" "
+                                                   "holds a value the database server does not take (%3).")
+                                        .arg(file.databaseName(), table, error.errorText())};
+        }
+        rows.clear();
+    };
+    try {
+        for (; !file.eof(); file.next()) {
+            QStringList values;
+            for (int i = 0; i < file.fieldCount(); ++i)
+                values << SqlLiteral(file.field(i));
+            values << QString::number(++order);
+            rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (rows.size() == kRowsPerInsert) flush();
+        }
+        flush();
+    } catch (...) {
+        file.close();
+        throw;
+    }
+    file.close();
+}
+
+// Inside the server's transaction: the delivered tables as the session's temporary tables, read
+// through the file's own read-only connection (checked before).
+void CopyDeliveredToSession(Dataset& server, Dataset& reader, const QString& deliveredFile)
+{
+    reader.setDatabaseName(deliveredFile, OpenMode::ReadOnlyImmutable);
+    try {
+        ExecCommand(reader, QStringLiteral("PRAGMA trusted_schema=OFF"));
+        for (const QString& table : DeliveredTables())
+            CopyDeliveredTable(server, reader, table);
+    } catch (...) {
+        reader.disconnect();
+        throw;
+    }
+    reader.disconnect();
+}
+
+// The delivered file read beside the program's database for the time of a comparison or an update:
+// attached to the file's connection before the transaction, copied into a server's session inside it.
+class DeliveredCatalogue {
+public:
+    DeliveredCatalogue(Datasets& datasets, const QString& fileName) : datasets_(datasets), fileName_(fileName)
+    {
+        if (!datasets_.dsCom.isServer()) attached_.emplace(datasets_.dsCom, fileName_);
+    }
+    // Runs inside the transaction.
+    void loadIntoSession()
+    {
+        if (datasets_.dsCom.isServer()) CopyDeliveredToSession(datasets_.dsCom, datasets_.dsExt, fileName_);
+    }
+
+private:
+    Datasets& datasets_;
+    QString fileName_;
+    std::optional<AttachedCatalogue> attached_;
+};
+
+// A database of an earlier layout is brought up inside the comparison's or the update's transaction;
+// on a server only the tables' owner may change their definitions, so anyone else is refused before
+// anything is tried.
+void CheckLayoutCanBeBroughtUp(Dataset& ds, int layout)
+{
+    if (layout < kCurrentLayout && ds.isServer() && !IsServerTablesOwner(ds))
+        throw ECatalogueRefused{GetResString(AppConsts::serrserverlayoutowner)};
+}
+
 // A catalogue module of one of the two databases that a stored module code resolves to: the code
 // itself, or a catalogue code followed by a blank and a dimension ("LYUK 200").
 QString ResolvesIn(const QString& schema, const QString& row)
@@ -195,25 +345,26 @@ QString ResolvesIn(const QString& schema, const QString& row)
     // The exact code is found through the key; only a code with a blank is compared by prefix, which
     // reads every catalogue code of the type.
     return QStringLiteral("(EXISTS (SELECT 1 FROM %1.elem e WHERE e.tipuskod = %2.tipuskod AND e.elemkod = %2.elemkod) "
-                          "OR (instr(%2.elemkod, ' ') > 0 AND EXISTS (SELECT 1 FROM %1.elem e WHERE e.tipuskod = "
+                          "OR (%2.elemkod LIKE '% %' AND EXISTS (SELECT 1 FROM %1.elem e WHERE e.tipuskod = "
                           "%2.tipuskod AND substr(%2.elemkod, 1, length(e.elemkod) + 1) = e.elemkod || ' ')))")
         .arg(schema, row);
 }
 
 void ReadPriceChanges(Dataset& ds, TCatalogueUpdatePreview& preview)
 {
-    RunQuery(ds, QStringLiteral(
-                     "SELECT n.gyartokod, IFNULL(gy.megnev, n.gyartokod), IFNULL(o.penznemkod, ''), n.tipuskod, "
-                     "n.elemkod, m.listaar + 0.0, n.listaar + 0.0\n"
-                     "FROM uj.gyartoelem n\n"
-                     "INNER JOIN main.gyartoelem m ON m.gyartokod = n.gyartokod AND m.tipuskod = n.tipuskod AND "
-                     "m.elemkod = n.elemkod\n"
-                     "LEFT JOIN uj.gyarto gy ON gy.kod = n.gyartokod\n"
-                     "LEFT JOIN uj.orszag o ON o.kod = gy.orszagkod\n"
-                     "WHERE m.listaar IS NOT NULL AND n.listaar IS NOT NULL AND m.listaar + 0.0 <> n.listaar + 0.0\n"
-                     "  AND NOT EXISTS (SELECT 1 FROM main.karbantartottar k WHERE k.gyartokod = n.gyartokod AND "
-                     "k.tipuskod = n.tipuskod AND k.elemkod = n.elemkod)\n"
-                     "ORDER BY n.gyartokod, n.tipuskod, n.elemkod"));
+    RunQueryOnEngine(
+        ds,
+        QStringLiteral("SELECT n.gyartokod, IFNULL(gy.megnev, n.gyartokod), IFNULL(o.penznemkod, ''), n.tipuskod, "
+                       "n.elemkod, m.listaar + 0.0, n.listaar + 0.0\n"
+                       "FROM uj.gyartoelem n\n"
+                       "INNER JOIN main.gyartoelem m ON m.gyartokod = n.gyartokod AND m.tipuskod = n.tipuskod AND "
+                       "m.elemkod = n.elemkod\n"
+                       "LEFT JOIN uj.gyarto gy ON gy.kod = n.gyartokod\n"
+                       "LEFT JOIN uj.orszag o ON o.kod = gy.orszagkod\n"
+                       "WHERE m.listaar IS NOT NULL AND n.listaar IS NOT NULL AND m.listaar + 0.0 <> n.listaar + 0.0\n"
+                       "  AND NOT EXISTS (SELECT 1 FROM main.karbantartottar k WHERE k.gyartokod = n.gyartokod AND "
+                       "k.tipuskod = n.tipuskod AND k.elemkod = n.elemkod)\n"
+                       "ORDER BY n.gyartokod, n.tipuskod, n.elemkod"));
     for (; !ds.eof(); ds.next()) {
         const QString code = ds.field(0).asString();
         if (preview.prices.isEmpty() || preview.prices.last().code != code) {
@@ -245,10 +396,10 @@ void ReadPriceChanges(Dataset& ds, TCatalogueUpdatePreview& preview)
 QList<TModuleCode> ModulesOnlyIn(Dataset& ds, const QString& schema, const QString& other)
 {
     QList<TModuleCode> modules;
-    RunQuery(ds,
-             QStringLiteral("SELECT a.tipuskod, a.elemkod FROM %1.elem a WHERE NOT EXISTS (SELECT 1 FROM %2.elem b "
-                            "WHERE b.tipuskod = a.tipuskod AND b.elemkod = a.elemkod) ORDER BY a.tipuskod, a.elemkod")
-                 .arg(schema, other));
+    RunQueryOnEngine(
+        ds, QStringLiteral("SELECT a.tipuskod, a.elemkod FROM %1.elem a WHERE NOT EXISTS (SELECT 1 FROM %2.elem b "
+                           "WHERE b.tipuskod = a.tipuskod AND b.elemkod = a.elemkod) ORDER BY a.tipuskod, a.elemkod")
+                .arg(schema, other));
     for (; !ds.eof(); ds.next())
         modules.append({ds.field(0).asString(), ds.field(1).asString()});
     ds.close();
@@ -260,7 +411,7 @@ QList<TModuleCode> ModulesOnlyIn(Dataset& ds, const QString& schema, const QStri
 QString OfferedIn(const QString& schema, const QString& row)
 {
     return QStringLiteral("(EXISTS (SELECT 1 FROM %1.gyartoelem g WHERE g.gyartokod = %2.gyartokod AND g.tipuskod = "
-                          "%2.tipuskod AND g.elemkod = %2.elemkod) OR (instr(%2.elemkod, ' ') > 0 AND EXISTS (SELECT 1 "
+                          "%2.tipuskod AND g.elemkod = %2.elemkod) OR (%2.elemkod LIKE '% %' AND EXISTS (SELECT 1 "
                           "FROM %1.gyartoelem g WHERE g.gyartokod = %2.gyartokod AND g.tipuskod = %2.tipuskod AND "
                           "substr(%2.elemkod, 1, length(g.elemkod) + 1) = g.elemkod || ' ')))")
         .arg(schema, row);
@@ -271,23 +422,24 @@ QString OfferedIn(const QString& schema, const QString& row)
 // their list price).
 void ReadManholesUsingWithdrawn(Dataset& ds, TCatalogueUpdatePreview& preview)
 {
+    // The sort keys are selected too: the server sorts a distinct list only by what it lists.
     const QString main = QStringLiteral("main");
     const QString u = QStringLiteral("u");
-    RunQuery(ds,
-             QStringLiteral("WITH used AS (SELECT DISTINCT IFNULL(p.gyartokod, '') AS gyartokod, ae.tipuskod, "
-                            "ae.elemkod FROM main.aknaelem ae LEFT JOIN main.projekt p ON p.azon = ae.projektazon),\n"
-                            "gone AS (SELECT u.gyartokod, u.tipuskod, u.elemkod FROM used u\n"
-                            "  WHERE (%1 AND NOT %2) OR (%3 AND NOT %4))\n"
-                            "SELECT DISTINCT a.azon, IFNULL(p.megnev, ''), IFNULL(s.megnev, ''), IFNULL(a.megnev, ''), "
-                            "ae.tipuskod, ae.elemkod\n"
-                            "FROM main.aknaelem ae\n"
-                            "INNER JOIN main.akna a ON a.azon = ae.aknaazon\n"
-                            "LEFT JOIN main.projekt p ON p.azon = ae.projektazon\n"
-                            "LEFT JOIN main.szakasz s ON s.azon = a.szakaszazon\n"
-                            "INNER JOIN gone g ON g.gyartokod = IFNULL(p.gyartokod, '') AND g.tipuskod = ae.tipuskod "
-                            "AND g.elemkod = ae.elemkod\n"
-                            "ORDER BY p.megnev, p.azon, s.megnev, s.azon, a.megnev, a.azon, ae.tipuskod, ae.elemkod")
-                 .arg(ResolvesIn(main, u), ResolvesIn(kAlias, u), OfferedIn(main, u), OfferedIn(kAlias, u)));
+    RunQueryOnEngine(
+        ds, QStringLiteral("WITH used AS (SELECT DISTINCT IFNULL(p.gyartokod, '') AS gyartokod, ae.tipuskod, "
+                           "ae.elemkod FROM main.aknaelem ae LEFT JOIN main.projekt p ON p.azon = ae.projektazon),\n"
+                           "gone AS (SELECT u.gyartokod, u.tipuskod, u.elemkod FROM used u\n"
+                           "  WHERE (%1 AND NOT %2) OR (%3 AND NOT %4))\n"
+                           "SELECT DISTINCT a.azon, IFNULL(p.megnev, ''), IFNULL(s.megnev, ''), IFNULL(a.megnev, ''), "
+                           "ae.tipuskod, ae.elemkod, p.megnev, p.azon, s.megnev, s.azon, a.megnev\n"
+                           "FROM main.aknaelem ae\n"
+                           "INNER JOIN main.akna a ON a.azon = ae.aknaazon\n"
+                           "LEFT JOIN main.projekt p ON p.azon = ae.projektazon\n"
+                           "LEFT JOIN main.szakasz s ON s.azon = a.szakaszazon\n"
+                           "INNER JOIN gone g ON g.gyartokod = IFNULL(p.gyartokod, '') AND g.tipuskod = ae.tipuskod "
+                           "AND g.elemkod = ae.elemkod\n"
+                           "ORDER BY p.megnev, p.azon, s.megnev, s.azon, a.megnev, a.azon, ae.tipuskod, ae.elemkod")
+                .arg(ResolvesIn(main, u), ResolvesIn(kAlias, u), OfferedIn(main, u), OfferedIn(kAlias, u)));
     for (; !ds.eof(); ds.next()) {
         const int manhole = ds.field(0).asInteger();
         if (preview.manholes.isEmpty() || preview.manholes.last().manholeId != manhole)
@@ -300,12 +452,13 @@ void ReadManholesUsingWithdrawn(Dataset& ds, TCatalogueUpdatePreview& preview)
 
 void ReadConflicts(Dataset& ds, TCatalogueUpdatePreview& preview)
 {
-    RunQuery(ds, QStringLiteral("SELECT k.gyartokod, k.tipuskod, k.elemkod, k.listaar + 0.0, n.listaar + 0.0\n"
-                                "FROM main.karbantartottar k\n"
-                                "INNER JOIN uj.gyartoelem n ON n.gyartokod = k.gyartokod AND n.tipuskod = k.tipuskod "
-                                "AND n.elemkod = k.elemkod\n"
-                                "WHERE n.listaar IS NOT k.listaar AND n.listaar IS NOT k.szallitottar\n"
-                                "ORDER BY k.gyartokod, k.tipuskod, k.elemkod"));
+    RunQueryOnEngine(
+        ds, QStringLiteral("SELECT k.gyartokod, k.tipuskod, k.elemkod, k.listaar + 0.0, n.listaar + 0.0\n"
+                           "FROM main.karbantartottar k\n"
+                           "INNER JOIN uj.gyartoelem n ON n.gyartokod = k.gyartokod AND n.tipuskod = k.tipuskod "
+                           "AND n.elemkod = k.elemkod\n"
+                           "WHERE n.listaar IS NOT k.listaar AND n.listaar IS NOT k.szallitottar\n"
+                           "ORDER BY k.gyartokod, k.tipuskod, k.elemkod"));
     for (; !ds.eof(); ds.next())
         preview.conflicts.append({ds.field(0).asString(),
                                   {ds.field(1).asString(), ds.field(2).asString()},
@@ -333,25 +486,28 @@ void ReplaceTable(Dataset& ds, const QString& table)
 {
     const QString columns = Quoted(MainColumns(ds, table)).join(QStringLiteral(", "));
     const QString quoted = QuoteSQLIdentifier(table);
-    ExecCommand(ds, QStringLiteral("DELETE FROM main.%1").arg(quoted));
-    ExecCommand(ds, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(quoted, columns, kAlias));
+    ExecOnEngine(ds, QStringLiteral("DELETE FROM main.%1").arg(quoted));
+    // The server numbers a rowid column in the order rows arrive: they arrive in the file's order.
+    const QString order = ds.isServer() ? QStringLiteral(" ORDER BY ") + kSessionOrder : QString();
+    ExecOnEngine(ds,
+                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4").arg(quoted, columns, kAlias, order));
 }
 
 // The delivered dictionary entries replace their namesakes; the user's keys and entries the new
 // edition does not name stay.
 void ReplaceDictionary(Dataset& ds)
 {
-    ExecCommand(ds,
-                QStringLiteral("INSERT OR REPLACE INTO main.szotar (kulcs, ertek) SELECT kulcs, ertek FROM %1.szotar "
-                               "WHERE kulcs IS NOT NULL AND kulcs NOT IN (%2)")
-                    .arg(kAlias, SqlTextList(UserDictionaryKeys())));
+    ExecOnEngine(
+        ds, QStringLiteral("INSERT INTO main.szotar (kulcs, ertek) SELECT kulcs, ertek FROM %1.szotar WHERE kulcs IS "
+                           "NOT NULL AND kulcs NOT IN (%2) ON CONFLICT (kulcs) DO UPDATE SET ertek = excluded.ertek")
+                .arg(kAlias, SqlTextList(UserDictionaryKeys())));
 }
 
 void ReplaceEdition(Dataset& ds)
 {
-    ExecCommand(ds, QStringLiteral("DELETE FROM main.katalogus"));
-    ExecCommand(ds, QStringLiteral("INSERT INTO main.katalogus (kiadas, datum) SELECT kiadas, datum FROM %1.katalogus")
-                        .arg(kAlias));
+    ExecOnEngine(ds, QStringLiteral("DELETE FROM main.katalogus"));
+    ExecOnEngine(ds, QStringLiteral("INSERT INTO main.katalogus (kiadas, datum) SELECT kiadas, datum FROM %1.katalogus")
+                         .arg(kAlias));
 }
 
 // Runs after the manufacturers' modules were replaced. A change the new edition takes over, or whose
@@ -361,22 +517,25 @@ void KeepMaintainedPrices(Dataset& ds, ConflictChoice choice)
 {
     const QString sameModule = QStringLiteral("g.gyartokod = karbantartottar.gyartokod AND g.tipuskod = "
                                               "karbantartottar.tipuskod AND g.elemkod = karbantartottar.elemkod");
-    ExecCommand(ds, QStringLiteral("DELETE FROM main.karbantartottar WHERE NOT EXISTS (SELECT 1 FROM main.gyartoelem g "
-                                   "WHERE %1) OR EXISTS (SELECT 1 FROM main.gyartoelem g WHERE %1 AND g.listaar IS "
-                                   "karbantartottar.listaar)")
-                        .arg(sameModule));
+    ExecOnEngine(ds,
+                 QStringLiteral("DELETE FROM main.karbantartottar WHERE NOT EXISTS (SELECT 1 FROM main.gyartoelem g "
+                                "WHERE %1) OR EXISTS (SELECT 1 FROM main.gyartoelem g WHERE %1 AND g.listaar IS "
+                                "karbantartottar.listaar)")
+                     .arg(sameModule));
     if (choice == ConflictChoice::TakeDelivered)
-        ExecCommand(ds, QStringLiteral("DELETE FROM main.karbantartottar WHERE EXISTS (SELECT 1 FROM main.gyartoelem g "
-                                       "WHERE %1 AND g.listaar IS NOT karbantartottar.szallitottar)")
-                            .arg(sameModule));
-    ExecCommand(ds, QStringLiteral("UPDATE main.karbantartottar SET szallitottar = (SELECT g.listaar FROM "
-                                   "main.gyartoelem g WHERE %1)")
-                        .arg(sameModule));
-    ExecCommand(ds, QStringLiteral("UPDATE main.gyartoelem SET listaar = (SELECT k.listaar FROM main.karbantartottar k "
-                                   "WHERE k.gyartokod = gyartoelem.gyartokod AND k.tipuskod = gyartoelem.tipuskod AND "
-                                   "k.elemkod = gyartoelem.elemkod) WHERE EXISTS (SELECT 1 FROM main.karbantartottar k "
-                                   "WHERE k.gyartokod = gyartoelem.gyartokod AND k.tipuskod = gyartoelem.tipuskod AND "
-                                   "k.elemkod = gyartoelem.elemkod)"));
+        ExecOnEngine(ds,
+                     QStringLiteral("DELETE FROM main.karbantartottar WHERE EXISTS (SELECT 1 FROM main.gyartoelem g "
+                                    "WHERE %1 AND g.listaar IS NOT karbantartottar.szallitottar)")
+                         .arg(sameModule));
+    ExecOnEngine(ds, QStringLiteral("UPDATE main.karbantartottar SET szallitottar = (SELECT g.listaar FROM "
+                                    "main.gyartoelem g WHERE %1)")
+                         .arg(sameModule));
+    ExecOnEngine(ds,
+                 QStringLiteral("UPDATE main.gyartoelem SET listaar = (SELECT k.listaar FROM main.karbantartottar k "
+                                "WHERE k.gyartokod = gyartoelem.gyartokod AND k.tipuskod = gyartoelem.tipuskod AND "
+                                "k.elemkod = gyartoelem.elemkod) WHERE EXISTS (SELECT 1 FROM main.karbantartottar k "
+                                "WHERE k.gyartokod = gyartoelem.gyartokod AND k.tipuskod = gyartoelem.tipuskod AND "
+                                "k.elemkod = gyartoelem.elemkod)"));
 }
 
 // A name beside the database that no file has yet: "pelkom.sdb.bak-2024-1", then "-2", "-3", ...
@@ -467,8 +626,10 @@ QString ManholeLine(const TManholeUsingWithdrawn& manhole)
 
 void RememberOffer(Dataset& dsCom, const TCatalogueEdition& delivered)
 {
-    ExecCommand(dsCom, FormatSQL(QStringLiteral("INSERT OR REPLACE INTO szotar (kulcs, ertek) VALUES ('%s', '%s')"),
-                                 kOfferedKey, delivered.name + QLatin1Char(' ') + delivered.date));
+    ExecCommand(dsCom,
+                FormatSQL(QStringLiteral("INSERT INTO szotar (kulcs, ertek) VALUES ('%s', '%s') ON CONFLICT (kulcs) DO "
+                                         "UPDATE SET ertek = excluded.ertek"),
+                          kOfferedKey, delivered.name + QLatin1Char(' ') + delivered.date));
 }
 
 bool AlreadyOffered(Dataset& dsCom, const TCatalogueEdition& delivered)
@@ -508,14 +669,16 @@ TCatalogueUpdatePreview PreviewCatalogueUpdate(Datasets& datasets, const QString
     Dataset& ds = datasets.dsCom;
     const TCatalogueEdition delivered =
         DeliveredFileInspector(datasets.dsExt, deliveredFile).inspect(RequiredColumns(ds));
-    AttachedCatalogue attached(ds, deliveredFile);
+    DeliveredCatalogue catalogue(datasets, deliveredFile);
     const int layout = QueryLayoutVersion(ds);
     if (layout > kCurrentLayout)
         throw ECatalogueRefused{QStringLiteral("The database was made by a later version of the program.")};
+    CheckLayoutCanBeBroughtUp(ds, layout);
     // A database of an earlier layout is compared as the update would see it; nothing is committed.
     Transaction transaction(ds, layout == kCurrentLayout ? TransactionLock::Deferred : TransactionLock::Immediate);
     const TCatalogueEdition installed = QueryCatalogueEdition(ds);
     if (layout < kCurrentLayout) MigrateLayoutFrom(ds, layout);
+    catalogue.loadIntoSession();
     return Compare(ds, installed, delivered);
 }
 
@@ -524,21 +687,29 @@ TCatalogueUpdateResult UpdateCatalogue(Datasets& datasets, const QString& delive
     Dataset& ds = datasets.dsCom;
     const TCatalogueEdition delivered =
         DeliveredFileInspector(datasets.dsExt, deliveredFile).inspect(RequiredColumns(ds));
-    AttachedCatalogue attached(ds, deliveredFile);
+    DeliveredCatalogue catalogue(datasets, deliveredFile);
     BackupOfFailedUpdate backup;
     {
         Transaction transaction(ds);
-        // Read under the write lock: another program may have updated the file meanwhile.
+        // Read under the write lock: another program may have updated the database meanwhile. A
+        // server locks no file: the edition row is locked against a second update, which waits and
+        // then finds the new edition. Only a maintainer may take that lock, so a user's update is
+        // refused by the server before anything is read or written.
+        if (ds.isServer()) ExecCommand(ds, QStringLiteral("LOCK TABLE katalogus IN EXCLUSIVE MODE"));
         const int layout = QueryLayoutVersion(ds);
         if (layout > kCurrentLayout)
             throw ECatalogueRefused{QStringLiteral("The database was made by a later version of the program.")};
+        CheckLayoutCanBeBroughtUp(ds, layout);
         const TCatalogueEdition installed = QueryCatalogueEdition(ds);
         if (!IsNewerEdition(delivered, installed))
             throw ECatalogueRefused{QStringLiteral("The delivered catalogue (edition %1 of %2) is not newer than the "
                                                    "database's (edition %3 of %4).")
                                         .arg(delivered.name, delivered.date, installed.name, installed.date)};
-        backup.file = BackUpDatabase(ds.databaseName(), installed);
+        // A server's database is no file to copy; its transaction keeps it whole, and its backups are
+        // its administrator's.
+        if (!ds.isServer()) backup.file = BackUpDatabase(ds.databaseName(), installed);
         if (layout < kCurrentLayout) MigrateLayoutFrom(ds, layout);
+        catalogue.loadIntoSession();
         for (const QString& table : CatalogueTables())
             ReplaceTable(ds, table);
         ReplaceDictionary(ds);
@@ -607,6 +778,9 @@ bool OfferCatalogueUpdate(Datasets& datasets, const QString& deliveredFile, Prom
         if (QueryLayoutVersion(datasets.dsCom) != kCurrentLayout) return false;
         if (!IsNewerEdition(delivered, QueryCatalogueEdition(datasets.dsCom))) return false;
         if (AlreadyOffered(datasets.dsCom, delivered)) return false;
+        // On a server only a maintainer may update the catalogue, for every desk; the others are not
+        // asked about what they cannot do.
+        if (datasets.dsCom.isServer() && !IsServerMaintainer(datasets.dsCom)) return false;
         preview = PreviewCatalogueUpdate(datasets, deliveredFile);
     } catch (const ECatalogueRefused&) {
         return false;
@@ -620,9 +794,11 @@ bool OfferCatalogueUpdate(Datasets& datasets, const QString& deliveredFile, Prom
         RememberOffer(datasets.dsCom, preview.delivered);
     } catch (const EDatabase&) {
     }
-    const QString question =
-        Format(GetResString(CatalogueUpdateTexts::scnfcatalogueupdate), preview.delivered.name, preview.delivered.date,
-               preview.installed.name, preview.installed.date, DescribeCatalogueUpdate(preview));
+    const bool onServer = datasets.dsCom.isServer();
+    const QString question = Format(GetResString(onServer ? CatalogueUpdateTexts::scnfcatalogueupdateserver
+                                                          : CatalogueUpdateTexts::scnfcatalogueupdate),
+                                    preview.delivered.name, preview.delivered.date, preview.installed.name,
+                                    preview.installed.date, DescribeCatalogueUpdate(preview));
     if (!prompter.askYesNo(question, Answer::No)) return false;
     ConflictChoice choice = ConflictChoice::KeepMine;
     if (!preview.conflicts.isEmpty() &&
@@ -632,8 +808,10 @@ bool OfferCatalogueUpdate(Datasets& datasets, const QString& deliveredFile, Prom
         choice = ConflictChoice::TakeDelivered;
     try {
         const TCatalogueUpdateResult result = UpdateCatalogue(datasets, deliveredFile, choice);
-        prompter.information(Format(GetResString(CatalogueUpdateTexts::sinfcatalogueupdated), preview.delivered.name,
-                                    result.backupFile));
+        prompter.information(
+            onServer ? Format(GetResString(CatalogueUpdateTexts::sinfcatalogueupdatedserver), preview.delivered.name)
+                     : Format(GetResString(CatalogueUpdateTexts::sinfcatalogueupdated), preview.delivered.name,
+                              result.backupFile));
         return true;
     } catch (const ECatalogueRefused& refused) {
         prompter.error(Format(GetResString(CatalogueUpdateTexts::serrcatalogueupdate), refused.reason));

@@ -18,6 +18,13 @@
 //      under the write lock, before anything is written;
 //   4. the tables are replaced; a failure rolls everything back, so the file stays byte for byte as
 //      it was, and the backup made for it is removed.
+//
+// On a team's server the delivered file stays a file read as above: its checked tables are copied
+// into temporary tables of the server's session inside the transaction (the server cannot attach a
+// file); the server's database is not backed up (it is no file; its transaction keeps it whole). Only
+// a maintainer of the price list (or the tables' owner) may update: the update first locks the
+// edition table, which the server lets no one else do, so a user is refused with the server's rights
+// message and nothing written. A database of an earlier layout is brought up by the tables' owner only.
 
 #include "db/access.h"
 #include "pricing/catalogueedition.h"
@@ -109,6 +116,14 @@ inline constexpr ResString scnfcatalogueconflicts{
     "AppConsts", "scnfcatalogueconflicts",
     "These list prices were changed in maintenance mode, and the new catalogue has other prices:\r\n%s\r\n\r\n"
     "Keep your prices? Choose No to take the prices of the new catalogue."};
+inline constexpr ResString scnfcatalogueupdateserver{
+    "AppConsts", "scnfcatalogueupdateserver",
+    "A newer module catalogue is delivered with the program: edition %s of %s (the server's database: edition %s of "
+    "%s).\r\n\r\n%s\r\n\r\nUpdate the catalogue of the server's database now, for every user of it? Projects, "
+    "agreed prices and prices changed in maintenance mode are kept."};
+inline constexpr ResString sinfcatalogueupdatedserver{"AppConsts", "sinfcatalogueupdatedserver",
+                                                      "The catalogue of the server's database was updated to edition "
+                                                      "%s."};
 inline constexpr ResString sinfcatalogueupdated{
     "AppConsts", "sinfcatalogueupdated",
     "The catalogue was updated to edition %s. The database as it was is saved as \"%s\"."};
@@ -146,7 +161,7 @@ QString DescribePriceConflicts(const QList<TPriceConflict>& conflicts, int listL
 
 // Backs the database up and replaces its catalogue in one transaction (see the top). Raises
 // ECatalogueRefused (the delivered file, or a failed backup) and EDatabase; either way the database
-// is unchanged.
+// is unchanged. On a server the result names no backup.
 TCatalogueUpdateResult UpdateCatalogue(Datasets& datasets, const QString& deliveredFile, ConflictChoice choice);
 
 // The start of the program: when the delivered catalogue is newer than the database's and its edition

@@ -1,6 +1,7 @@
 #include "pricing/databaselayout.h"
 
 #include "db/recordversion.h"
+#include "db/serverroles.h"
 #include "db/sqltext.h"
 #include "pricing/firsteditionprices.h"
 #include "shell/prompter.h"
@@ -127,6 +128,8 @@ void MigrateLayoutFrom(Dataset& ds, int from)
 {
     for (int layout = from; layout < kCurrentLayout; ++layout)
         kMigrations[layout](ds);
+    // The server's rights come with the tables: a table a migration made is granted as the others.
+    if (ds.isServer()) GrantServerRoles(ds);
     ExecCommand(ds, FormatSQL(QStringLiteral("PRAGMA user_version = %d"), kCurrentLayout));
 }
 
@@ -134,9 +137,19 @@ LayoutOutcome BringToCurrentLayout(Dataset& dsCom, Prompter& prompter)
 {
     try {
         // A database of the current layout is only read, so a read-only file starts as before.
-        if (QueryLayoutVersion(dsCom) == kCurrentLayout) return LayoutOutcome::Current;
+        const int found = QueryLayoutVersion(dsCom);
+        if (found == kCurrentLayout) return LayoutOutcome::Current;
+        // A later program's database is left alone without a lock, which a server grants its
+        // maintainers only.
+        if (found > kCurrentLayout || found < 0) return LayoutOutcome::Later;
+        if (dsCom.isServer() && !IsServerTablesOwner(dsCom)) {
+            prompter.error(GetResString(AppConsts::serrserverlayoutowner));
+            return LayoutOutcome::Failed;
+        }
         Transaction transaction(dsCom);
-        // Read again under the lock: another program may have migrated the file meanwhile.
+        // The server locks no file: the layout row is locked instead, so a second program waits here.
+        if (dsCom.isServer()) ExecCommand(dsCom, QStringLiteral("LOCK TABLE kelvada_layout IN EXCLUSIVE MODE"));
+        // Read again under the lock: another program may have migrated the database meanwhile.
         const int layout = QueryLayoutVersion(dsCom);
         if (layout == kCurrentLayout) return LayoutOutcome::Current;
         if (layout > kCurrentLayout || layout < 0) return LayoutOutcome::Later;

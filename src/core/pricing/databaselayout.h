@@ -14,6 +14,7 @@
 //      (`valtozat`, `modosito`, `modositas`: see db/recordversion.h)
 
 #include "db/access.h"
+#include "shell/resstrings.h"
 
 namespace kelvada {
 
@@ -39,7 +40,18 @@ enum class LayoutOutcome {
     Failed    // the update error has been shown; the file is as it was
 };
 
-// Brings the database of dsCom to the current layout in one transaction.
+// Brings the database of dsCom to the current layout in one transaction. On a server only the owner
+// of the tables may change their definitions: anyone else is told so (serrserverlayoutowner) before
+// anything is tried, and the outcome is Failed. A second program bringing the same server database
+// up waits for the first and then finds it current.
 LayoutOutcome BringToCurrentLayout(Dataset& dsCom, Prompter& prompter);
+
+namespace AppConsts {
+inline constexpr ResString serrserverlayoutowner{
+    "AppConsts", "serrserverlayoutowner",
+    "The database on the server is of an earlier layout than this version of the program uses. Only the owner "
+    "of its tables on the server can bring it up to date, so nothing was changed.\r\nAsk the server's "
+    "administrator to start this version of the program once as the owner of the tables."};
+} // namespace AppConsts
 
 } // namespace kelvada

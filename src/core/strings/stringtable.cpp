@@ -20,6 +20,7 @@
 #include "manhole/pagehints.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/catalogueupdate.h"
+#include "pricing/databaselayout.h"
 #include "pricing/pricingstrings.h"
 #include "projects/bulkstrings.h"
 #include "projects/networkstrings.h"
@@ -49,6 +50,7 @@ const ResString* const kDeclared[] = {
     &AppConsts::serrdbnotpermitted,
     &AppConsts::serrdbnotpermittedquery,
     &AppConsts::serrnotservermaintainer,
+    &AppConsts::serrserverlayoutowner,
     &AppConsts::sinfdbupdated,
     &AppConsts::serrfieldnotfilled,
     &AppConsts::serrinvalidvalue,
@@ -179,6 +181,8 @@ const ResString* const kDeclared[] = {
     &CatalogueUpdateTexts::scnfcatalogueupdate,
     &CatalogueUpdateTexts::scnfcatalogueconflicts,
     &CatalogueUpdateTexts::sinfcatalogueupdated,
+    &CatalogueUpdateTexts::scnfcatalogueupdateserver,
+    &CatalogueUpdateTexts::sinfcatalogueupdatedserver,
     &CatalogueUpdateTexts::serrcatalogueupdate,
     &CatalogueUpdateTexts::serrcataloguebackup,
     &CatalogueUpdateTexts::stxtcatpricesheader,

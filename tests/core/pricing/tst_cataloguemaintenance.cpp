@@ -1,6 +1,8 @@
 // Catalogue maintenance: the maintenance branch, the module grid query, and changing a list price,
-// which only maintenance mode allows.
+// which only maintenance mode allows; on the file and on a server database (as its tables' owner).
 
+#include "engines.h"
+#include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "testdatabase.h"
 
@@ -11,6 +13,7 @@
 #include <QTest>
 
 using namespace kelvada;
+using kelvada::test::Rows;
 using kelvada::test::ScriptedPrompter;
 using kelvada::test::TestDatabase;
 using Kind = ScriptedPrompter::Kind;
@@ -159,9 +162,10 @@ private slots:
             QVERIFY(ModifyListPrice(db.dsCom(), currencies, Maintenance(true), prompter, QStringLiteral("TORVA"),
                                     QStringLiteral("AF D400-625"), QString::fromLatin1(price)));
         }
-        QCOMPARE(db.value(QStringLiteral("SELECT group_concat(gyartokod || ' ' || tipuskod || ' ' || elemkod || ' ' || "
-                                         "listaar || ' ' || szallitottar, ';') FROM karbantartottar")),
-                 QStringLiteral("TORVA AF D400-625 131000.0 126400.0"));
+        // Each value as read (a server writes a real joined into a text without SQLite's ".0").
+        QCOMPARE(Rows(db, QStringLiteral("SELECT gyartokod, tipuskod, elemkod, listaar, szallitottar FROM "
+                                         "karbantartottar")),
+                 QStringList{QStringLiteral("TORVA|AF|D400-625|131000.0|126400.0")});
         QVERIFY(prompter.allSeen());
     }
 
@@ -202,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueMaintenance)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCatalogueMaintenance)
 #include "tst_cataloguemaintenance.moc"

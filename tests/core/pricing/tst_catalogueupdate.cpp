@@ -1,15 +1,20 @@
 // Catalogue editions and updates: the layouts of the database and their migrations (from every layout
 // shipped), the preview of an update, the update that replaces the catalogue and keeps the user's
 // work, prices changed in maintenance mode meeting new prices, the backup, the offer at start, and
-// failures in the middle that leave the file as it was.
+// failures in the middle that leave the file as it was; on the file and on a server database (as the
+// owner of its tables), the delivered catalogue always a file.
 
+#include "databasecontent.h"
+#include "engines.h"
 #include "faultinjection.h"
 #include "filesizelimit.h"
+#include "layoutdatabases.h"
 #include "pricing/catalogueedition.h"
 #include "pricing/cataloguemaintenance.h"
 #include "pricing/catalogueupdate.h"
 #include "pricing/currencies.h"
 #include "pricing/databaselayout.h"
+#include "projectfixture.h"
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "testdatabase.h"
@@ -27,66 +32,12 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-// A database built from scripts alone (the test database always starts from today's schema).
-void BuildDatabase(const QString& fileName, const QStringList& scripts)
-{
-    Dataset builder;
-    builder.setDatabaseName(fileName);
-    for (const QString& script : scripts) {
-        QFile file(FixturePath(script));
-        if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(script));
-        try {
-            builder.execSQL(QString::fromUtf8(file.readAll()));
-        } catch (const EDatabase& error) {
-            qFatal("%s: %s", qPrintable(script), qPrintable(error.errorText()));
-        }
-    }
-}
-
-// The databases of each layout the program has shipped, as they were delivered.
-QStringList ShippedLayoutScripts(int layout)
-{
-    if (layout == 0) return {QStringLiteral("layout0/schema.sql"), QStringLiteral("layout0/catalogue.sql")};
-    if (layout == 1) return {QStringLiteral("layout1/schema.sql"), QStringLiteral("layout1/catalogue.sql")};
-    if (layout < kCurrentLayout)
-        return {QStringLiteral("layout%1/schema.sql").arg(layout), QStringLiteral(KELVADA_CATALOGUE_SQL)};
-    return {QStringLiteral(KELVADA_SCHEMA_SQL), QStringLiteral(KELVADA_CATALOGUE_SQL)};
-}
-
 QString Value(Dataset& ds, const QString& sql)
 {
     RunQuery(ds, sql);
     const QString value = ds.eof() ? QString() : ds.field(0).asString();
     ds.close();
     return value;
-}
-
-// Every object of the schema, the statements of its indexes and triggers, and the columns of every
-// table: what a migration must give.
-QStringList SchemaOf(Dataset& ds)
-{
-    QStringList schema{QStringLiteral("user_version=") + Value(ds, QStringLiteral("PRAGMA user_version"))};
-    RunQuery(ds, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY "
-                                "type, name"));
-    QStringList tables;
-    for (; !ds.eof(); ds.next()) {
-        const QString type = ds.field(0).asString();
-        schema << type + QLatin1Char(' ') + ds.field(1).asString();
-        if (type == QLatin1String("index") || type == QLatin1String("trigger"))
-            schema << ds.field(2).asString().simplified();
-        if (type == QLatin1String("table")) tables << ds.field(1).asString();
-    }
-    ds.close();
-    for (const QString& table : tables) {
-        RunQuery(ds,
-                 QStringLiteral("SELECT name, UPPER(type), \"notnull\", pk FROM pragma_table_info('%1')").arg(table));
-        for (; !ds.eof(); ds.next())
-            schema << QStringLiteral("%1.%2 %3 notnull=%4 pk=%5")
-                          .arg(table, ds.field(0).asString(), ds.field(1).asString(), ds.field(2).asString(),
-                               ds.field(3).asString());
-        ds.close();
-    }
-    return schema;
 }
 
 // The user's work: two projects of Torva; the first without agreed prices, with a manhole that uses the
@@ -106,7 +57,8 @@ void AddUsersWork(Dataset& ds)
         "(1, 1, 2, 'SZGY', '625/80', 'SZGY', '625/80', 1), "
         "(2, 2, 3, 'AF', 'D400-625', 'AF', 'D400-625', 1);"
         "INSERT INTO ar VALUES (2, 'AF', 'D400-625', 126400, -400);"
-        "INSERT OR REPLACE INTO szotar (kulcs, ertek) VALUES ('jszhibaszam', '2');"));
+        "INSERT INTO szotar (kulcs, ertek) VALUES ('jszhibaszam', '2') ON CONFLICT (kulcs) DO UPDATE SET ertek = "
+        "excluded.ertek;"));
 }
 
 QString ProjectPrice(TestDatabase& db, int project, const QString& module)
@@ -117,11 +69,15 @@ QString ProjectPrice(TestDatabase& db, int project, const QString& module)
             .arg(module));
 }
 
+QString ListPriceSql(const QString& manufacturer, const QString& module)
+{
+    return QStringLiteral("SELECT listaar FROM gyartoelem WHERE gyartokod='%1' AND tipuskod || ' ' || elemkod='%2'")
+        .arg(manufacturer, module);
+}
+
 QString ListPrice(TestDatabase& db, const QString& manufacturer, const QString& module)
 {
-    return db.value(
-        QStringLiteral("SELECT listaar FROM gyartoelem WHERE gyartokod='%1' AND tipuskod || ' ' || elemkod='%2'")
-            .arg(manufacturer, module));
+    return db.value(ListPriceSql(manufacturer, module));
 }
 
 // Changes a list price as the maintenance page does.
@@ -135,6 +91,20 @@ void ChangeInMaintenanceMode(TestDatabase& db, const QString& manufacturer, cons
     prompter.expect(Kind::Information, QStringLiteral("Database updated successfully."));
     QVERIFY(ModifyListPrice(db.dsCom(), currencies, settings, prompter, manufacturer, module, price));
     QVERIFY(prompter.allSeen());
+}
+
+QStringList RowsOf(Dataset& ds, const QString& sql)
+{
+    QStringList rows;
+    RunQuery(ds, sql);
+    for (; !ds.eof(); ds.next()) {
+        QStringList values;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            values << ds.field(i).asString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    ds.close();
+    return rows;
 }
 
 QStringList BackupsIn(const QString& folder)
@@ -155,20 +125,29 @@ class TestCatalogueUpdate : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> next_;  // the delivered database of the next edition
+    // The delivered database of the next edition: a file on either engine.
+    QTemporaryDir nextDir_;
+    Dataset next_;
     std::unique_ptr<TestDatabase> users_; // today's delivered database with the user's work
-    QString nextFile() const { return next_->fileName(); }
+    QString nextFile() const { return nextDir_.filePath(QStringLiteral("next.sdb")); }
 
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        next_ = std::make_unique<TestDatabase>(
-            QStringList{QStringLiteral(KELVADA_CATALOGUE_SQL), QStringLiteral("catalogue_next.sql")});
+        if (!QFileInfo::exists(nextFile()))
+            BuildDatabase(nextFile(), {QStringLiteral(KELVADA_SCHEMA_SQL), QStringLiteral(KELVADA_CATALOGUE_SQL),
+                                       QStringLiteral("catalogue_next.sql")});
+        next_.setDatabaseName(nextFile(), OpenMode::ReadOnlyImmutable);
         users_ = std::make_unique<TestDatabase>();
         AddUsersWork(users_->dsCom());
         users_->dsCom().disconnect();
-        next_->dsCom().disconnect();
+    }
+
+    void cleanupTestCase()
+    {
+        users_.reset();
+        next_.disconnect();
     }
 
     // The database the build delivers names its edition and is of the current layout.
@@ -228,33 +207,33 @@ private slots:
     void migratesEveryShippedLayout_data()
     {
         QTest::addColumn<int>("layout");
-        for (int layout = 0; layout <= kCurrentLayout; ++layout)
+        for (int layout = EarliestLayout(); layout <= kCurrentLayout; ++layout)
             QTest::newRow(qPrintable(QStringLiteral("layout %1").arg(layout))) << layout;
     }
     void migratesEveryShippedLayout()
     {
         QFETCH(int, layout);
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("pelkom.sdb"));
-        BuildDatabase(file, ShippedLayoutScripts(layout));
+        const ScriptDatabase database(ShippedLayoutScripts(layout));
         Datasets datasets;
-        datasets.setDatabaseFile(file);
+        datasets.setDatabaseFile(database.name());
         AddUsersWork(datasets.dsCom);
         QCOMPARE(QueryLayoutVersion(datasets.dsCom), layout);
         ScriptedPrompter prompter;
         QCOMPARE(BringToCurrentLayout(datasets.dsCom, prompter),
                  layout == kCurrentLayout ? LayoutOutcome::Current : LayoutOutcome::Migrated);
 
-        QTemporaryDir freshDir;
+        const ScriptDatabase freshDatabase(ShippedLayoutScripts(kCurrentLayout), CurrentEngine(),
+                                           QStringLiteral("fresh.sdb"));
         Dataset fresh;
-        BuildDatabase(freshDir.filePath(QStringLiteral("fresh.sdb")), ShippedLayoutScripts(kCurrentLayout));
-        fresh.setDatabaseName(freshDir.filePath(QStringLiteral("fresh.sdb")));
+        fresh.setDatabaseName(freshDatabase.name());
         QCOMPARE(SchemaOf(datasets.dsCom), SchemaOf(fresh));
+        fresh.disconnect();
         const TCatalogueEdition edition = QueryCatalogueEdition(datasets.dsCom);
         QCOMPARE(edition.name, QStringLiteral("2024-1"));
         QCOMPARE(edition.date, QStringLiteral("2024-03-01"));
         // The user's work is untouched; an untouched catalogue has no price changed in maintenance mode.
-        QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT group_concat(megnev, ',') FROM akna")),
+        QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT group_concat(megnev, ',') FROM (SELECT megnev FROM akna "
+                                                      "ORDER BY azon) AS a")),
                  QStringLiteral("MH1,MH2,MH3"));
         // Every record starts at change counter 0, changed by nobody known.
         for (const char* table : {"projekt", "szakasz", "akna"})
@@ -265,12 +244,15 @@ private slots:
         QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT count(*) FROM karbantartottar")), QStringLiteral("0"));
         QCOMPARE(BringToCurrentLayout(datasets.dsCom, prompter), LayoutOutcome::Current);
         QVERIFY(prompter.allSeen());
+        for (Dataset* ds : {&datasets.dsCom, &datasets.dsQry, &datasets.dsCom2, &datasets.dsCom3})
+            ds->disconnect();
     }
 
     // The first layout kept no record of maintenance changes: they are told from the first edition's
     // prices, so a later update does not silently take them away.
     void firstLayoutKnowsItsMaintenanceChanges()
     {
+        if (OnServer()) QSKIP("no server database is of the first layout");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("pelkom.sdb"));
         BuildDatabase(file, ShippedLayoutScripts(0));
@@ -289,17 +271,20 @@ private slots:
     {
         TestDatabase db;
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kCurrentLayout + 1));
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         ScriptedPrompter prompter;
         QCOMPARE(BringToCurrentLayout(db.dsCom(), prompter), LayoutOutcome::Later);
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
         QVERIFY_THROWS_EXCEPTION(ECatalogueRefused,
                                  UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine));
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
     }
 
+    // Every write of the migration refused in turn (through SQLite's authorizer; the next case meets
+    // the server's failures).
     void migrationFailingInTheMiddleChangesNothing()
     {
+        if (OnServer()) QSKIP("the refused writes are the file's");
         QTemporaryDir dir;
         const QString original = dir.filePath(QStringLiteral("layout0.sdb"));
         BuildDatabase(original, ShippedLayoutScripts(0));
@@ -330,10 +315,43 @@ private slots:
         QVERIFY(runs >= 3);
     }
 
+    // A statement of the migration fails after others have run (here on an object in its way): the
+    // database keeps its layout, its tables and rows. On a server the failed statement has ended the
+    // transaction, which is then rolled back.
+    void migrationMeetingAnObstacleChangesNothing_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("a table the migration makes") << "CREATE TABLE halozatcso (x INTEGER)";
+        QTest::newRow("a column the migration adds") << "ALTER TABLE akna ADD COLUMN modositas TEXT";
+    }
+    void migrationMeetingAnObstacleChangesNothing()
+    {
+        QFETCH(QString, obstacle);
+        const ScriptDatabase database(ShippedLayoutScripts(1));
+        Datasets datasets;
+        datasets.setDatabaseFile(database.name());
+        AddUsersWork(datasets.dsCom);
+        datasets.dsCom.execSQL(obstacle);
+        const QStringList schema = SchemaOf(datasets.dsCom);
+        datasets.dsCom.disconnect();
+        const QStringList before = DatabaseContent(database.name());
+        RecordingPrompter prompter;
+        QCOMPARE(BringToCurrentLayout(datasets.dsCom, prompter), LayoutOutcome::Failed);
+        QCOMPARE(prompter.errorsStartingWith(QStringLiteral("Database update error.")).size(), 1);
+        QCOMPARE(SchemaOf(datasets.dsCom), schema);
+        datasets.dsCom.disconnect();
+        QCOMPARE(DatabaseContent(database.name()), before);
+        QVERIFY_THROWS_EXCEPTION(EDatabase, UpdateCatalogue(datasets, nextFile(), ConflictChoice::KeepMine));
+        QCOMPARE(SchemaOf(datasets.dsCom), schema);
+        datasets.dsCom.disconnect();
+        QCOMPARE(DatabaseContent(database.name()), before);
+        QVERIFY(BackupsIn(database.dir()).isEmpty());
+    }
+
     void previewTellsWhatChanges()
     {
         TestDatabase db(TestDatabase::CopyOf{*users_});
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         const TCatalogueUpdatePreview preview = PreviewCatalogueUpdate(db.datasets(), nextFile());
         QCOMPARE(preview.installed.name, QStringLiteral("2024-1"));
         QCOMPARE(preview.delivered.name, QStringLiteral("2027-1"));
@@ -373,18 +391,24 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Main street / North / MH1: AF B125-625")), qPrintable(text));
         db.datasets().dsCom.disconnect();
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
     }
 
     void updateReplacesTheCatalogueAndKeepsTheUsersWork()
     {
         TestDatabase db(TestDatabase::CopyOf{*users_});
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         const QString password = db.value(QStringLiteral("SELECT ertek FROM szotar WHERE kulcs='jszkod'"));
         const TCatalogueUpdateResult result = UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine);
 
-        QCOMPARE(result.backupFile, QDir(db.dir()).filePath(QStringLiteral("pelkom.sdb.bak-2024-1")));
-        QCOMPARE(ReadBytes(result.backupFile), before);
+        // A server's database is no file to copy: its transaction keeps it whole.
+        const QStringList backups = OnServer() ? QStringList{} : QStringList{QStringLiteral("pelkom.sdb.bak-2024-1")};
+        if (OnServer()) {
+            QCOMPARE(result.backupFile, QString());
+        } else {
+            QCOMPARE(result.backupFile, QDir(db.dir()).filePath(backups[0]));
+            QCOMPARE(DatabaseContent(result.backupFile), before);
+        }
         QCOMPARE(db.value(QStringLiteral("SELECT kiadas || ' ' || datum FROM katalogus")),
                  QStringLiteral("2027-1 2027-01-15"));
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM katalogus")), 1);
@@ -396,8 +420,11 @@ private slots:
                  QStringLiteral("40"));
         for (const QString& table : CatalogueTables()) {
             const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(table);
-            QCOMPARE(db.count(sql), next_->count(sql));
+            QCOMPARE(db.count(sql), Value(next_, sql).toInt());
         }
+        // The modules keep the delivered order, in which the catalogue lists them.
+        const QString modules = QStringLiteral("SELECT tipuskod, elemkod FROM elem ORDER BY rowid");
+        QCOMPARE(Rows(db, modules), RowsOf(next_, modules));
         // The user's work stays: projects, sections, manholes with their stored modules (the withdrawn
         // cover too), agreed prices, the password and the login count.
         QCOMPARE(db.count(QStringLiteral("SELECT count(*) FROM projekt")), 2);
@@ -412,32 +439,33 @@ private slots:
         QCOMPARE(ProjectPrice(db, 2, QStringLiteral("AF D400-625")).toDouble(), 126000.0);
 
         // The same edition again is refused, and the file stays as it is.
-        const QByteArray updated = ReadBytes(db.fileName());
+        const QStringList updated = DatabaseContent(db.fileName());
         QVERIFY_THROWS_EXCEPTION(ECatalogueRefused,
                                  UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine));
-        QCOMPARE(ReadBytes(db.fileName()), updated);
-        QCOMPARE(BackupsIn(db.dir()), QStringList{QStringLiteral("pelkom.sdb.bak-2024-1")});
+        QCOMPARE(DatabaseContent(db.fileName()), updated);
+        QCOMPARE(BackupsIn(db.dir()), backups);
     }
 
     void updatesAFirstLayoutDatabaseInOneGo()
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("pelkom.sdb"));
-        BuildDatabase(file, ShippedLayoutScripts(0));
+        const ScriptDatabase database(ShippedLayoutScripts(EarliestLayout()));
         Datasets datasets;
-        datasets.setDatabaseFile(file);
+        datasets.setDatabaseFile(database.name());
         AddUsersWork(datasets.dsCom);
-        const QByteArray before = ReadBytes(file);
+        const QStringList before = DatabaseContent(database.name());
         const TCatalogueUpdateResult result = UpdateCatalogue(datasets, nextFile(), ConflictChoice::KeepMine);
-        QCOMPARE(ReadBytes(result.backupFile), before);
+        if (!OnServer()) QCOMPARE(DatabaseContent(result.backupFile), before);
         QCOMPARE(QueryLayoutVersion(datasets.dsCom), kCurrentLayout);
         QCOMPARE(QueryCatalogueEdition(datasets.dsCom).name, QStringLiteral("2027-1"));
         QCOMPARE(Value(datasets.dsCom, QStringLiteral("SELECT count(*) FROM akna")), QStringLiteral("3"));
+        for (Dataset* ds : {&datasets.dsCom, &datasets.dsQry, &datasets.dsCom2, &datasets.dsCom3, &datasets.dsExt})
+            ds->disconnect();
     }
 
     // A backup already there is never replaced.
     void backupTakesAFreeName()
     {
+        if (OnServer()) QSKIP("a server's database is no file to back up");
         TestDatabase db(TestDatabase::CopyOf{*users_});
         const QString taken = QDir(db.dir()).filePath(QStringLiteral("pelkom.sdb.bak-2024-1"));
         WriteBytes(taken, "an earlier backup");
@@ -499,7 +527,7 @@ private slots:
         // A kept change stays kept through the next edition too.
         if (recorded)
             QCOMPARE(db.value(QStringLiteral("SELECT szallitottar FROM karbantartottar")),
-                     ListPrice(*next_, QStringLiteral("TORVA"), module));
+                     Value(next_, ListPriceSql(QStringLiteral("TORVA"), module)));
     }
 
     // Every write of the update refused in turn, the backup's included: the file stays byte for byte
@@ -512,6 +540,7 @@ private slots:
     }
     void failureInTheMiddleLeavesTheFileUnchanged()
     {
+        if (OnServer()) QSKIP("the refused writes are the file's");
         QFETCH(int, layout);
         QTemporaryDir dir;
         const QString original = dir.filePath(QStringLiteral("original.sdb"));
@@ -551,8 +580,44 @@ private slots:
         QVERIFY(runs >= 10);
     }
 
+    // A write of the update refused by the database itself (a trigger in its way), at its first,
+    // middle and last tables: the database stays as it was (on a server the failed statement has
+    // ended the transaction), and no backup is left behind.
+    void refusedWriteLeavesTheDatabaseUnchanged_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const char* table : {"penznem", "elem", "iszkorlat", "szotar", "katalogus"})
+            QTest::newRow(table) << QString::fromLatin1(table);
+    }
+    void refusedWriteLeavesTheDatabaseUnchanged()
+    {
+        QFETCH(QString, table);
+        TestDatabase db(TestDatabase::CopyOf{*users_});
+        ChangeInMaintenanceMode(db, QStringLiteral("TORVA"), QStringLiteral("AF D400-625"), QStringLiteral("128000"));
+        db.exec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused "
+                               "here'); END")
+                    .arg(table));
+        db.dsCom().disconnect();
+        const QStringList before = DatabaseContent(db.fileName());
+        QString error;
+        try {
+            UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine);
+        } catch (const EDatabase& failure) {
+            error = failure.errorText();
+        }
+        QVERIFY2(error.contains(QStringLiteral("refused here")), qPrintable(error));
+        db.datasets().dsCom.disconnect();
+        QCOMPARE(DatabaseContent(db.fileName()), before);
+        QVERIFY(BackupsIn(db.dir()).isEmpty());
+        // The connection goes on: the next update, the trigger gone, goes through.
+        db.exec(QStringLiteral("DROP TRIGGER refuse_update"));
+        UpdateCatalogue(db.datasets(), nextFile(), ConflictChoice::KeepMine);
+        QCOMPARE(ListPrice(db, QStringLiteral("TORVA"), QStringLiteral("AF D400-625")), QStringLiteral("128000.0"));
+    }
+
     void failedBackupWritesNothing()
     {
+        if (OnServer()) QSKIP("a server's database is no file to back up");
         TestDatabase db(TestDatabase::CopyOf{*users_});
         const QByteArray before = ReadBytes(db.fileName());
         QString reason;
@@ -619,7 +684,7 @@ private slots:
             edit.execSQL(setup);
         }
         TestDatabase db(TestDatabase::CopyOf{*users_});
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         QString preview, update;
         try {
             PreviewCatalogueUpdate(db.datasets(), file);
@@ -634,8 +699,46 @@ private slots:
         QVERIFY2(preview.contains(reason), qPrintable(preview));
         QCOMPARE(update, preview);
         db.datasets().dsCom.disconnect();
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
         QVERIFY(BackupsIn(db.dir()).isEmpty());
+    }
+
+    // A delivered value that a server's column cannot hold (SQLite keeps a text in a REAL column as
+    // given) refuses the file, as the file's checks do, and writes nothing.
+    void serverRefusesAValueItCannotHold()
+    {
+        if (!OnServer()) QSKIP("a file keeps any value as given");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("new.sdb"));
+        QVERIFY(QFile::copy(nextFile(), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            Dataset edit;
+            edit.setDatabaseName(file);
+            edit.execSQL(QStringLiteral("UPDATE gyartoelem SET listaar = 'on request' WHERE rowid = (SELECT MIN(rowid) "
+                                        "FROM gyartoelem)"));
+        }
+        TestDatabase db(TestDatabase::CopyOf{*users_});
+        const QStringList before = DatabaseContent(db.fileName());
+        QString preview, update;
+        try {
+            PreviewCatalogueUpdate(db.datasets(), file);
+        } catch (const ECatalogueRefused& refused) {
+            preview = refused.reason;
+        }
+        try {
+            UpdateCatalogue(db.datasets(), file, ConflictChoice::KeepMine);
+        } catch (const ECatalogueRefused& refused) {
+            update = refused.reason;
+        }
+        QVERIFY2(preview.startsWith(QStringLiteral("The file \"%1\" is no delivered catalogue: the table "
+                                                   "\"gyartoelem\" holds a value the database server does not take "
+                                                   "(22P02 - ")
+                                        .arg(file)),
+                 qPrintable(preview));
+        QCOMPARE(update, preview);
+        db.datasets().dsCom.disconnect();
+        QCOMPARE(DatabaseContent(db.fileName()), before);
     }
 
     // At start: the offer comes once per edition, No (the default) changes nothing; Yes updates.
@@ -643,15 +746,23 @@ private slots:
     {
         TestDatabase db(TestDatabase::CopyOf{*users_});
         ScriptedPrompter prompter;
+        // On a server the update is every desk's, and no backup is made.
         prompter.expectPrefix(Kind::YesNo,
-                              QStringLiteral("A newer module catalogue is delivered with the program: "
-                                             "edition 2027-1 of 2027-01-15 (yours: edition 2024-1 of "
-                                             "2024-03-01)."),
+                              OnServer() ? QStringLiteral("A newer module catalogue is delivered with the program: "
+                                                          "edition 2027-1 of 2027-01-15 (the server's database: "
+                                                          "edition 2024-1 of 2024-03-01).")
+                                         : QStringLiteral("A newer module catalogue is delivered with the program: "
+                                                          "edition 2027-1 of 2027-01-15 (yours: edition 2024-1 of "
+                                                          "2024-03-01)."),
                               Answer::No);
         QVERIFY(!OfferCatalogueUpdate(db.datasets(), nextFile(), prompter));
         QVERIFY(prompter.allSeen());
         QCOMPARE(prompter.messages().constLast().defaultButton, Answer::No);
         QVERIFY(prompter.messages().constLast().text.contains(QStringLiteral("Withdrawn modules (1): AF B125-625")));
+        QCOMPARE(prompter.messages().constLast().text.endsWith(
+                     QStringLiteral("Update the catalogue of the server's database now, for every user of it? "
+                                    "Projects, agreed prices and prices changed in maintenance mode are kept.")),
+                 OnServer());
         QCOMPARE(ListPrice(db, QStringLiteral("TORVA"), QStringLiteral("AF D400-625")), QStringLiteral("126400.0"));
         // Asked once for this edition.
         QVERIFY(!OfferCatalogueUpdate(db.datasets(), nextFile(), prompter));
@@ -673,9 +784,11 @@ private slots:
                                        "catalogue."),
                         Answer::Yes);
         prompter.expect(Kind::Information,
-                        QStringLiteral("The catalogue was updated to edition 2027-1. The database as "
-                                       "it was is saved as \"%1\".")
-                            .arg(QDir(db.dir()).filePath(QStringLiteral("pelkom.sdb.bak-2024-1"))));
+                        OnServer() ? QStringLiteral("The catalogue of the server's database was updated to edition "
+                                                    "2027-1.")
+                                   : QStringLiteral("The catalogue was updated to edition 2027-1. The database as "
+                                                    "it was is saved as \"%1\".")
+                                         .arg(QDir(db.dir()).filePath(QStringLiteral("pelkom.sdb.bak-2024-1"))));
         QVERIFY(OfferCatalogueUpdate(db.datasets(), nextFile(), prompter));
         QVERIFY(prompter.allSeen());
         QCOMPARE(prompter.messages().at(1).defaultButton, Answer::Yes);
@@ -703,14 +816,14 @@ private slots:
             file = QDir(db.dir()).filePath(QStringLiteral("new.sdb"));
             WriteBytes(file, "text");
         }
-        const QByteArray before = ReadBytes(db.fileName());
+        const QStringList before = DatabaseContent(db.fileName());
         ScriptedPrompter prompter;
         QVERIFY(!OfferCatalogueUpdate(db.datasets(), file, prompter));
         QVERIFY(prompter.messages().isEmpty());
         db.datasets().dsCom.disconnect();
-        QCOMPARE(ReadBytes(db.fileName()), before);
+        QCOMPARE(DatabaseContent(db.fileName()), before);
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueUpdate)
+KELVADA_TEST_MAIN_ON_EACH_ENGINE(TestCatalogueUpdate)
 #include "tst_catalogueupdate.moc"
