@@ -12,6 +12,7 @@
 #include "pricing/catalogueupdate.h"
 #include "pricing/currencies.h"
 #include "pricing/databaselayout.h"
+#include "pricing/skchangeover.h"
 #include "scriptedprompter.h"
 #include "servercluster.h"
 #include "shell/appsettings.h"
@@ -181,6 +182,39 @@ private slots:
         QCOMPARE(Value(team.owner(), kPriceSql), updated ? QStringLiteral("130000.0") : QStringLiteral("126400.0"));
         QCOMPARE(Value(team.owner(), QStringLiteral("SELECT count(*) FROM aknaelem")), QStringLiteral("1"));
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files) == QStringList{QStringLiteral("next.sdb")});
+    }
+
+    // The koruna's changeover at start rewrites list prices: a maintainer's start makes it, a user's
+    // leaves the database as it is (the server would refuse the change and the program could not start).
+    void korunaChangeover_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("user") << QStringLiteral("anna") << false;
+        QTest::newRow("maintainer") << QStringLiteral("mara") << true;
+    }
+    void korunaChangeover()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, changed);
+        const TeamDatabase team(team_);
+        {
+            Dataset owner;
+            owner.setDatabaseName(team.owner());
+            ExecCommand(owner, QStringLiteral("UPDATE orszag SET penznemkod='SKK' WHERE kod='SK'"));
+        }
+        const QStringList before = DatabaseContent(team.owner());
+        {
+            Dataset ds;
+            ds.setDatabaseName(team.as(user));
+            ScriptedPrompter prompter;
+            TCurrencyTable currencies;
+            LoadCurrencies(ds, currencies, prompter);
+            QVERIFY(UpdateDBSKSpecific(ds, currencies, 2026, prompter));
+        }
+        QCOMPARE(Value(team.owner(), QStringLiteral("SELECT penznemkod FROM orszag WHERE kod='SK'")),
+                 changed ? QStringLiteral("EUR") : QStringLiteral("SKK"));
+        if (!changed) QCOMPARE(DatabaseContent(team.owner()), before);
     }
 
     void updateCatalogueCommand_data()

@@ -1,5 +1,6 @@
 #include "pricing/skchangeover.h"
 
+#include "db/serverroles.h"
 #include "db/sqltext.h"
 #include "pricing/currencies.h"
 #include "shell/prompter.h"
@@ -21,6 +22,9 @@ bool UpdateDBSKSpecific(Dataset& ds, const TCurrencyTable& currencies, int year,
                      prompter))
         return false;
     if (year < 2009 || current != kKoruna) return true;
+    // On a team's server the list prices are the maintainers' to change: a user's start leaves the
+    // changeover to the next start of a maintainer, where the server would refuse it and stop the program.
+    if (ds.isServer() && !IsServerMaintainer(ds)) return true;
 
     const QString divisor = FormatFloatMask(SKKPerEUR, QStringLiteral("0.0000"), QLocale::c());
     try {
