@@ -28,21 +28,6 @@ int LayoutNumber(Dataset& ds)
     return static_cast<int>(QueryNumber(ds, QStringLiteral("PRAGMA user_version")));
 }
 
-// A value as SQL text that gives back exactly the value read: reals with 17 significant digits.
-QString SqlValue(const Field& field)
-{
-    switch (field.type()) {
-    case Field::Type::Null:
-        return QStringLiteral("NULL");
-    case Field::Type::Integer:
-        return QString::number(field.asInt64());
-    case Field::Type::Float:
-        return QString::number(field.asFloat(), 'g', 17);
-    default:
-        return QLatin1Char('\'') + EscapeSQLText(field.asString()) + QLatin1Char('\'');
-    }
-}
-
 // A value with its kind, as a reader of either engine sees it.
 QString ValueAsRead(const Field& field)
 {
@@ -164,7 +149,7 @@ private:
             values.clear();
             read.emplace_back();
             for (int i = 0; i < columns.size(); ++i) {
-                values << SqlValue(from_.field(i));
+                values << ExactSqlLiteral(from_.field(i));
                 read.back() << ValueAsRead(from_.field(i));
             }
             rows.push_back(QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')'));

@@ -91,4 +91,18 @@ QString FormatColumnNumber(const Field& field, const QString& mask, int decimals
     return FormatFloatMask(RoundHalfUp(field.asFloat(), decimals), mask, QLocale());
 }
 
+QString ExactSqlLiteral(const Field& field)
+{
+    switch (field.type()) {
+    case Field::Type::Null:
+        return QStringLiteral("NULL");
+    case Field::Type::Integer:
+        return QString::number(field.asInt64());
+    case Field::Type::Float:
+        return QString::number(field.asFloat(), 'g', 17);
+    default:
+        return QLatin1Char('\'') + EscapeSQLText(field.asString()) + QLatin1Char('\'');
+    }
+}
+
 } // namespace kelvada

@@ -54,6 +54,9 @@ QString ToSQLNumber(const QString& text, const QString& mask);
 // A stored number for an edit field: NULL gives ""; otherwise rounded half up to `decimals` and
 // formatted with the mask in the user's locale.
 QString FormatColumnNumber(const Field& field, const QString& mask, int decimals);
+// A value read from a database as SQL text that gives exactly that value back: reals with 17
+// significant digits, texts quoted.
+QString ExactSqlLiteral(const Field& field);
 
 // Formats a number with a mask of the form "#,##0.00" or "0.##": grouping when the mask has ",",
 // at least as many decimals as "0"s after the point, at most "0"s and "#"s together. The value is

@@ -231,21 +231,6 @@ void RunQueryOnEngine(Dataset& ds, const QString& sql)
     RunQuery(ds, OnEngine(ds, sql));
 }
 
-// A value read from the file as SQL text that gives the same value back: reals with 17 digits.
-QString SqlLiteral(const Field& field)
-{
-    switch (field.type()) {
-    case Field::Type::Null:
-        return QStringLiteral("NULL");
-    case Field::Type::Integer:
-        return QString::number(field.asInt64());
-    case Field::Type::Float:
-        return QString::number(field.asFloat(), 'g', 17);
-    default:
-        return QLatin1Char('\'') + EscapeSQLText(field.asString()) + QLatin1Char('\'');
-    }
-}
-
 // Copies one checked table of the delivered file (its columns that the program's table has) into a
 // temporary table of the session that goes with the transaction, in the file's order of rows.
 void CopyDeliveredTable(Dataset& server, Dataset& file, const QString& table)
@@ -280,7 +265,7 @@ void CopyDeliveredTable(Dataset& server, Dataset& file, const QString& table)
         for (; !file.eof(); file.next()) {
             QStringList values;
             for (int i = 0; i < file.fieldCount(); ++i)
-                values << SqlLiteral(file.field(i));
+                values << ExactSqlLiteral(file.field(i));
             values << QString::number(++order);
             rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
             if (rows.size() == kRowsPerInsert) flush();
