@@ -10,6 +10,7 @@
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
+#include "treecaptions.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
 #include "ui/common/navnodes.h"
@@ -33,6 +34,8 @@
 
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::Captions;
+using kelvada::test::Child;
 using kelvada::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
@@ -42,21 +45,6 @@ const QString kUpdated = QStringLiteral("Database updated successfully.");
 const QString kDelete = QStringLiteral("Are you sure you want to delete it?");
 const QString kColleague = QStringLiteral("Kovács Éva");
 const QString kRefused = kColleague + QStringLiteral(" changed this record on ");
-
-QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == caption) return node->child(i);
-    return nullptr;
-}
-
-QStringList Captions(const QTreeWidgetItem* node)
-{
-    QStringList names;
-    for (int i = 0; i < node->childCount(); ++i)
-        names << node->child(i)->text(0);
-    return names;
-}
 
 // A manhole of the delivered catalogue stored as the page stores it.
 void StoreManhole(const QString& file)

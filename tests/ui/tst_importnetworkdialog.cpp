@@ -7,6 +7,7 @@
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "testdatabase.h"
+#include "treecaptions.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
 #include "ui/common/navnodes.h"
@@ -49,13 +50,6 @@ const char* kStreet =
     "</Pipes></PipeNetwork>\n"
     "<PipeNetwork name=\"Yard\"/>\n"
     "</PipeNetworks></LandXML>\n";
-
-QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
-{
-    for (int i = 0; i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == caption) return node->child(i);
-    return nullptr;
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
+#include "treecaptions.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
 #include "ui/projects/projectpage.h"
@@ -34,6 +35,7 @@
 
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::Child;
 using kelvada::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
@@ -45,13 +47,6 @@ const QString kBusy = QStringLiteral("Another program is changing the database a
                                      "written.\r\nWhat you entered is kept: try again when the other program has "
                                      "finished.");
 constexpr uid_t kNobody = 65534;
-
-QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
-{
-    for (int i = 0; i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == caption) return node->child(i);
-    return nullptr;
-}
 
 enum class Obstacle { WriteLock, ReadOnlyFile };
 

@@ -6,6 +6,7 @@
 #include "scriptedprompter.h"
 #include "shell/appsettings.h"
 #include "shell/resources.h"
+#include "treecaptions.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/menuitem.h"
 #include "ui/app/messageprompter.h"
@@ -39,6 +40,8 @@
 
 using namespace kelvada;
 using namespace kelvada::ui;
+using kelvada::test::Captions;
+using kelvada::test::Child;
 using kelvada::test::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
@@ -50,21 +53,6 @@ const QString kDelete = QStringLiteral("Are you sure you want to delete it?");
 const QString kDeleteAll = QStringLiteral("Are you sure you want to delete all items?");
 const QString kConfirmSave = QStringLiteral("Do you want to save changes?");
 const QString kUpdated = QStringLiteral("Database updated successfully.");
-
-QStringList Captions(const QTreeWidgetItem* node)
-{
-    QStringList names;
-    for (int i = 0; i < node->childCount(); ++i)
-        names << node->child(i)->text(0);
-    return names;
-}
-
-QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
-{
-    for (int i = 0; i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == caption) return node->child(i);
-    return nullptr;
-}
 
 // The user leaves a field: its exit handler runs.
 void Leave(QWidget* field)

@@ -10,6 +10,7 @@
 #include "shell/databasesetting.h"
 #include "shell/resources.h"
 #include "testdatabase.h"
+#include "treecaptions.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/navtree.h"
 #include "ui/common/navnodes.h"
@@ -35,21 +36,6 @@ namespace {
 const QString kOk = QStringLiteral("Operation executed successfully.");
 const QString kFailed = QStringLiteral("Operation failed.");
 const QString kOddName = QStringLiteral("Ár'\"%_;&<> ő");
-
-QTreeWidgetItem* Child(const QTreeWidgetItem* node, const QString& caption)
-{
-    for (int i = 0; i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == caption) return node->child(i);
-    return nullptr;
-}
-
-QStringList Captions(const QTreeWidgetItem* node)
-{
-    QStringList names;
-    for (int i = 0; i < node->childCount(); ++i)
-        names << node->child(i)->text(0);
-    return names;
-}
 
 } // namespace
 
