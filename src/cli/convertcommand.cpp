@@ -136,8 +136,9 @@ CommandOutcome ConvertCommand::run(const QCommandLineParser& options, CommandStr
             io.err << Format(GetResString(AppConsts::serrfilenotwritten), errorsFile, problem) << "\n";
             return CommandOutcome::Failed;
         }
-        // Written before the commit: a list that cannot be written stops the conversion.
-        feedback.saveErrors = [&](const QStringList& errors) {
+        // Written before the commit: a list that cannot be written stops the conversion. The list's
+        // name is held by the callback itself, as it is called after this block has ended.
+        feedback.saveErrors = [errorsFile, &io](const QStringList& errors) {
             const TWriteResult written = SaveConvErrors(errorsFile, errors);
             if (!written) io.err << written.message << "\n";
             return written.ok();
