@@ -27,9 +27,6 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-// Export and import of project files read and write the database through SQLite's ATTACH, which a
-// server database does not take yet: those cases run on the file only.
-
 // The exit code; -1 when the command did not end (a reader blocked on a FIFO, say).
 int RunCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
 {

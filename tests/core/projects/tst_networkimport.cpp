@@ -31,9 +31,6 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-// Export and import of project files read and write the database through SQLite's ATTACH, which a
-// server database does not take yet: those cases run on the file only.
-
 // A structure of a hand-written network: position, rim and its pipe ends "pipe:invert[:in|out]".
 struct S {
     QString name;
