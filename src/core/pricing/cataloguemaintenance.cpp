@@ -68,7 +68,8 @@ QString TypeCaption(const QString& typeCode)
 bool QueryMtBranch(Dataset& ds, Prompter& prompter, TMtBranch& branch)
 {
     branch = {};
-    if (!ForEachRow(ds, QStringLiteral("SELECT kod FROM elemtipus"), prompter,
+    // In the order of the codes on either engine: a server table has no row order of its own.
+    if (!ForEachRow(ds, QStringLiteral("SELECT kod FROM elemtipus ORDER BY kod"), prompter,
                     [&](Dataset& row) { branch.typeCodes << row[QStringLiteral("kod")].asString(); }))
         return false;
     if (!ForEachRow(ds,

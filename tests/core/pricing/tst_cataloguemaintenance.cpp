@@ -53,7 +53,13 @@ private slots:
         QCOMPARE(hungary.manufacturers.size(), 2);
         QCOMPARE(hungary.manufacturers[0].name, QStringLiteral("Pannon Beton"));
         QCOMPARE(hungary.manufacturers[1].code, QStringLiteral("TORVA"));
-        QCOMPARE(branch.typeCodes.size(), 9);
+        // The module types in the order of their codes on either engine, also after a type's row has
+        // changed (which moves it to the end of a server table).
+        db.exec(QStringLiteral("UPDATE elemtipus SET megnev=megnev WHERE kod='AF'"));
+        QVERIFY(QueryMtBranch(db.dsCom(), prompter, branch));
+        QCOMPARE(branch.typeCodes, (QStringList{QStringLiteral("AF"), QStringLiteral("AFE"), QStringLiteral("AFEF"),
+                                                QStringLiteral("AFLY"), QStringLiteral("AGY"), QStringLiteral("ASZ"),
+                                                QStringLiteral("CSE"), QStringLiteral("EGY"), QStringLiteral("SZGY")}));
         QCOMPARE(TypeCaption(QStringLiteral("AFE")), QStringLiteral("Base Modules"));
     }
 
