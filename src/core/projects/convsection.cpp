@@ -76,8 +76,10 @@ struct ErrorsNotSaved {};
 std::vector<ConvManhole> SelectManholes(Dataset& ds, int projectID, const TConvParams& p)
 {
     std::vector<ConvManhole> manholes;
+    // In the order the manholes were made on either engine: a server table has no row order of its own.
     RunQuery(ds, FormatSQL(QStringLiteral("SELECT * FROM akna WHERE ((PROJEKTAZON = %d) AND ((szakaszazon = %d) OR "
-                                          "(%d = -1))AND RENDSZER='%s')  and (('%s' = '%s') or (hagcso='%s')) "),
+                                          "(%d = -1))AND RENDSZER='%s')  and (('%s' = '%s') or (hagcso='%s')) "
+                                          "ORDER BY azon"),
                            projectID, p.sectionID, p.sectionID, p.systemFrom, p.ladderFrom, SAll, p.ladderFrom));
     for (; !ds.eof(); ds.next()) {
         ConvManhole m;

@@ -53,9 +53,11 @@ bool QuerySectionsByManhole(Dataset& ds, QList<TSectionChoice>& sections, int pr
                                 manholeID, QStringLiteral("ASZ"), QStringLiteral("AGY"), QStringLiteral("AFE")),
                       weight, prompter))
         return false;
+    // In the order the sections were made on either engine: a server table has no row order of its own.
     const bool ok =
         ForEachRow(ds,
-                   FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d AND sulykorlat>=%d"),
+                   FormatSQL(QStringLiteral("SELECT azon, megnev FROM szakasz WHERE projektazon=%d AND sulykorlat>=%d "
+                                            "ORDER BY azon"),
                              projectID, weight),
                    prompter, [&](const Dataset& row) {
                        sections.append({row.field(QStringLiteral("azon")).asInteger(),

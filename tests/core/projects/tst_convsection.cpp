@@ -60,6 +60,11 @@ private slots:
         const int odd = AddManhole(db, p, s, QStringLiteral("Ár'\"%_;&<>"), 3000);
         const int bad = AddManhole(db, p, s, QStringLiteral("low"), 2500);
         db.exec(QStringLiteral("UPDATE akna SET szintkul=50 WHERE azon=%1").arg(bad));
+        // The manholes go in the order they were made, also after the first one's row was written anew
+        // (which moves it to the end of a server table).
+        const int other = AddProject(db, QStringLiteral("other"));
+        db.exec(QStringLiteral("UPDATE akna SET projektazon=%1 WHERE azon=%2").arg(other).arg(ok));
+        db.exec(QStringLiteral("UPDATE akna SET projektazon=%1 WHERE azon=%2").arg(p).arg(ok));
         const QString badModules =
             Rows(db, QStringLiteral("SELECT * FROM aknaelem WHERE aknaazon=%1").arg(bad)).join('\n');
         ScriptedPrompter prompter;

@@ -47,11 +47,16 @@ private slots:
         QVERIFY(QuerySectionsByManhole(db.dsCom(), sections, p, mh, prompter));
         QCOMPARE(sections.size(), 1);
         QCOMPARE(sections[0].azon, heavy);
-        // A manhole without stack modules fits every section.
+        // A manhole without stack modules fits every section, listed in the order they were made, also
+        // after the first one's row was written anew (which moves it to the end of a server table).
         db.exec(QStringLiteral("DELETE FROM aknaelem WHERE aknaazon=%1").arg(mh));
+        const int other = AddProject(db, QStringLiteral("other"));
+        db.exec(QStringLiteral("UPDATE szakasz SET projektazon=%1 WHERE azon=%2").arg(other).arg(light));
+        db.exec(QStringLiteral("UPDATE szakasz SET projektazon=%1 WHERE azon=%2").arg(p).arg(light));
         QVERIFY(QuerySectionsByManhole(db.dsCom(), sections, p, mh, prompter));
         QCOMPARE(sections.size(), 2);
         QCOMPARE(sections[0].azon, light);
+        QCOMPARE(sections[1].azon, heavy);
     }
 
     void gridChecks_data()
