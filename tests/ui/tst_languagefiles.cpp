@@ -3,19 +3,29 @@
 // something the program does not have. english.lng is the reference file the program writes itself
 // (kelvada-langref); the Help entries name documents that are delivered.
 
+#include "pricing/currencies.h"
 #include "scriptedprompter.h"
 #include "shell/inifile.h"
 #include "shell/resources.h"
+#include "shell/resstrings.h"
 #include "strings/stringtable.h"
+#include "ui/app/dialogregistry.h"
 #include "ui/app/languagereference.h"
 #include "ui/app/mainwindow.h"
+#include "ui/common/languagetexts.h"
+#include "ui/documents/modlistwindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace kelvada;
@@ -140,6 +150,79 @@ private slots:
         for (const QString& section : {QStringLiteral("Captions"), QStringLiteral("Resources")})
             for (const TIniFile::Entry& entry : ini.entries(section))
                 QVERIFY2(!entry.value.trimmed().isEmpty(), qPrintable(entry.name + QStringLiteral(" is empty")));
+    }
+
+    // A caption without a name cannot have an entry: it would stay English in every language. Every
+    // label, button, group and grid of the main window and the dialogs that shows a text has a name
+    // (a grid its declared column titles), or is marked as data.
+    void everyCaptionCanBeTranslated()
+    {
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        std::vector<std::unique_ptr<QWidget>> dialogs;
+        QList<QWidget*> windows{&window};
+        for (const TDialogClass& dialogClass : DialogClasses()) {
+            dialogs.push_back(dialogClass.create(window, &window));
+            windows << dialogs.back().get();
+        }
+        QStringList untranslatable;
+        for (QWidget* shown : windows)
+            for (QWidget* control : shown->findChildren<QWidget*>()) {
+                if (control->window() != shown || IsTranslatable(control)) continue;
+                const auto* label = qobject_cast<QLabel*>(control);
+                const auto* button = qobject_cast<QAbstractButton*>(control);
+                const auto* group = qobject_cast<QGroupBox*>(control);
+                const auto* grid = qobject_cast<QTableWidget*>(control);
+                const bool showsText = (label && label->pixmap().isNull() && !label->text().isEmpty()) ||
+                                       (button && !button->text().isEmpty()) || (group && !group->title().isEmpty()) ||
+                                       (grid && grid->columnCount() > 0 && !grid->horizontalHeader()->isHidden());
+                if (showsText)
+                    untranslatable << shown->objectName() + QStringLiteral(": ") +
+                                          QString::fromLatin1(control->metaObject()->className()) +
+                                          QStringLiteral(" \"") +
+                                          (label    ? label->text()
+                                           : button ? button->text()
+                                           : group  ? group->title()
+                                                    : control->objectName()) +
+                                          QLatin1Char('"');
+            }
+        QVERIFY2(untranslatable.isEmpty(), qPrintable(untranslatable.join(QStringLiteral("; "))));
+    }
+
+    // A grid's column titles come from its entry in the chosen language, also where the window fills
+    // in the currency.
+    void gridTitlesFollowTheLanguage()
+    {
+        ScriptedPrompter prompter;
+        TfMain window(prompter);
+        QVERIFY(window.LoadLanguage(kLanguages + QStringLiteral("/german.lng")));
+        TIniFile german;
+        QVERIFY(german.parse(ReadText(kLanguages + QStringLiteral("/german.lng"))));
+        const auto entry = [&german](const QString& name) {
+            for (const TIniFile::Entry& e : german.entries(QStringLiteral("Captions")))
+                if (e.name == name) return e.value.split(QLatin1Char(','));
+            return QStringList();
+        };
+        int grids = 0;
+        for (const TDialogClass& dialogClass : DialogClasses()) {
+            const std::unique_ptr<QWidget> dialog = dialogClass.create(window, &window);
+            for (QTableWidget* grid : dialog->findChildren<QTableWidget*>()) {
+                const QStringList titles = entry(dialog->objectName() + QLatin1Char('.') + grid->objectName());
+                if (titles.isEmpty()) continue;
+                ++grids;
+                QCOMPARE(GridTitles(grid), titles);
+                QCOMPARE(grid->horizontalHeaderItem(0)->text(), titles.first());
+            }
+        }
+        QCOMPARE(grids, 6);
+        TfModList list(&window);
+        list.InitForm({}, true, QStringLiteral("EUR"), TCurrencyTable(), false);
+        QCOMPARE(list.dbgMain->horizontalHeaderItem(1)->text(), QStringLiteral("Menge [Stk.]"));
+        QVERIFY2(list.dbgMain->horizontalHeaderItem(3)->text().startsWith(QStringLiteral("Gesamtpreis [")) &&
+                     !list.dbgMain->horizontalHeaderItem(3)->text().contains(QStringLiteral("%s")),
+                 qPrintable(list.dbgMain->horizontalHeaderItem(3)->text()));
+        LanguageTexts() = TLinkStringList();
+        ResetResStrings();
     }
 
     void helpEntriesNameDeliveredDocuments_data() { complete_data(); }

@@ -207,6 +207,10 @@ QStringList CheckHeader(const QHeaderView* header)
         const auto* grid = qobject_cast<const QAbstractScrollArea*>(header->parentWidget());
         if (header->orientation() == Qt::Horizontal && !(grid && grid->horizontalScrollBar()->isVisible()))
             room = std::min(room, header->viewport()->width() - header->sectionViewportPosition(section));
+        // Nor may the window cut the grid at its edge.
+        if (header->orientation() == Qt::Horizontal)
+            room = std::min(room, header->viewport()->visibleRegion().boundingRect().right() + 1 -
+                                      header->sectionViewportPosition(section));
         if (needed > room)
             findings << QStringLiteral("column \"%1\" needs %2 px, has %3 px").arg(text).arg(needed).arg(room);
     }

@@ -6,19 +6,72 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace kelvada::ui {
 
 namespace {
 
 const char kDataProperty[] = "kelvadaDataText";
+// A grid's column titles in the current language, joined by ",": the caption of the grid.
+const char kGridTitlesProperty[] = "kelvadaGridTitles";
+
+// Every column at least as wide as its title. Columns that share the grid's width make the grid so
+// wide that each of them holds the longest of their titles.
+void FitColumnsToTitles(QTableWidget* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    int fixed = 0;
+    int stretched = 0;
+    int widestStretched = 0;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (grid->isColumnHidden(column)) continue;
+        const int needed = header->sectionSizeHint(column);
+        if (header->sectionResizeMode(column) == QHeaderView::Stretch) {
+            ++stretched;
+            widestStretched = std::max(widestStretched, needed);
+        } else {
+            if (grid->columnWidth(column) < needed) grid->setColumnWidth(column, needed);
+            fixed += grid->columnWidth(column);
+        }
+    }
+    if (stretched == 0) return;
+    const QHeaderView* rows = grid->verticalHeader();
+    const int rowTitles = rows->isHidden() ? 0 : rows->sizeHint().width();
+    const int scrollBar =
+        grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : grid->verticalScrollBar()->sizeHint().width();
+    grid->setMinimumWidth(std::max(grid->minimumWidth(), fixed + stretched * widestStretched + rowTitles + scrollBar +
+                                                             2 * grid->frameWidth()));
+}
+
+bool HasDeclaredTitles(const QWidget* control)
+{
+    return qobject_cast<const QTableWidget*>(control) && control->property(kGridTitlesProperty).isValid();
+}
+
+QStringList SplitTitles(const QString& joined)
+{
+    QStringList titles = joined.split(QLatin1Char(','));
+    for (QString& title : titles)
+        title = title.trimmed();
+    return titles;
+}
+
+void ApplyGridTitles(QTableWidget* grid, const QString& joined)
+{
+    grid->setProperty(kGridTitlesProperty, joined);
+    LoadGridColCaptions(grid, SplitTitles(joined));
+}
 
 // The tab widget and index when the widget is a page of a tab widget.
 QTabWidget* TabOwner(const QWidget* widget, int& index)
@@ -62,6 +115,8 @@ void SetCaption(QWidget* owner, QWidget* control, const QString& text)
         edit->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (combo->isEditable()) combo->setEditText(text);
+    } else if (HasDeclaredTitles(control)) {
+        ApplyGridTitles(static_cast<QTableWidget*>(control), text);
     }
 }
 
@@ -74,6 +129,7 @@ QString CurrentCaption(QWidget* owner, QWidget* control)
     if (auto* label = qobject_cast<QLabel*>(control)) return label->pixmap().isNull() ? label->text() : QString();
     if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
     if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
+    if (HasDeclaredTitles(control)) return control->property(kGridTitlesProperty).toString();
     return {};
 }
 
@@ -147,6 +203,23 @@ void LoadGridColCaptions(QTableWidget* grid, const QStringList& titles)
         else
             grid->setHorizontalHeaderItem(column, new QTableWidgetItem(titles[column]));
     }
+    FitColumnsToTitles(grid);
+}
+
+void DeclareGridTitles(QTableWidget* grid, const QStringList& titles)
+{
+    ApplyGridTitles(grid, titles.join(QLatin1Char(',')));
+}
+
+QStringList GridTitles(const QTableWidget* grid)
+{
+    return SplitTitles(grid->property(kGridTitlesProperty).toString());
+}
+
+bool IsTranslatable(const QWidget* control)
+{
+    return IsData(control) ||
+           (IsNamed(control) && (!qobject_cast<const QTableWidget*>(control) || HasDeclaredTitles(control)));
 }
 
 void ApplyLanguageTexts(QWidget* dialog)

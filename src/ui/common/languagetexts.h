@@ -30,6 +30,15 @@ void LoadCtrlTexts(QWidget* owner, QWidget* control, TLinkStringList& texts, boo
 void LoadMenuItemCaptions(const QString& windowName, QWidget* menu, TLinkStringList& texts);
 // The grid's column titles in order (as many as both have).
 void LoadGridColCaptions(QTableWidget* grid, const QStringList& titles);
+// A grid's column titles in English, which makes them the grid's caption: the entry
+// "window.grid" gives them in another language, its titles separated by ",". A title may hold
+// "%s" for what the window fills in (a currency sign, say).
+void DeclareGridTitles(QTableWidget* grid, const QStringList& titles);
+// The grid's column titles in the current language, as declared or as the language gave them.
+QStringList GridTitles(const QTableWidget* grid);
+// Whether a control's caption (or, for a grid, its column titles) can have a language entry, or is
+// data that needs none.
+bool IsTranslatable(const QWidget* control);
 
 // What a dialog calls on itself right after it is built.
 void ApplyLanguageTexts(QWidget* dialog);

@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kelvada::ui {
 
 namespace {
@@ -29,7 +31,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window_ && (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show))
+        if (watched == window_ && (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show ||
+                                   event->type() == QEvent::LayoutRequest))
             apply();
         return QObject::eventFilter(watched, event);
     }
@@ -40,10 +43,14 @@ private:
         // A window of fixed size grows to the title's width and stays fixed.
         const int needed = TitleBarWidth(window_->windowTitle());
         if (window_->maximumWidth() < needed) window_->setMaximumWidth(needed);
-        if (window_->minimumWidth() < needed) window_->setMinimumWidth(needed);
+        QLayout* layout = window_->layout();
+        // A window with a minimum of its own no longer takes its layout's: the minimum set here keeps
+        // the layout's too, so that no control is cut at the window's edge.
+        const bool layoutTakesMinimum = layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint;
+        const int minimum = layoutTakesMinimum ? std::max(needed, layout->totalMinimumSize().width()) : needed;
+        if (window_->minimumWidth() < minimum) window_->setMinimumWidth(minimum);
         // A layout that sizes its window itself (a fixed dialog, a message or input box) overrides the
         // window's minimum: it is told through a spacer as wide as the title needs.
-        QLayout* layout = window_->layout();
         if (!layout || (!alwaysSpacer_ && (layout->sizeConstraint() == QLayout::SetDefaultConstraint ||
                                            layout->sizeConstraint() == QLayout::SetNoConstraint)))
             return;

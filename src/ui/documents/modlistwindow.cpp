@@ -73,13 +73,6 @@ int TfModList::TitleWidth(const QString& title) const
     return QFontMetrics(header->font()).horizontalAdvance(title) + 3 * margin + indicator + 2;
 }
 
-QStringList ModListColumnTitles()
-{
-    return GetResString(QStringLiteral("fModList"), QStringLiteral("dbgMain"),
-                        QStringLiteral("Module,Quantity [pcs],Aggr. Weight [kg],Aggr. Price [%s],Aggr. Height [mm]"))
-        .split(QLatin1Char(','));
-}
-
 TfModList::TfModList(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fModList"));
@@ -88,6 +81,8 @@ TfModList::TfModList(QWidget* parent) : QDialog(parent)
 
     dbgMain = new QTableWidget(0, colCount, this);
     dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    DeclareGridTitles(dbgMain, {tr("Module"), tr("Quantity [pcs]"), tr("Aggr. Weight [kg]"), tr("Aggr. Price [%s]"),
+                                tr("Aggr. Height [mm]")});
     dbgMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMain->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -160,7 +155,7 @@ void TfModList::InitForm(const QList<TModListRow>& rows, bool isManhole, const Q
                          const TCurrencyTable& currencies, bool showSKKTotal)
 {
     const int precision = GetCurrencyPrecision(currencies, currency);
-    QStringList titles = ModListColumnTitles();
+    QStringList titles = GridTitles(dbgMain);
     while (titles.size() < colCount)
         titles << QString();
     titles[colPrice] = Format(titles[colPrice], GetCurrencyNotation(currencies, currency));

@@ -46,7 +46,4 @@ private:
     int TitleWidth(const QString& title) const;
 };
 
-// The grid's column titles: the language entry "fModList.dbgMain" split at ",".
-QStringList ModListColumnTitles();
-
 } // namespace kelvada::ui

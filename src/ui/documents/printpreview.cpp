@@ -126,7 +126,7 @@ void TfPrintPv::buildControls()
     for (const int dpi : {100, 150, 300})
         cbPDFResolution->addItem(QStringLiteral("%1 DPI").arg(dpi), dpi);
     cbPDFResolution->setCurrentIndex(1);
-    lPDFQuality = Label(pBtnBar, "lPDFQuality", tr("PDF Quailty:"));
+    lPDFQuality = Label(pBtnBar, "lPDFQuality", tr("PDF Quality:"));
     sePDFQuality = new QSpinBox(pBtnBar);
     sePDFQuality->setObjectName(QStringLiteral("sePDFQuality"));
     sePDFQuality->setRange(10, 100);

@@ -47,6 +47,7 @@ TfPrices::TfPrices(TAppContext& context, QWidget* parent) : QDialog(parent), con
     setWindowTitle(tr("Specify Prices"));
     sgMain = new QTableWidget(0, 4, this);
     sgMain->setObjectName(QStringLiteral("sgMain"));
+    DeclareGridTitles(sgMain, {tr("Module"), tr("Quantity [pcs]"), tr("List Price [%s]"), tr("New Price [%s]")});
     sgMain->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     sgMain->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sgMain->setTabKeyNavigation(true);
@@ -92,8 +93,10 @@ void TfPrices::InitForm(std::vector<TModuleInfo> modules, int projectID, const Q
     currency_ = currency;
     precision_ = GetCurrencyPrecision(context_.currencies(), currency);
     const QString sign = GetCurrencyNotation(context_.currencies(), currency);
-    sgMain->setHorizontalHeaderLabels(
-        {tr("Module"), tr("Quantity [pcs]"), Format(tr("List Price [%s]"), sign), Format(tr("New Price [%s]"), sign)});
+    QStringList titles = GridTitles(sgMain);
+    for (QString& title : titles)
+        title = Format(title, sign);
+    LoadGridColCaptions(sgMain, titles);
     ++applying_;
     sgMain->setRowCount(static_cast<int>(modules_.size()));
     for (int r = 0; r < sgMain->rowCount(); ++r) {

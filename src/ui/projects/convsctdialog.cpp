@@ -40,17 +40,17 @@ TfConvSct::TfConvSct(TAppContext& context, QWidget* parent) : QDialog(parent), c
     sbStatus = Named(new QLabel, "sbStatus");
 
     auto* form = new QFormLayout;
-    form->addRow(tr("Manufacturer:"), cbManufac);
-    form->addRow(tr("Manholes:"), cbWithLadderFrom);
-    form->addRow(tr("System from:"), cbSystemFrom);
-    form->addRow(tr("System to:"), cbSystemTo);
-    form->addRow(tr("Wall Width:"), cbWallWidth);
+    form->addRow(Named(new QLabel(tr("Manufacturer:")), "lManufac"), cbManufac);
+    form->addRow(Named(new QLabel(tr("Manholes:")), "lWithLadderFrom"), cbWithLadderFrom);
+    form->addRow(Named(new QLabel(tr("System from:")), "lSystemFrom"), cbSystemFrom);
+    form->addRow(Named(new QLabel(tr("System to:")), "lSystemTo"), cbSystemTo);
+    form->addRow(Named(new QLabel(tr("Wall Width:")), "lWallWidth"), cbWallWidth);
     form->addRow(QString(), cbLadderNeeded);
     form->addRow(QString(), cbCunette);
     auto* jointing = new QHBoxLayout;
     jointing->addWidget(rbFlangedJointing);
     jointing->addWidget(rbRubberJointing);
-    form->addRow(tr("Jointing:"), jointing);
+    form->addRow(Named(new QLabel(tr("Jointing:")), "lJointing"), jointing);
     auto* buttons = new QDialogButtonBox(this);
     bOK = Named(buttons->addButton(QDialogButtonBox::Ok), "bOK");
     bCancel = Named(buttons->addButton(QDialogButtonBox::Cancel), "bCancel");

@@ -17,7 +17,7 @@ TfCopyMh::TfCopyMh(TAppContext& context, QWidget* parent) : QDialog(parent), con
     setWindowTitle(tr("Copy Manhole"));
     sgMain = new QTableWidget(0, 4, this);
     sgMain->setObjectName(QStringLiteral("sgMain"));
-    sgMain->setHorizontalHeaderLabels({tr("Section"), tr("No of Copies"), tr("Name Format"), tr("Initial Value")});
+    DeclareGridTitles(sgMain, {tr("Section"), tr("No of Copies"), tr("Name Format"), tr("Initial Value")});
     sgMain->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     sgMain->setEditTriggers(QAbstractItemView::AllEditTriggers);
     auto* buttons = new QDialogButtonBox(this);

@@ -22,8 +22,7 @@ TfGenSct::TfGenSct(TAppContext& context, QWidget* parent) : QDialog(parent), con
     setWindowTitle(tr("Generate Manholes of Section"));
     sgMain = new QTableWidget(kGenSctRowCount, 4, this);
     sgMain->setObjectName(QStringLiteral("sgMain"));
-    sgMain->setHorizontalHeaderLabels(
-        {tr("Manhole"), tr("Level Diff. [cm]"), tr("Surface Level [m]"), tr("Flow Level [m]")});
+    DeclareGridTitles(sgMain, {tr("Manhole"), tr("Level Diff. [cm]"), tr("Surface Level [m]"), tr("Flow Level [m]")});
     sgMain->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgMain->setEditTriggers(QAbstractItemView::AllEditTriggers);
     for (int r = 0; r < kGenSctRowCount; ++r)

@@ -221,7 +221,7 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     eImpNetSection->setObjectName(QStringLiteral("eImpNetSection"));
     sgImpNetMap = new QTableWidget(0, 3);
     sgImpNetMap->setObjectName(QStringLiteral("sgImpNetMap"));
-    sgImpNetMap->setHorizontalHeaderLabels({tr("Material"), tr("Diameter [mm]"), tr("Connector")});
+    DeclareGridTitles(sgImpNetMap, {tr("Material"), tr("Diameter [mm]"), tr("Connector")});
     sgImpNetMap->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgImpNetMap->setMaximumHeight(130);
     bImpNetPreview = new QPushButton(tr("Preview"));
@@ -262,9 +262,9 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     pcImpNetView->addTab(profilePage, tr("Profile"));
     sgImpNetStructures = new QTableWidget(0, 9);
     sgImpNetStructures->setObjectName(QStringLiteral("sgImpNetStructures"));
-    sgImpNetStructures->setHorizontalHeaderLabels({tr("Structure"), tr("Surface Level [m]"), tr("Flow Level [m]"),
-                                                   tr("Level Diff. [cm]"), tr("Outflow"), tr("Inflow 1"),
-                                                   tr("Inflow 2"), tr("Inflow 3"), tr("Refused because")});
+    DeclareGridTitles(sgImpNetStructures,
+                      {tr("Structure"), tr("Surface Level [m]"), tr("Flow Level [m]"), tr("Level Diff. [cm]"),
+                       tr("Outflow"), tr("Inflow 1"), tr("Inflow 2"), tr("Inflow 3"), tr("Refused because")});
     sgImpNetStructures->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Until a preview fills it, each column is as wide as its title.
     sgImpNetStructures->resizeColumnsToContents();

@@ -236,7 +236,7 @@ void TestDocumentWindows::previewNavigation()
     QCOMPARE(pv->cbPDFResolution->currentText(), QStringLiteral("150 DPI"));
     QCOMPARE(pv->sePDFQuality->value(), 90);
     QCOMPARE(pv->sePDFQuality->minimum(), 10);
-    QCOMPARE(pv->lPDFQuality->text(), QStringLiteral("PDF Quailty:"));
+    QCOMPARE(pv->lPDFQuality->text(), QStringLiteral("PDF Quality:"));
     QCOMPARE(pv->pBtnBar->height(), 72);
     QTest::mouseClick(pv->bNext, Qt::LeftButton);
     pv->resize(1100, 800);
