@@ -5,6 +5,7 @@
 #include "ui/app/settingsdialog.h"
 #include "ui/documents/modlistwindow.h"
 #include "ui/documents/printpreview.h"
+#include "ui/manhole/dirangledialog.h"
 #include "ui/pricing/pricesdialog.h"
 #include "ui/projects/converrsdialog.h"
 #include "ui/projects/convsctdialog.h"
@@ -39,6 +40,7 @@ const QList<TDialogClass>& DialogClasses()
         WithParent<TfProgress>("fProgress"),
         WithContext<TfSettings>("fSettings"),
         WithParent<TfModList>("fModList"),
+        WithParent<TfDirAngle>("fDirAngle"),
         WithContext<TfPrintPv>("fPrintPv"),
         WithContext<TfCopyMh>("fCopyMh"),
         WithContext<TfGenSct>("fGenSct"),

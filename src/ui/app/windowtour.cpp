@@ -109,8 +109,9 @@ void TourMaintenance(TfMain& main, const TTourVisit& visit)
 void TourDialogs(TfMain& main, const TTourVisit& visit)
 {
     for (const TDialogClass& dialogClass : DialogClasses()) {
-        // The module list and the preview are shown with a manhole's content.
-        if (dialogClass.formName == QLatin1String("fModList") || dialogClass.formName == QLatin1String("fPrintPv"))
+        // The module list, the preview and the dial are shown with a manhole's content.
+        if (dialogClass.formName == QLatin1String("fModList") || dialogClass.formName == QLatin1String("fPrintPv") ||
+            dialogClass.formName == QLatin1String("fDirAngle"))
             continue;
         const std::unique_ptr<QWidget> dialog = dialogClass.create(main, &main);
         if (auto* settings = qobject_cast<TfSettings*>(dialog.get())) {

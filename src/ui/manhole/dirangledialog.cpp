@@ -5,6 +5,7 @@
 #include "manhole/manholetexts.h"
 #include "shell/resstrings.h"
 #include "shell/rounding.h"
+#include "ui/common/languagetexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,8 @@ TfDirAngle::TfDirAngle(QWidget* parent) : QDialog(parent), bitmap_(kSide, kSide,
     pOutflow = new QLabel(pMain);
     pOutflow->setObjectName(QStringLiteral("pOutflow"));
     pOutflow->setAlignment(Qt::AlignCenter);
+    // Its text follows the mode, from the string table.
+    MarkAsData(pOutflow);
     imgAngleGraph = new QLabel(pMain);
     imgAngleGraph->setObjectName(QStringLiteral("imgAngleGraph"));
     imgAngleGraph->setFixedSize(kSide, kSide);
@@ -62,6 +65,7 @@ TfDirAngle::TfDirAngle(QWidget* parent) : QDialog(parent), bitmap_(kSide, kSide,
     layout->addWidget(pMain);
     layout->addWidget(pButtonBar);
     setSizeGripEnabled(false);
+    ApplyLanguageTexts(this);
 }
 
 void TfDirAngle::InitForm(const QList<int>& values, int row)
