@@ -24,6 +24,10 @@ inline constexpr ResString swrnfileexists{"AppConsts", "swrnfileexists", "The fi
 inline constexpr ResString serrfilenotexists{"AppConsts", "serrfilenotexists", "The file \"%s\" does not exist."};
 inline constexpr ResString scapsavefileas{"AppConsts", "scapsavefileas", "Save file as"};
 inline constexpr ResString scapopenfile{"AppConsts", "scapopenfile", "Open existing file"};
+// The kinds of file an open dialog offers, each followed by its patterns.
+inline constexpr ResString sfilterleveltables{"AppConsts", "sfilterleveltables", "Level tables"};
+inline constexpr ResString sfilterpipenetworks{"AppConsts", "sfilterpipenetworks", "Pipe networks"};
+inline constexpr ResString sfilterallfiles{"AppConsts", "sfilterallfiles", "All files"};
 inline constexpr ResString serrconvrolledback{"AppConsts", "serrconvrolledback",
                                               "The conversion was stopped and rolled back: no manhole was changed."};
 // The level table read from a file or pasted into the section generation grid.

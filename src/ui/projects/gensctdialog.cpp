@@ -52,8 +52,10 @@ TfGenSct::TfGenSct(TAppContext& context, QWidget* parent) : QDialog(parent), con
     resize(640, 520);
 
     chooseLevelFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, GetResString(BulkStrings::scapopenfile), {},
-                                            tr("Level tables (*.csv *.txt);;All files (*)"));
+        return QFileDialog::getOpenFileName(
+            this, GetResString(BulkStrings::scapopenfile), {},
+            QStringLiteral("%1 (*.csv *.txt);;%2 (*)")
+                .arg(GetResString(BulkStrings::sfilterleveltables), GetResString(BulkStrings::sfilterallfiles)));
     };
     ApplyLanguageTexts(this);
 }

@@ -305,8 +305,10 @@ TfImportNetwork::TfImportNetwork(TAppContext& context, QWidget* parent) : QDialo
     connect(bOK, &QPushButton::clicked, this, &TfImportNetwork::bOKClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     chooseFiles_ = [this] {
-        return QFileDialog::getOpenFileNames(this, GetResString(BulkStrings::scapopenfile), {},
-                                             tr("Pipe networks (*.xml *.csv *.txt);;All files (*)"));
+        return QFileDialog::getOpenFileNames(
+            this, GetResString(BulkStrings::scapopenfile), {},
+            QStringLiteral("%1 (*.xml *.csv *.txt);;%2 (*)")
+                .arg(GetResString(BulkStrings::sfilterpipenetworks), GetResString(BulkStrings::sfilterallfiles)));
     };
     // The map the user typed last time.
     setConnectorMap(ConnectorMapFromSetting(
