@@ -318,10 +318,11 @@ QString ComputedExpression(EditProgram& p)
 }
 
 // The table rebuilt from its present columns: without its key, with a stored computed column,
-// WITHOUT ROWID, as a view over its rows, as a virtual table, or without column types.
+// WITHOUT ROWID, as a view over its rows, as a virtual table, without column types, or comparing its
+// texts without regard to case or trailing blanks.
 QString Recreated(Dataset& ds, EditProgram& p, const QString& table)
 {
-    const quint8 variant = p.next() % 6;
+    const quint8 variant = p.next() % 8;
     if (variant == 0)
         return QStringLiteral("CREATE TABLE tmp AS SELECT * FROM %1; DROP TABLE %1; ALTER TABLE tmp RENAME TO %1")
             .arg(table);
@@ -333,7 +334,9 @@ QString Recreated(Dataset& ds, EditProgram& p, const QString& table)
         for (; !ds.eof(); ds.next()) {
             const QString name = Quoted(ds.field(0).asString());
             names << name;
-            const QString type = variant == 5 ? QString() : QLatin1Char(' ') + ds.field(1).asString();
+            QString type = variant == 5 ? QString() : QLatin1Char(' ') + ds.field(1).asString();
+            if (variant == 6) type += QStringLiteral(" COLLATE NOCASE");
+            if (variant == 7) type += QStringLiteral(" COLLATE RTRIM");
             definitions << name + type +
                                (variant == 1 && ds.field(2).asInt64() == 1 ? QStringLiteral(" PRIMARY KEY")
                                                                            : QString());
@@ -595,15 +598,15 @@ void CheckMaintainedPrices(Dataset& ds, ConflictChoice choice)
                                        "WHEN n.gyartokod IS NULL THEN m.gyartokod IS NOT NULL\n"
                                        "WHEN %3 AND n.listaar IS NOT k.szallitottar THEN m.listaar IS NOT n.listaar\n"
                                        "ELSE m.listaar IS NOT k.listaar END")
-                            .arg(key.arg(QStringLiteral("n"), QStringLiteral("k")),
-                                 key.arg(QStringLiteral("m"), QStringLiteral("k")), takeDelivered));
+                            .arg(key.arg(QStringLiteral("k"), QStringLiteral("n")),
+                                 key.arg(QStringLiteral("k"), QStringLiteral("m")), takeDelivered));
     if (wrong != 0) Violated("a price changed in maintenance mode was lost or wrongly replaced");
     const qint64 strangers =
         QueryNumber(ds, QStringLiteral("SELECT count(*) FROM main.karbantartottar k WHERE NOT EXISTS (SELECT 1 FROM "
                                        "b.karbantartottar o WHERE %1 AND o.listaar IS k.listaar) OR NOT EXISTS "
                                        "(SELECT 1 FROM main.gyartoelem m WHERE %2 AND m.listaar IS k.listaar)")
-                            .arg(key.arg(QStringLiteral("o"), QStringLiteral("k")),
-                                 key.arg(QStringLiteral("m"), QStringLiteral("k"))));
+                            .arg(key.arg(QStringLiteral("k"), QStringLiteral("o")),
+                                 key.arg(QStringLiteral("k"), QStringLiteral("m"))));
     if (strangers != 0) Violated("a recorded maintenance price that the user never set or that is not in force");
 }
 
