@@ -243,16 +243,18 @@ private:
 };
 
 // Texts that mean something to the program: codes of its catalogue and of the user's work, the
-// user's dictionary keys, editions, a blank that makes a code a code with a dimension, quotes and
-// wildcards.
+// user's dictionary keys, editions, a blank that makes a code a code with a dimension, quotes,
+// wildcards and placeholders of the program's messages.
 QString Word(EditProgram& p)
 {
-    static const QStringList words{"'TORVA'",  "'DONAU'",    "'AF'",          "'SZGY'",         "'D400-625'",
-                                   "'625/60'", "'625/80'",   "'B125-625'",    "'HU'",           "'HUF'",
-                                   "'EUR'",    "'jszkod'",   "'jszhibaszam'", "'jszzarvege'",   "'katalogusajanlat'",
-                                   "'verzio'", "''",         "' '",           "'D400-625 200'", "'%'",
-                                   "'_'",      "'O''Brien'", "'2099-1'",      "'2099-06-30'",   "'../x'",
-                                   "'AF '",    "' AF'",      "'af'",          "'D400-625V'",    "char(0)"};
+    static const QStringList words{
+        "'TORVA'",      "'DONAU'",    "'AF'",          "'SZGY'",         "'D400-625'",
+        "'625/60'",     "'625/80'",   "'B125-625'",    "'HU'",           "'HUF'",
+        "'EUR'",        "'jszkod'",   "'jszhibaszam'", "'jszzarvege'",   "'katalogusajanlat'",
+        "'verzio'",     "''",         "' '",           "'D400-625 200'", "'%'",
+        "'_'",          "'O''Brien'", "'2099-1'",      "'2099-06-30'",   "'../x'",
+        "'AF '",        "' AF'",      "'af'",          "'D400-625V'",    "char(0)",
+        "'%s %d %1 %%'"};
     return p.pick(words);
 }
 
