@@ -7,8 +7,8 @@
 // removed, columns dropped, added or computed, tables recreated without their key, WITHOUT ROWID, as
 // views or virtual tables, views, triggers, indexes and tables added, the layout number and the
 // edition changed, a write-ahead log left beside the file. Its first byte says how the update runs:
-// the command keeping the prices changed in maintenance mode, the command taking the delivered ones,
-// or the offer at start answered Yes.
+// the command keeping the prices changed in maintenance mode or taking the delivered ones, or the
+// offer at start accepted, its question about those prices answered either way.
 //
 // Whatever the file: the update is refused and the database is as it was (the offer notes only that
 // it offered the edition), or it succeeded and the projects, sections, manholes, module rows, agreed
@@ -397,9 +397,16 @@ QString ObjectAdded(EditProgram& p, const QString& table, const QStringList& col
 QString ColumnChanged(EditProgram& p, const QString& table, const QStringList& columns)
 {
     const QString column = p.pick(columns);
-    switch (p.next() % 4) {
+    switch (p.next() % 5) {
     case 0:
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN extra DEFAULT %2").arg(table, Value(p));
+    case 4: {
+        // Dropped and added again, of another type, every row holding its default.
+        static const QStringList types{"TEXT", "BLOB", "INTEGER", "", "NUMERIC"};
+        const QString type = p.pick(types);
+        return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2; ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT %4")
+            .arg(table, column, type, Value(p));
+    }
     case 1:
         return QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, column, column.toUpper());
     case 2:
@@ -497,7 +504,12 @@ bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList
 }
 
 // How the update runs, from the first byte of an edit program.
-enum class Run { CommandKeepingMine, CommandTakingDelivered, OfferAtStart };
+enum class Run { CommandKeepingMine, CommandTakingDelivered, OfferKeepingMine, OfferTakingDelivered };
+
+bool IsOffer(Run run)
+{
+    return run == Run::OfferKeepingMine || run == Run::OfferTakingDelivered;
+}
 
 // The input as the delivered file: the file itself, or the template with the edits applied. An
 // edited file in write-ahead log mode is handed over with its log while its writer still has it open.
@@ -517,7 +529,7 @@ Run WriteInput(const uint8_t* data, size_t size, const QString& input)
     if (!QFile::copy(t.delivered, work)) std::abort();
     QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner);
     EditProgram program(data, size);
-    const Run run = static_cast<Run>(program.next() % 3);
+    const Run run = static_cast<Run>(program.next() % 4);
     Dataset ds;
     ds.setDatabaseName(work);
     const bool wal = ApplyEdits(ds, program, t.columns);
@@ -531,6 +543,25 @@ Run WriteInput(const uint8_t* data, size_t size, const QString& input)
 }
 
 // --- running the update ----------------------------------------------------------------------------
+
+// Accepts the offer and answers the question about prices changed in maintenance mode (Yes keeps
+// them); shows nothing.
+class OfferAnswering final : public Prompter {
+public:
+    explicit OfferAnswering(bool keepMine) : keepMine_(keepMine) {}
+    void error(const QString&) override {}
+    void warning(const QString&) override {}
+    void information(const QString&) override {}
+    bool askYesNo(const QString&, Answer) override { return questions_++ == 0 || keepMine_; }
+    Answer askYesNoCancel(const QString&) override { return Answer::Yes; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool inputPassword(const QString&, const QString&, QString&) override { return false; }
+    void beep() override {}
+
+private:
+    bool keepMine_;
+    int questions_ = 0;
+};
 
 // As the command runs it: the preview first (a refused file or one not newer ends it), then the update.
 bool RunCommand(Datasets& datasets, const QString& delivered, ConflictChoice choice)
@@ -571,7 +602,7 @@ QStringList Content(Dataset& ds)
 void CheckAsItWas(const QString& database, Run run)
 {
     const Templates& t = TheTemplates();
-    if (run != Run::OfferAtStart) {
+    if (!IsOffer(run)) {
         if (Bytes(database) != t.databaseBytes) Violated("the database is not as it was");
         return;
     }
@@ -666,14 +697,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray fileBefore = Bytes(input);
     const QByteArray logBefore = Bytes(input + QStringLiteral("-wal"));
     const QString database = fuzz::FreshDatabase(TheTemplates().database);
-    const ConflictChoice choice =
-        run == Run::CommandTakingDelivered ? ConflictChoice::TakeDelivered : ConflictChoice::KeepMine;
+    const ConflictChoice choice = run == Run::CommandTakingDelivered || run == Run::OfferTakingDelivered
+                                      ? ConflictChoice::TakeDelivered
+                                      : ConflictChoice::KeepMine;
     bool updated = false;
     {
         Datasets datasets;
         datasets.setDatabaseFile(database);
-        if (run == Run::OfferAtStart) {
-            fuzz::QuietPrompter prompter; // Yes to the offer and to keeping the user's prices
+        if (IsOffer(run)) {
+            OfferAnswering prompter(choice == ConflictChoice::KeepMine);
             updated = OfferCatalogueUpdate(datasets, input, prompter);
         } else {
             updated = RunCommand(datasets, input, choice);
