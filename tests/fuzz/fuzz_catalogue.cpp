@@ -18,6 +18,7 @@
 // delivered file and its log are never changed.
 
 #include "fuzzsupport.h"
+#include "sqliteedits.h"
 
 #include "db/access.h"
 #include "pricing/cataloguemaintenance.h"
@@ -36,8 +37,13 @@
 #include <map>
 
 using namespace kelvada;
+using namespace kelvada::fuzz;
 
 namespace {
+
+// Computed columns: blobs of up to 2^17 bytes, the hex of 1000 bytes.
+constexpr int kBlobShift = 17;
+constexpr int kHexBytes = 1000;
 
 const QString kCatalogueTables[] = {
     QStringLiteral("penznem"), QStringLiteral("orszag"),     QStringLiteral("gyarto"),      QStringLiteral("elemtipus"),
@@ -58,24 +64,6 @@ QString Text(const Field& field)
     return field.isNull() ? QStringLiteral("<null>") : field.asString();
 }
 
-QStringList QueryColumn(Dataset& ds, const QString& sql)
-{
-    QStringList values;
-    RunQuery(ds, sql);
-    for (; !ds.eof(); ds.next())
-        values << Text(ds.field(0));
-    ds.close();
-    return values;
-}
-
-qint64 QueryNumber(Dataset& ds, const QString& sql)
-{
-    RunQuery(ds, sql);
-    const qint64 value = ds.eof() ? -1 : ds.field(0).asInt64();
-    ds.close();
-    return value;
-}
-
 // Every row of a query, each as "value|value|...", sorted.
 QStringList QueryRows(Dataset& ds, const QString& sql)
 {
@@ -91,21 +79,6 @@ QStringList QueryRows(Dataset& ds, const QString& sql)
     ds.close();
     rows.sort();
     return rows;
-}
-
-void Exec(Dataset& ds, const QString& sql)
-{
-    try {
-        ds.execSQL(sql);
-    } catch (const EDatabase&) {
-        // An edit the file's present shape does not allow: the next one goes on from here.
-    }
-}
-
-QByteArray Bytes(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 void RemoveWithCompanions(const QString& file)
@@ -228,20 +201,6 @@ const Templates& TheTemplates()
 
 // --- the edit program ----------------------------------------------------------------------------------
 
-class EditProgram {
-public:
-    EditProgram(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool done() const { return pos_ >= size_; }
-    quint8 next() { return pos_ < size_ ? data_[pos_++] : 0; }
-    template <typename T> const T& pick(const QList<T>& list) { return list.at(next() % list.size()); }
-    const QString& table() { return kCatalogueTables[next() % std::size(kCatalogueTables)]; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
 // Texts that mean something to the program: codes of its catalogue and of the user's work, the
 // user's dictionary keys, editions, a blank that makes a code a code with a dimension, quotes,
 // wildcards and placeholders of the program's messages.
@@ -291,74 +250,6 @@ QString Value(EditProgram& p)
     default:
         return Word(p);
     }
-}
-
-QString RowOf(EditProgram& p, const QString& table)
-{
-    const quint8 row = p.next() % 8;
-    if (row == 7) return {}; // every row
-    return QStringLiteral(" WHERE rowid=(SELECT rowid FROM %1 LIMIT 1 OFFSET %2)").arg(table).arg(row * 3);
-}
-
-QString Quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString ComputedExpression(EditProgram& p)
-{
-    switch (p.next() % 4) {
-    case 0:
-        return QStringLiteral("zeroblob(%1)").arg(1 << (p.next() % 17));
-    case 1:
-        return QStringLiteral("'x'");
-    case 2:
-        return QStringLiteral("length(hex(zeroblob(1000)))");
-    default:
-        return QStringLiteral("random()");
-    }
-}
-
-// The table rebuilt from its present columns: without its key, with a stored computed column,
-// WITHOUT ROWID, as a view over its rows, as a virtual table, without column types, or comparing its
-// texts without regard to case or trailing blanks.
-QString Recreated(Dataset& ds, EditProgram& p, const QString& table)
-{
-    const quint8 variant = p.next() % 8;
-    if (variant == 0)
-        return QStringLiteral("CREATE TABLE tmp AS SELECT * FROM %1; DROP TABLE %1; ALTER TABLE tmp RENAME TO %1")
-            .arg(table);
-    if (variant == 3)
-        return QStringLiteral("ALTER TABLE %1 RENAME TO %1_data; CREATE VIEW %1 AS SELECT * FROM %1_data").arg(table);
-    QStringList names, definitions;
-    try {
-        RunQuery(ds, QStringLiteral("SELECT name, type, pk FROM pragma_table_info('%1')").arg(table));
-        for (; !ds.eof(); ds.next()) {
-            const QString name = Quoted(ds.field(0).asString());
-            names << name;
-            QString type = variant == 5 ? QString() : QLatin1Char(' ') + ds.field(1).asString();
-            if (variant == 6) type += QStringLiteral(" COLLATE NOCASE");
-            if (variant == 7) type += QStringLiteral(" COLLATE RTRIM");
-            definitions << name + type +
-                               (variant == 1 && ds.field(2).asInt64() == 1 ? QStringLiteral(" PRIMARY KEY")
-                                                                           : QString());
-        }
-        ds.close();
-    } catch (const EDatabase&) {
-        ds.close();
-        return {};
-    }
-    if (names.isEmpty()) return {};
-    if (variant == 4)
-        return QStringLiteral("DROP TABLE %1; CREATE VIRTUAL TABLE %1 USING fts5(%2)").arg(table, names.join(", "));
-    if (variant == 1)
-        definitions << QStringLiteral("computed AS (%1) STORED").arg(ComputedExpression(p));
-    else if (variant == 2)
-        definitions << QStringLiteral("PRIMARY KEY(%1)").arg(names.first());
-    return QStringLiteral("CREATE TABLE tmp (%2)%3; INSERT INTO tmp (%4) SELECT %4 FROM %1; DROP TABLE %1; ALTER TABLE "
-                          "tmp RENAME TO %1")
-        .arg(table, definitions.join(", "), variant == 2 ? QStringLiteral(" WITHOUT ROWID") : QString(),
-             names.join(", "));
 }
 
 // A copy of a row, its first column the same or changed so that a key lets it in.
@@ -442,7 +333,7 @@ bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList
 {
     bool wal = false;
     for (int op = 0; op < 32 && !p.done(); ++op) {
-        const QString& table = p.table();
+        const QString& table = p.pick(kCatalogueTables);
         const QStringList& columns = fileColumns.at(table);
         // Each byte is read in a statement of its own: the order of an input's bytes is the order of
         // the edit's choices, whatever the compiler.
@@ -451,24 +342,24 @@ bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList
         case 0: {
             const QString column = p.pick(columns);
             const QString value = Value(p);
-            Exec(ds, QStringLiteral("UPDATE %1 SET %2=%3").arg(table, column, value) + RowOf(p, table));
+            Exec(ds, QStringLiteral("UPDATE %1 SET %2=%3").arg(table, column, value) + RowOf(p, table, 3));
             break;
         }
         case 1: {
             const QString column = p.pick(columns);
             const QString value = Word(p);
-            Exec(ds, QStringLiteral("UPDATE %1 SET %2=%3").arg(table, column, value) + RowOf(p, table));
+            Exec(ds, QStringLiteral("UPDATE %1 SET %2=%3").arg(table, column, value) + RowOf(p, table, 3));
             break;
         }
         case 2:
             Exec(ds, RowCopied(p, table, columns));
             break;
         case 3:
-            Exec(ds, QStringLiteral("DELETE FROM %1").arg(table) + RowOf(p, table));
+            Exec(ds, QStringLiteral("DELETE FROM %1").arg(table) + RowOf(p, table, 3));
             break;
         case 4: {
             const QString column = p.next() % 2 ? QStringLiteral("extra") : p.pick(columns);
-            const QString expression = ComputedExpression(p);
+            const QString expression = ComputedExpression(p, kBlobShift, kHexBytes);
             Exec(ds, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
             Exec(ds, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 AS (%3)").arg(table, column, expression));
             break;
@@ -477,7 +368,7 @@ bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList
             Exec(ds, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, p.pick(columns)));
             break;
         case 6:
-            Exec(ds, Recreated(ds, p, table));
+            Exec(ds, Recreated(ds, p, table, 8, QString(), kBlobShift, kHexBytes));
             break;
         case 7:
             Exec(ds, ObjectAdded(p, table, columns));

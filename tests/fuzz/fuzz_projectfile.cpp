@@ -12,6 +12,7 @@
 // value is longer than a project file may hold. The file and its log are never changed.
 
 #include "fuzzsupport.h"
+#include "sqliteedits.h"
 
 #include "db/access.h"
 #include "projects/projectfile.h"
@@ -26,8 +27,13 @@
 #include <map>
 
 using namespace kelvada;
+using namespace kelvada::fuzz;
 
 namespace {
+
+// Computed columns: blobs of up to 2^27 bytes, the hex of 100000 bytes.
+constexpr int kBlobShift = 27;
+constexpr int kHexBytes = 100000;
 
 constexpr qint64 kMaxId = 2147483647;
 const QString kProjectTables[] = {QStringLiteral("projekt"), QStringLiteral("szakasz"), QStringLiteral("akna"),
@@ -57,33 +63,6 @@ QStringList IdColumns(const QString& table)
           QStringLiteral("aknaazon")}},
         {QStringLiteral("ar"), {QStringLiteral("projektazon")}}};
     return ids.at(table);
-}
-
-QStringList QueryColumn(Dataset& ds, const QString& sql)
-{
-    QStringList values;
-    RunQuery(ds, sql);
-    for (; !ds.eof(); ds.next())
-        values << (ds.field(0).isNull() ? QStringLiteral("<null>") : ds.field(0).asString());
-    ds.close();
-    return values;
-}
-
-qint64 QueryNumber(Dataset& ds, const QString& sql)
-{
-    RunQuery(ds, sql);
-    const qint64 value = ds.field(0).asInt64();
-    ds.close();
-    return value;
-}
-
-void Exec(Dataset& ds, const QString& sql)
-{
-    try {
-        ds.execSQL(sql);
-    } catch (const EDatabase&) {
-        // An edit the file's present shape does not allow: the next one goes on from here.
-    }
 }
 
 // --- the templates ---------------------------------------------------------------------------------
@@ -139,20 +118,6 @@ const Templates& TheTemplates()
 
 // --- the edit program ----------------------------------------------------------------------------------
 
-class EditProgram {
-public:
-    EditProgram(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool done() const { return pos_ >= size_; }
-    quint8 next() { return pos_ < size_ ? data_[pos_++] : 0; }
-    template <typename T> const T& pick(const QList<T>& list) { return list.at(next() % list.size()); }
-    const QString& table() { return kProjectTables[next() % std::size(kProjectTables)]; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
 // A value of a chosen type and range.
 QString Value(EditProgram& p)
 {
@@ -182,76 +147,12 @@ QString Value(EditProgram& p)
     }
 }
 
-QString RowOf(EditProgram& p, const QString& table)
-{
-    const quint8 row = p.next() % 8;
-    if (row == 7) return {}; // every row
-    return QStringLiteral(" WHERE rowid=(SELECT rowid FROM %1 LIMIT 1 OFFSET %2)").arg(table).arg(row);
-}
-
-QString Quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString ComputedExpression(EditProgram& p)
-{
-    switch (p.next() % 4) {
-    case 0:
-        return QStringLiteral("zeroblob(%1)").arg(1 << (p.next() % 27));
-    case 1:
-        return QStringLiteral("'x'");
-    case 2:
-        return QStringLiteral("length(hex(zeroblob(100000)))");
-    default:
-        return QStringLiteral("random()");
-    }
-}
-
-// The table rebuilt from its present columns: without its key, with a stored computed column,
-// WITHOUT ROWID, as a view over its rows, or as a virtual table.
-QString Recreated(Dataset& ds, EditProgram& p, const QString& table)
-{
-    const quint8 variant = p.next() % 5;
-    if (variant == 0)
-        return QStringLiteral("CREATE TABLE tmp AS SELECT * FROM %1; DROP TABLE %1; ALTER TABLE tmp RENAME TO %1")
-            .arg(table);
-    if (variant == 3)
-        return QStringLiteral("ALTER TABLE %1 RENAME TO %1_data; CREATE VIEW %1 AS SELECT * FROM %1_data").arg(table);
-    QStringList names, definitions;
-    try {
-        RunQuery(ds, QStringLiteral("SELECT name, type, pk FROM pragma_table_info('%1')").arg(table));
-        for (; !ds.eof(); ds.next()) {
-            const QString name = Quoted(ds.field(0).asString());
-            names << name;
-            definitions << name + QLatin1Char(' ') + ds.field(1).asString() +
-                               (variant == 1 && ds.field(2).asInt64() == 1 ? QStringLiteral(" PRIMARY KEY")
-                                                                           : QString());
-        }
-        ds.close();
-    } catch (const EDatabase&) {
-        ds.close();
-        return {};
-    }
-    if (names.isEmpty()) return {};
-    if (variant == 4)
-        return QStringLiteral("DROP TABLE %1; CREATE VIRTUAL TABLE %1 USING fts5(%2)").arg(table, names.join(", "));
-    if (variant == 1)
-        definitions << QStringLiteral("computed AS (%1) STORED").arg(ComputedExpression(p));
-    else
-        definitions << QStringLiteral("PRIMARY KEY(%1)").arg(names.contains("\"azon\"") ? "\"azon\"" : names.first());
-    return QStringLiteral("CREATE TABLE tmp (%2)%3; INSERT INTO tmp (%4) SELECT %4 FROM %1; DROP TABLE %1; ALTER TABLE "
-                          "tmp RENAME TO %1")
-        .arg(table, definitions.join(", "), variant == 2 ? QStringLiteral(" WITHOUT ROWID") : QString(),
-             names.join(", "));
-}
-
 // Applies the edits to the file; true when a write-ahead log was left open for them.
 bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList>& programColumns)
 {
     bool wal = false;
     for (int op = 0; op < 32 && !p.done(); ++op) {
-        const QString& table = p.table();
+        const QString& table = p.pick(kProjectTables);
         const QStringList& columns = programColumns.at(table);
         // Each byte is read in a statement of its own: the order of an input's bytes is the order of
         // the edit's choices, whatever the compiler.
@@ -277,7 +178,7 @@ bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList
             break;
         case 4: {
             const QString column = p.next() % 2 ? QStringLiteral("extra") : p.pick(columns);
-            const QString expression = ComputedExpression(p);
+            const QString expression = ComputedExpression(p, kBlobShift, kHexBytes);
             Exec(ds, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
             Exec(ds, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 AS (%3)").arg(table, column, expression));
             break;
@@ -286,7 +187,7 @@ bool ApplyEdits(Dataset& ds, EditProgram& p, const std::map<QString, QStringList
             Exec(ds, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, p.pick(columns)));
             break;
         case 6:
-            Exec(ds, Recreated(ds, p, table));
+            Exec(ds, Recreated(ds, p, table, 5, QStringLiteral("azon"), kBlobShift, kHexBytes));
             break;
         case 7: {
             const QString name = QString::number(p.next());
@@ -440,12 +341,6 @@ void CheckCounters(Dataset& ds)
         ds.close();
         if (!ok) Violated("a counter beyond the largest id or the id range");
     }
-}
-
-QByteArray Bytes(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 } // namespace
